@@ -1,0 +1,22 @@
+// The two output forms of tarnelo-cli, written from a finished request.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tarnelo {
+
+struct CodingFormValues;
+
+// A float with six significant digits and a '.', as the window shows it.
+std::string FormatSixDigits(float value);
+
+// The four results under the window's own labels; the encoded text is
+// streamed from the workspace.
+void WriteResults(const CodingFormValues& form, std::FILE* out);
+
+// One JSON object: order, symbols (column 0), entropy, average_length,
+// encoded, table.
+void WriteJson(const CodingFormValues& form, std::FILE* out);
+
+}  // namespace tarnelo

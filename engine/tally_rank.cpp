@@ -1,0 +1,86 @@
+// Symbol tally and ranking: the text becomes column 0, the ranked alphabet.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/steps.h"
+#include "engine/workspace.h"
+
+namespace tarnelo {
+
+namespace {
+
+// Histogram of the text, in four interleaved tables so that runs of the same
+// byte do not serialise on one counter. Counts fit in 64 bits for any text.
+void CountBytes(const unsigned char* text, std::size_t length,
+                std::uint64_t counts[256]) {
+  std::uint64_t lanes[4][256] = {};
+  std::size_t i = 0;
+  for (; i + 4 <= length; i += 4) {
+    ++lanes[0][text[i]];
+    ++lanes[1][text[i + 1]];
+    ++lanes[2][text[i + 2]];
+    ++lanes[3][text[i + 3]];
+  }
+  for (; i < length; ++i) ++lanes[0][text[i]];
+  for (int b = 0; b < 256; ++b)
+    counts[b] = lanes[0][b] + lanes[1][b] + lanes[2][b] + lanes[3][b];
+}
+
+}  // namespace
+
+void TallySymbols() {
+  CodingWorkspace& w = Workspace();
+  const auto* text = reinterpret_cast<const unsigned char*>(w.TextBuffer.data());
+  // The text ends at its first 0.
+  const std::size_t length = std::strlen(w.TextBuffer.c_str());
+
+  std::uint64_t counts[256];
+  CountBytes(text, length, counts);
+  int distinct = 0;
+  for (int b = 1; b < 256; ++b) distinct += counts[b] != 0;
+
+  // Alphabet is in order of first appearance: walk the text until every
+  // distinct byte has been met, usually within its first few hundred bytes.
+  bool seen[256] = {};
+  int found = 0;
+  for (std::size_t i = 0; found < distinct; ++i) {
+    const unsigned char c = text[i];
+    if (!seen[c]) {
+      seen[c] = true;
+      w.Alphabet[found] = c;
+      // Counts beyond 32 bits are clamped; the caller keeps texts below 2 GiB.
+      w.Tally[found] = static_cast<std::int32_t>(
+          std::min<std::uint64_t>(counts[c], INT32_MAX));
+      ++found;
+    }
+  }
+}
+
+void RankSymbols() {
+  CodingWorkspace& w = Workspace();
+  int n = 0;
+  while (n < kRows && w.Alphabet[n] != 0) ++n;
+
+  // A stable sort by descending count is the selection the ranking asks
+  // for: the scan keeps the first of equal maxima, and Alphabet is in order
+  // of first appearance.
+  int order[kRows];
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order, order + n,
+                   [&](int a, int b) { return w.Tally[a] > w.Tally[b]; });
+  for (int row = 0; row < n; ++row) {
+    const int entry = order[row];
+    w.StageSymbol[0][row] = w.Alphabet[entry];
+    w.StageCount[0][row] = w.Tally[entry];
+    w.RowOfSymbol[w.Alphabet[entry]] = static_cast<std::int16_t>(row);
+    w.Tally[entry] = -1;
+  }
+
+  std::fill(std::begin(w.Frequency), std::end(w.Frequency), 0.0f);
+  for (int row = 0; row < kRows && w.StageCount[0][row] != 0; ++row)
+    w.Frequency[row] = static_cast<float>(w.StageCount[0][row]);
+}
+
+}  // namespace tarnelo

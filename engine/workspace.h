@@ -1,0 +1,77 @@
+// The coding workspace: the one store that every step of the code
+// construction works on. Steps take no arguments; each reads what the earlier
+// steps left here and leaves its own results here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarnelo {
+
+// Sized for every 8-bit text: 255 distinct symbols (0 never occurs in a text)
+// plus the empty row that ends every run, up to 254 reduction stages
+// (order 2 on 255 symbols), and code words of up to 254 digits.
+constexpr int kMaxSymbols = 255;
+constexpr int kRows = kMaxSymbols + 1;
+constexpr int kMaxStages = kMaxSymbols - 1;
+constexpr int kColumns = kMaxStages + 1;
+constexpr int kMaxCodeDigits = kMaxStages;
+constexpr int kMinOrder = 2;
+constexpr int kMaxOrder = 10;
+
+// A symbol is a non-zero 8-bit character, compared for equality only.
+using Symbol = unsigned char;
+
+struct CodingWorkspace {
+  // The text of the current request; std::string keeps the terminating 0
+  // after the last character, so the text ends at size().
+  std::string TextBuffer;
+
+  // Distinct characters in order of first appearance; 0 after the last one.
+  Symbol Alphabet[kRows];
+  // Occurrences of the character in the same entry of Alphabet; -1 once
+  // ranking has taken the entry.
+  std::int32_t Tally[kRows];
+
+  // The reduction table, stored column by column so that a column is one
+  // contiguous run: StageSymbol[c][r] is the label of row r of column c.
+  // Column 0 is the ranked alphabet; column c+1 holds the nodes left after
+  // stage c. A column ends at the first 0 label and is in descending order
+  // of weight. A node is known by its label, the character of its heaviest
+  // member (its leader).
+  Symbol StageSymbol[kColumns][kRows];
+  // StageCount[c][r] is the weight (occurrence count) of that node.
+  std::int32_t StageCount[kColumns][kRows];
+
+  // CodeWord[r] is the code word of the symbol in row r of column 0: ASCII
+  // digits ended by 0.
+  char CodeWord[kRows][kMaxCodeDigits + 1];
+  // The weights of column 0 as floats, ended by 0.0.
+  float Frequency[kRows];
+
+  // Row of column 0 that holds each symbol, or -1: lets tally, assignment
+  // and encoding find a symbol's row in one step instead of a scan.
+  std::int16_t RowOfSymbol[256];
+
+  std::int32_t Order;         // code order (radix), 2 to 10
+  std::int32_t SymbolCount;   // rows of column 0 while planning; nodes of the
+                              // column being reduced while reducing
+  std::int32_t FirstGroup;    // nodes merged at stage 0
+  std::int32_t StageTotal;    // reduction stages; the last column is this one
+  std::int32_t GroupSize;     // nodes merged at the stage being worked on
+  std::int32_t CurrentStage;  // column being worked on while assigning
+  std::int32_t ColumnLength;  // nodes in that column
+  float Entropy;              // in digits of the order per character
+  float AverageLength;        // weighted code word length, in digits
+};
+
+// The process-wide instance; only the encode request and the steps touch it.
+CodingWorkspace& Workspace();
+
+// Starts a request: clears the text and every table, as at program start.
+void ResetWorkspace();
+
+// Length of a run that ends at the first 0, as every step measures one.
+int ColumnLengthOf(int column);
+
+}  // namespace tarnelo

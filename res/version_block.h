@@ -1,0 +1,31 @@
+// The program's version block. Linux has no version resource, so it lives
+// here as data; the About box and `tarnelo-cli --version` read it.
+#pragma once
+
+#include <string_view>
+
+namespace tarnelo {
+
+struct VersionBlock {
+  unsigned file_version[4];
+  unsigned product_version[4];
+  unsigned language;   // 0x0C0A, Spanish
+  unsigned code_page;  // 1200, Unicode
+  std::string_view company_name;
+  std::string_view file_description;
+  std::string_view file_version_text;
+  std::string_view internal_name;
+  std::string_view legal_copyright;
+  std::string_view legal_trademarks;
+  std::string_view original_filename;
+  std::string_view product_name;
+  std::string_view product_version_text;
+  std::string_view comments;
+  std::string_view private_build;
+  std::string_view special_build;
+};
+
+// Texts are UTF-8.
+const VersionBlock& TarneloVersionBlock();
+
+}  // namespace tarnelo
