@@ -1,0 +1,170 @@
+// tarnelo-cli end to end: the binary run on real files and standard input.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarnelo-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string File(const std::string& name, const std::string& content) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  static std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Runs tarnelo-cli with `args` (shell words) and `input` on standard input.
+  CliRun Cli(const std::string& args, const std::string& input = "") {
+    const std::string in = File("stdin", input);
+    const std::string command = std::string("'") + TARNELO_CLI + "' " + args + " < '" + in + "' > '" +
+                                (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliTest, PrintsTheFourResultsUnderTheWindowsLabels) {
+  const CliRun run = Cli("", "abracadabra");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "Código óptimo para el texto aplicando Huffmann\n"
+            "` a ` => 1\n` b ` => 01\n` r ` => 000\n` c ` => 0010\n` d ` => 0011\n"
+            "\nTexto codificado mediante algoritmo HUFFMANN\n"
+            " 1 01 000 1 0010 1 0011 1 01 000 1\n"
+            "\nValor de entropía\n2.04037\n"
+            "\nLongitud media del código\n2.09091\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliTest, JsonHoldsTheListingsAndRoundTrippingFigures) {
+  const CliRun run = Cli("--bytes --json -n 3", "abracadabra");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "{\"order\":3,\"symbols\":["
+            "{\"byte\":97,\"symbol\":\"a\",\"count\":5,\"code\":\"0\"},"
+            "{\"byte\":98,\"symbol\":\"b\",\"count\":2,\"code\":\"2\"},"
+            "{\"byte\":114,\"symbol\":\"r\",\"count\":2,\"code\":\"10\"},"
+            "{\"byte\":99,\"symbol\":\"c\",\"count\":1,\"code\":\"11\"},"
+            "{\"byte\":100,\"symbol\":\"d\",\"count\":1,\"code\":\"12\"}],"
+            "\"entropy\":1.2873324,\"average_length\":1.3636365,"
+            "\"encoded\":\" 0 2 10 0 11 0 12 0 2 10 0\","
+            "\"table\":\"\\r\\n` a ` => 0\\r\\n` b ` => 2\\r\\n` r ` => 10\\r\\n` c ` => 11\\r\\n` d ` => 12\"}\n");
+}
+
+TEST_F(CliTest, TextModeConvertsUtf8AndBytesModeTakesEveryByte) {
+  const std::string file = File("ñ.txt", "ñña\r\n");
+  CliRun text = Cli("--json '" + file + "'");
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("{\"byte\":241,\"symbol\":\"ñ\",\"count\":2,\"code\":\"1\"}"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("` SL ` =>"), std::string::npos);
+  CliRun bytes = Cli("--bytes --json '" + file + "'");
+  EXPECT_EQ(bytes.status, 0);
+  // Each UTF-8 byte of "ñ" is a symbol of its own, shown as its
+  // Windows-1252 character.
+  EXPECT_NE(bytes.out.find("{\"byte\":195,\"symbol\":\"Ã\",\"count\":2"), std::string::npos) << bytes.out;
+}
+
+TEST_F(CliTest, EmptyTextGivesEmptyListingsAndZeros) {
+  const CliRun run = Cli("--json", "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "{\"order\":2,\"symbols\":[],\"entropy\":0,\"average_length\":0,\"encoded\":\"\",\"table\":\"\"}\n");
+}
+
+TEST_F(CliTest, WrongUsageExitsTwo) {
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      {"-n 1", "«1»"},     {"-n 11", "«11»"},   {"-n 0", "«0»"},
+      {"--order=-1", "«-1»"}, {"-n ''", "«»"},    {"-n abc", "«abc»"},
+      {"-n 2.5", "«2.5»"}, {"-n 3x", "«3x»"},   {"-n 99999999999", "«99999999999»"},
+      {"--frobnicate", "frobnicate"}, {"-n", "order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun run = Cli(c.args, "abc");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tarnelo-cli: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CliTest, BadInputExitsOneWithNothingOnStandardOutput) {
+  const std::string unreadable = File("locked.txt", "abc");
+  chmod(unreadable.c_str(), 0);
+  const bool root = geteuid() == 0;  // root reads it anyway
+  struct Case {
+    std::string args, input, message;
+  };
+  std::vector<Case> cases = {
+      {"'" + (dir_ / "missing.txt").string() + "'", "", "missing.txt"},
+      {"'" + dir_.string() + "'", "", "carpeta"},
+      {"", std::string("ab\0c", 4), "byte 2"},
+      {"--bytes", std::string("ab\0c", 4), "byte 2"},
+      {"", "abc\xFF" "d", "byte 3"},
+      {"", "hola 😀", "😀"},
+      {"", "αβγ", "U+03B1"},
+  };
+  if (!root) cases.push_back({"'" + unreadable + "'", "", "locked.txt"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args + " " + ::testing::PrintToString(c.input));
+    const CliRun run = Cli(c.args, c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tarnelo-cli: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const CliRun help = Cli("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--order"), std::string::npos);
+  const CliRun version = Cli("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("1.0.0.1"), std::string::npos);
+  EXPECT_NE(version.out.find("ProductName: Aplicación tarnelo"), std::string::npos);
+}
+
+TEST_F(CliTest, FileAndStandardInputAgree) {
+  const std::string text = "En un lugar de la Mancha, de cuyo nombre no quiero acordarme\r\n";
+  const CliRun from_file = Cli("-n 4 '" + File("q.txt", text) + "'");
+  const CliRun from_stdin = Cli("-n 4 -", text);
+  EXPECT_EQ(from_file.status, 0);
+  EXPECT_EQ(from_file.out, from_stdin.out);
+}
+
+}  // namespace

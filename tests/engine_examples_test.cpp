@@ -1,0 +1,222 @@
+// The worked examples of the code construction, one table per step.
+#include <gtest/gtest.h>
+
+#include <charconv>
+
+#include "command/encode_request.h"
+#include "engine/steps.h"
+#include "engine/workspace.h"
+#include "tests/test_support.h"
+
+namespace tarnelo {
+namespace {
+
+using testing::Column;
+using testing::CodeWords;
+using testing::Encode;
+using Nodes = std::vector<std::pair<char, int>>;
+
+std::string SixDigits(float value) {
+  char buffer[32];
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  return {buffer, r.ptr};
+}
+
+TEST(Ranking, OrdersByCountThenFirstAppearance) {
+  struct Case {
+    std::string text;
+    Nodes column0;
+  };
+  const Case cases[] = {
+      {"abracadabra", {{'a', 5}, {'b', 2}, {'r', 2}, {'c', 1}, {'d', 1}}},
+      {"mississippi", {{'i', 4}, {'s', 4}, {'p', 2}, {'m', 1}}},
+      {"Hola\r\nhola",
+       {{'o', 2}, {'l', 2}, {'a', 2}, {'H', 1}, {'\r', 1}, {'\n', 1}, {'h', 1}}},
+      {"zzzz", {{'z', 4}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Encode(c.text, 2);
+    EXPECT_EQ(Column(0), c.column0);
+    const CodingWorkspace& w = Workspace();
+    for (int r = 0; r < kRows; ++r) {
+      const float expected = r < static_cast<int>(c.column0.size())
+                                 ? static_cast<float>(c.column0[r].second) : 0.0f;
+      ASSERT_EQ(w.Frequency[r], expected) << "row " << r;
+    }
+  }
+}
+
+TEST(Planning, StagesAndFirstGroup) {
+  struct Case {
+    int symbols, order, stage_total, first_group;
+  };
+  const Case cases[] = {{1, 2, 1, 1}, {2, 2, 1, 2}, {5, 2, 3, 2}, {8, 2, 6, 2}, {4, 3, 1, 2},
+                        {5, 3, 1, 3}, {6, 3, 2, 2}, {4, 4, 1, 4}, {27, 5, 6, 3},
+                        {255, 2, 253, 2}, {255, 10, 28, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.symbols << " symbols, order " << c.order);
+    ResetWorkspace();
+    CodingWorkspace& w = Workspace();
+    for (int r = 0; r < c.symbols; ++r) {
+      w.StageSymbol[0][r] = static_cast<Symbol>(r + 1);
+      w.StageCount[0][r] = 1;
+    }
+    w.Order = c.order;
+    PlanStages();
+    EXPECT_EQ(w.StageTotal, c.stage_total);
+    EXPECT_EQ(w.FirstGroup, c.first_group);
+  }
+}
+
+TEST(Reduction, ColumnsMergeBelowEqualWeights) {
+  struct Case {
+    std::string text;
+    int order;
+    std::vector<Nodes> columns;  // from column 1
+  };
+  const Case cases[] = {
+      {"abracadabra", 2,
+       {{{'a', 5}, {'b', 2}, {'r', 2}, {'c', 2}},
+        {{'a', 5}, {'r', 4}, {'b', 2}},
+        {{'r', 6}, {'a', 5}}}},
+      {"abracadabra", 3, {{{'a', 5}, {'r', 4}, {'b', 2}}}},
+      {"aabbccdd", 2, {{{'c', 4}, {'a', 2}, {'b', 2}}, {{'c', 4}, {'a', 4}}}},
+      {"mississippi", 2, {{{'i', 4}, {'s', 4}, {'p', 3}}, {{'s', 7}, {'i', 4}}}},
+      {"banana", 3, {{{'a', 6}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.text << ", order " << c.order);
+    Encode(c.text, c.order);
+    ASSERT_EQ(Workspace().StageTotal, static_cast<int>(c.columns.size()));
+    for (std::size_t i = 0; i < c.columns.size(); ++i)
+      EXPECT_EQ(Column(static_cast<int>(i + 1)), c.columns[i]) << "column " << i + 1;
+  }
+}
+
+TEST(CodeWords, WorkedExamples) {
+  struct Case {
+    std::string text;
+    int order;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"abracadabra", 2, "a 1, b 01, r 000, c 0010, d 0011"},
+      {"abracadabra", 3, "a 0, b 2, r 10, c 11, d 12"},
+      {"mississippi", 2, "i 1, s 00, p 010, m 011"},
+      {"aabbccdd", 2, "a 10, b 11, c 00, d 01"},
+      {"aaabbbcccddd", 3, "a 1, b 2, c 00, d 01"},
+      {"AAAAABBBBCCCDDE", 2, "A 00, B 01, C 10, D 110, E 111"},
+      {"abcde", 4, "a 1, b 2, c 3, d 00, e 01"},
+      // Order or fewer distinct characters: one digit each, none wasted.
+      {"aaaa", 2, "a 0"},
+      {"x", 10, "x 0"},
+      {"ab", 2, "a 0, b 1"},
+      {"abcabc", 3, "a 0, b 1, c 2"},
+      {"abbccc", 5, "c 0, b 1, a 2"},
+      // Order 10 uses all ten digits.
+      {"0123456789abcdefghij", 10, "0 2, 1 3, 2 4, 3 5, 4 6, 5 7, 6 8, 7 9, 8 00, 9 01, a 02, "
+                                   "b 03, c 04, d 05, e 06, f 07, g 08, h 09, i 10, j 11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.text << ", order " << c.order);
+    Encode(c.text, c.order);
+    EXPECT_EQ(CodeWords(), c.words);
+  }
+}
+
+TEST(Statistics, SixSignificantDigits) {
+  struct Case {
+    std::string text;
+    int order;
+    std::string entropy, average;
+  };
+  const Case cases[] = {
+      {"abracadabra", 2, "2.04037", "2.09091"},
+      {"abracadabra", 3, "1.28733", "1.36364"},
+      {"mississippi", 2, "1.82307", "1.90909"},
+      {"aabbccdd", 2, "2", "2"},
+      {"AAAAABBBBCCCDDE", 2, "2.14926", "2.2"},
+      {"a", 2, "0", "1"},
+      {"aaaaaaa", 7, "0", "1"},
+      {"", 2, "0", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.text << ", order " << c.order);
+    const CodingFormValues form = Encode(c.text, c.order);
+    EXPECT_EQ(SixDigits(form.m_entropy), c.entropy);
+    EXPECT_EQ(SixDigits(form.m_averageLength), c.average);
+  }
+}
+
+TEST(Listings, CodeTableAndEncodedText) {
+  struct Case {
+    std::string text;
+    int order;
+    std::string table, encoded;
+  };
+  const Case cases[] = {
+      {"abracadabra", 2,
+       "\r\n` a ` => 1\r\n` b ` => 01\r\n` r ` => 000\r\n` c ` => 0010\r\n` d ` => 0011",
+       " 1 01 000 1 0010 1 0011 1 01 000 1"},
+      {"aa\r\nb", 2, "\r\n` a ` => 1\r\n` RC ` => 01\r\n` SL ` => 000\r\n` b ` => 001",
+       " 1 1 01 000 001"},
+      {"q", 2, "\r\n` q ` => 0", " 0"},
+      {"", 2, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CodingFormValues form = Encode(c.text, c.order);
+    EXPECT_EQ(form.m_codeTable, c.table);
+    EXPECT_EQ(form.m_encodedText, c.encoded);
+  }
+}
+
+TEST(EncodeRequest, RefusedOrderChangesNothing) {
+  CodingFormValues form = Encode("abracadabra", 2);
+  const CodingFormValues before = form;
+  for (int order : {-1, 0, 1, 11, 99999}) {
+    SCOPED_TRACE(order);
+    form.m_order = order;
+    form.m_text = "zzz";
+    EXPECT_EQ(RunEncodeRequest(form), EncodeOutcome::kOrderOutOfRange);
+    EXPECT_EQ(form.m_codeTable, before.m_codeTable);
+    EXPECT_EQ(form.m_encodedText, before.m_encodedText);
+    EXPECT_EQ(form.m_entropy, before.m_entropy);
+    EXPECT_EQ(Workspace().TextBuffer, "abracadabra");
+  }
+  form.m_order = 10;
+  EXPECT_EQ(RunEncodeRequest(form), EncodeOutcome::kEncoded);
+  EXPECT_EQ(form.m_codeTable, "\r\n` z ` => 0");
+}
+
+TEST(EncodeRequest, NothingCarriesOverFromTheLastRequest) {
+  Encode(std::string(5000, 'x') + "yzw", 2);
+  const CodingFormValues form = Encode("ab", 2);
+  EXPECT_EQ(Workspace().TextBuffer, "ab");
+  EXPECT_EQ(form.m_codeTable, "\r\n` a ` => 0\r\n` b ` => 1");
+  EXPECT_EQ(form.m_encodedText, " 0 1");
+  EXPECT_EQ(Column(0), (Nodes{{'a', 1}, {'b', 1}}));
+  EXPECT_EQ(Workspace().StageSymbol[0][2], 0);
+}
+
+TEST(EncodeRequest, TextEndsAtItsFirstZero) {
+  const CodingFormValues form = Encode(std::string("ab\0cd", 5), 2);
+  EXPECT_EQ(form.m_encodedText, " 0 1");
+}
+
+TEST(EncodeRequest, StreamDeliveryMovesTheTextAndGivesTheSameEncoding) {
+  const std::string text = "en un lugar de la mancha\r\nde cuyo nombre";
+  const CodingFormValues appended = Encode(text, 3);
+  CodingFormValues form;
+  form.m_text = text;
+  form.m_order = 3;
+  ASSERT_EQ(RunEncodeRequest(form, EncodedTextDelivery::kStream), EncodeOutcome::kEncoded);
+  EXPECT_TRUE(form.m_encodedText.empty());
+  EXPECT_EQ(form.m_codeTable, appended.m_codeTable);
+  EXPECT_EQ(Workspace().TextBuffer, text);
+}
+
+}  // namespace
+}  // namespace tarnelo

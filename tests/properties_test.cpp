@@ -1,0 +1,167 @@
+// Properties of the code over thousands of seeded random texts and orders.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <queue>
+#include <random>
+#include <vector>
+
+#include "command/encode_request.h"
+#include "command/listings.h"
+#include "engine/workspace.h"
+#include "tests/test_support.h"
+
+namespace tarnelo {
+namespace {
+
+// Weighted length of an optimal n-ary code: plain heap-based Huffman, with
+// zero-weight dummies so that every merge takes `order` nodes. A single
+// node still costs one digit per symbol.
+std::uint64_t OptimalWeightedLength(std::vector<std::uint64_t> weights, int order) {
+  if (weights.empty()) return 0;
+  if (weights.size() <= static_cast<std::size_t>(order)) {
+    std::uint64_t total = 0;
+    for (auto w : weights) total += w;
+    return total;
+  }
+  while ((weights.size() - 1) % (order - 1) != 0) weights.push_back(0);
+  std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<>> heap(
+      weights.begin(), weights.end());
+  std::uint64_t cost = 0;
+  while (heap.size() > 1) {
+    std::uint64_t merged = 0;
+    for (int i = 0; i < order; ++i) {
+      merged += heap.top();
+      heap.pop();
+    }
+    cost += merged;
+    heap.push(merged);
+  }
+  return cost;
+}
+
+// Random text over a random alphabet with skewed counts.
+std::string RandomText(std::mt19937& rng) {
+  const int distinct = std::uniform_int_distribution<int>(1, 80)(rng);
+  std::vector<char> alphabet;
+  while (static_cast<int>(alphabet.size()) < distinct) {
+    const char c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(rng));
+    if (std::find(alphabet.begin(), alphabet.end(), c) == alphabet.end()) alphabet.push_back(c);
+  }
+  std::vector<double> weights;
+  for (int i = 0; i < distinct; ++i)
+    weights.push_back(std::exponential_distribution<double>(0.5)(rng) + 0.01);
+  std::discrete_distribution<int> pick(weights.begin(), weights.end());
+  const int length = std::uniform_int_distribution<int>(1, 600)(rng);
+  std::string text;
+  for (int i = 0; i < length; ++i) text += alphabet[pick(rng)];
+  return text;
+}
+
+struct Result {
+  std::map<char, std::string> code;
+  std::vector<char> column0;
+};
+
+Result ReadCode() {
+  Result result;
+  const CodingWorkspace& w = Workspace();
+  for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r) {
+    const char s = static_cast<char>(w.StageSymbol[0][r]);
+    result.column0.push_back(s);
+    result.code[s] = w.CodeWord[r];
+  }
+  return result;
+}
+
+void CheckRequest(const std::string& text, int order) {
+  const CodingFormValues form = testing::Encode(text, order);
+  const Result result = ReadCode();
+  std::map<char, std::uint64_t> counts;
+  for (char c : text) ++counts[c];
+
+  // One code word per distinct character, digits below the order.
+  ASSERT_EQ(result.code.size(), counts.size());
+  for (const auto& [symbol, word] : result.code) {
+    ASSERT_FALSE(word.empty());
+    for (char d : word) ASSERT_TRUE(d >= '0' && d < '0' + order) << word;
+  }
+
+  // Prefix-free.
+  for (const auto& [a, wa] : result.code)
+    for (const auto& [b, wb] : result.code)
+      if (a != b) {
+        ASSERT_NE(wb.compare(0, wa.size(), wa), 0) << wa << " prefixes " << wb;
+      }
+
+  // Optimal weighted length.
+  std::vector<std::uint64_t> weights;
+  std::uint64_t weighted = 0;
+  for (const auto& [symbol, n] : counts) {
+    weights.push_back(n);
+    weighted += n * result.code.at(symbol).size();
+  }
+  ASSERT_EQ(weighted, OptimalWeightedLength(weights, order));
+
+  // Column 0: descending counts, equal counts in order of first appearance.
+  for (std::size_t i = 1; i < result.column0.size(); ++i) {
+    const auto prev = counts[result.column0[i - 1]];
+    const auto cur = counts[result.column0[i]];
+    ASSERT_GE(prev, cur);
+    if (prev == cur) {
+      ASSERT_LT(text.find(result.column0[i - 1]), text.find(result.column0[i]));
+    }
+  }
+
+  // The encoded text decodes back: strip the separating spaces and walk the
+  // prefix code.
+  std::map<std::string, char> decode;
+  for (const auto& [symbol, word] : result.code) decode[word] = symbol;
+  std::string decoded;
+  std::string word;
+  ASSERT_EQ(form.m_encodedText.size(), EncodedTextLength());
+  for (std::size_t i = 0; i < form.m_encodedText.size(); ++i) {
+    const char c = form.m_encodedText[i];
+    if (c == ' ') {
+      ASSERT_TRUE(word.empty());
+      continue;
+    }
+    word += c;
+    if (auto it = decode.find(word); it != decode.end()) {
+      decoded += it->second;
+      word.clear();
+    }
+  }
+  ASSERT_EQ(decoded, text);
+
+  // The listing has one entry per distinct character.
+  std::size_t entries = 0;
+  for (std::size_t at = form.m_codeTable.find("\r\n` "); at != std::string::npos;
+       at = form.m_codeTable.find("\r\n` ", at + 1))
+    ++entries;
+  ASSERT_EQ(entries, counts.size());
+
+  // Streaming gives the same encoded text.
+  std::string streamed;
+  StreamEncodedText([&](std::string_view piece) { streamed += piece; });
+  ASSERT_EQ(streamed, form.m_encodedText);
+
+  ASSERT_GE(form.m_averageLength + 1e-4f, form.m_entropy);
+}
+
+TEST(Properties, RandomTextsGiveOptimalPrefixCodesThatDecode) {
+  std::mt19937 rng(20261220);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = RandomText(rng);
+    const int order = std::uniform_int_distribution<int>(2, 10)(rng);
+    SCOPED_TRACE(::testing::Message() << "case " << i << ", order " << order);
+    CheckRequest(text, order);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace tarnelo
