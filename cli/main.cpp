@@ -69,7 +69,6 @@ bool ReadInput(const std::string& path, std::string& text, std::string& error) {
   }
   if (!from_stdin) close(fd);
   text.resize(size);
-  text.shrink_to_fit();
   return true;
 }
 
