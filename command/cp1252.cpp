@@ -120,9 +120,20 @@ std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text) {
   char out[kChunk];
 
   while (read < size) {
+    // ASCII is the same in both, and iconv costs several nanoseconds a byte:
+    // runs of it are moved by hand, and iconv sees only what lies between.
+    std::size_t end = read;
+    while (end < size && data[end] < 0x80) ++end;
+    if (end > read) {
+      if (written != read) std::memmove(data + written, data + read, end - read);
+      written += end - read;
+      read = end;
+      continue;
+    }
+    while (end < size && data[end] >= 0x80) ++end;
     if (cd) {
       char* in_ptr = reinterpret_cast<char*>(data + read);
-      std::size_t in_left = size - read;
+      std::size_t in_left = end - read;
       char* out_ptr = out;
       std::size_t out_left = kChunk;
       const std::size_t result = iconv(*cd, &in_ptr, &in_left, &out_ptr, &out_left);
@@ -130,7 +141,7 @@ std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text) {
       const std::size_t produced = kChunk - out_left;
       std::memmove(data + written, out, produced);
       written += produced;
-      read = size - in_left;
+      read = end - in_left;
       if (error == 0 || error == E2BIG) continue;
     }
     // iconv stopped (or is absent): take one character by hand. The code
