@@ -1,0 +1,289 @@
+// Benchmarks of the encode request: the encoded text against a memcpy of as
+// many bytes, the code construction alone, and the whole request as the text
+// grows. A summary of ratios follows the table.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/prose.h"
+#include "command/encode_request.h"
+#include "command/listings.h"
+#include "engine/workspace.h"
+
+namespace {
+
+using tarnelo::CodingFormValues;
+using tarnelo::EncodedTextDelivery;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+// The stream benchmarks copy each piece into a block of this size, as a
+// writer's buffer would; the chunked memcpy uses the same block.
+constexpr std::size_t kSinkBytes = kMiB;
+
+const std::string& Prose(std::size_t bytes) {
+  static std::map<std::size_t, std::string> cache;
+  auto it = cache.find(bytes);
+  if (it == cache.end()) it = cache.emplace(bytes, tarnelo::bench::GenerateProse(bytes)).first;
+  return it->second;
+}
+
+// The reference: a space and the code word of every character, one by one.
+class ReferenceEncoder {
+ public:
+  // True when `piece` is the next stretch of the encoded text.
+  bool Matches(std::string_view piece) {
+    const tarnelo::CodingWorkspace& w = tarnelo::Workspace();
+    for (const char c : piece) {
+      if (m_word == nullptr) {
+        if (m_at == w.TextBuffer.size() || c != ' ') return false;
+        const auto symbol = static_cast<unsigned char>(w.TextBuffer[m_at++]);
+        m_word = w.CodeWord[w.RowOfSymbol[symbol]];
+        continue;
+      }
+      if (c != *m_word++) return false;
+      if (*m_word == 0) m_word = nullptr;
+    }
+    return true;
+  }
+  bool AtEnd() const { return m_word == nullptr && m_at == tarnelo::Workspace().TextBuffer.size(); }
+
+ private:
+  std::size_t m_at = 0;
+  const char* m_word = nullptr;
+};
+
+// Puts a text's request into the workspace (the listings read it there) and
+// checks once that the streamed encoded text is the reference; the workspace
+// keeps the last text, so consecutive runs on one text pay this once.
+bool Prepare(benchmark::State& state, const std::string& text) {
+  static const std::string* prepared = nullptr;
+  static bool correct = false;
+  if (prepared != &text) {
+    CodingFormValues form;
+    form.m_text = text;
+    tarnelo::RunEncodeRequest(form, EncodedTextDelivery::kStream);
+    ReferenceEncoder reference;
+    bool matches = true;
+    tarnelo::StreamEncodedText([&](std::string_view piece) { matches = matches && reference.Matches(piece); });
+    correct = matches && reference.AtEnd();
+    prepared = &text;
+  }
+  if (!correct) state.SkipWithError("the encoded text differs from the reference");
+  return correct;
+}
+
+void SetOutputCounters(benchmark::State& state, std::size_t input, std::size_t output) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output));
+  state.counters["in_MiB"] = static_cast<double>(input) / kMiB;
+  state.counters["out_MiB"] = static_cast<double>(output) / kMiB;
+  // Seconds per input byte: the console shows it as, say, "0.7n".
+  state.counters["per_in_byte"] = benchmark::Counter(
+      static_cast<double>(input),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void StreamEncoded(benchmark::State& state, std::size_t text_bytes) {
+  if (!Prepare(state, Prose(text_bytes))) return;
+  const auto sink = std::make_unique<char[]>(kSinkBytes);
+  for (auto _ : state) {
+    tarnelo::StreamEncodedText([&](std::string_view piece) {
+      std::memcpy(sink.get(), piece.data(), std::min(piece.size(), kSinkBytes));
+      benchmark::ClobberMemory();
+    });
+  }
+  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength());
+}
+
+void StreamEncodedDiscarded(benchmark::State& state, std::size_t text_bytes) {
+  if (!Prepare(state, Prose(text_bytes))) return;
+  for (auto _ : state) {
+    tarnelo::StreamEncodedText([&](std::string_view piece) { benchmark::DoNotOptimize(piece.data()); });
+  }
+  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength());
+}
+
+void AppendEncoded(benchmark::State& state, std::size_t text_bytes) {
+  if (!Prepare(state, Prose(text_bytes))) return;
+  // Kept between runs: the string's pages are already mapped, as the
+  // memcpy's destination is.
+  static CodingFormValues form;
+  for (auto _ : state) {
+    form.m_encodedText.clear();
+    tarnelo::AppendEncodedText(form);
+    benchmark::DoNotOptimize(form.m_encodedText.data());
+  }
+  if (form.m_encodedText.size() != tarnelo::EncodedTextLength()) state.SkipWithError("wrong length");
+  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength());
+}
+
+// memcpy of as many bytes as the text's encoded text, between two buffers
+// whose pages are already mapped.
+void Memcpy(benchmark::State& state, std::size_t text_bytes) {
+  if (!Prepare(state, Prose(text_bytes))) return;
+  const std::size_t n = tarnelo::EncodedTextLength();
+  std::vector<char> from(n, '0');
+  std::vector<char> to(n, '1');
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), n);
+    benchmark::ClobberMemory();
+  }
+  SetOutputCounters(state, text_bytes, n);
+}
+
+// The same bytes copied block by block into one reused block, as a stream
+// into a writer's buffer reads them.
+void MemcpyIntoBlock(benchmark::State& state, std::size_t text_bytes) {
+  if (!Prepare(state, Prose(text_bytes))) return;
+  const std::size_t n = tarnelo::EncodedTextLength();
+  std::vector<char> from(n, '0');
+  const auto block = std::make_unique<char[]>(kSinkBytes);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < n; at += kSinkBytes) {
+      std::memcpy(block.get(), from.data() + at, std::min(kSinkBytes, n - at));
+      benchmark::ClobberMemory();
+    }
+  }
+  SetOutputCounters(state, text_bytes, n);
+}
+
+// The whole request as tarnelo-cli runs it: construction and the streamed
+// encoded text. The copy of the text into the form is not timed.
+void WholeRequest(benchmark::State& state, std::size_t text_bytes) {
+  const std::string& text = Prose(text_bytes);
+  CodingFormValues form;
+  std::size_t output = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    form.m_text = text;
+    state.ResumeTiming();
+    tarnelo::RunEncodeRequest(form, EncodedTextDelivery::kStream);
+    output = 0;
+    tarnelo::StreamEncodedText([&](std::string_view piece) {
+      benchmark::DoNotOptimize(piece.data());
+      output += piece.size();
+    });
+  }
+  SetOutputCounters(state, text_bytes, output);
+}
+
+// Every byte from 1 to 255 with a count from 1 to 64 (fixed seed), in a
+// shuffled order: the largest table, order 2 giving the most stages.
+std::string AllSymbolsText() {
+  std::mt19937_64 rng(255);
+  std::string text;
+  for (int b = 1; b < 256; ++b) text.append(1 + rng() % 64, static_cast<char>(b));
+  for (std::size_t i = text.size() - 1; i > 0; --i) std::swap(text[i], text[rng() % (i + 1)]);
+  return text;
+}
+
+// Reset, tally, rank, plan, reduce, assign, statistics and the code table
+// listing, through the request, on a small text. The text's copy into the
+// form is timed too: it is under a microsecond for these sizes.
+void Construction(benchmark::State& state, const std::string& text, int order) {
+  CodingFormValues form;
+  form.m_order = order;
+  for (auto _ : state) {
+    form.m_text = text;
+    tarnelo::RunEncodeRequest(form, EncodedTextDelivery::kStream);
+    benchmark::DoNotOptimize(form.m_codeTable.data());
+  }
+  const tarnelo::CodingWorkspace& w = tarnelo::Workspace();
+  state.counters["symbols"] = tarnelo::ColumnLengthOf(0);
+  state.counters["stages"] = w.StageTotal;
+  int longest = 0;
+  for (int r = 0; r < tarnelo::ColumnLengthOf(0); ++r)
+    longest = std::max(longest, static_cast<int>(std::strlen(w.CodeWord[r])));
+  state.counters["longest_code"] = longest;
+  state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+void RegisterAll() {
+  using benchmark::kMillisecond;
+  for (const std::size_t mib : {1, 100}) {
+    const std::string suffix = "/MiB:" + std::to_string(mib);
+    const std::size_t bytes = mib * kMiB;
+    benchmark::RegisterBenchmark(("Memcpy" + suffix).c_str(), Memcpy, bytes)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("MemcpyIntoBlock" + suffix).c_str(), MemcpyIntoBlock, bytes)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("AppendEncodedText" + suffix).c_str(), AppendEncoded, bytes)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("StreamEncodedText" + suffix).c_str(), StreamEncoded, bytes)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("StreamEncodedTextDiscarded" + suffix).c_str(), StreamEncodedDiscarded, bytes)->Unit(kMillisecond);
+  }
+  static const std::string all_symbols = AllSymbolsText();
+  static const std::string prose = tarnelo::bench::GenerateProse(10000, 70);
+  benchmark::RegisterBenchmark("Construction/255_symbols/order:2", Construction, all_symbols, 2)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Construction/prose_10000_chars/order:2", Construction, prose, 2)
+      ->Unit(benchmark::kMicrosecond);
+  for (const std::size_t mib : {1, 10, 100}) {
+    benchmark::RegisterBenchmark(("WholeRequest/MiB:" + std::to_string(mib)).c_str(), WholeRequest, mib * kMiB)
+        ->Unit(kMillisecond);
+  }
+}
+
+// The console table, then each encoder's time over memcpy's for the same
+// output and the whole request's cost per input byte at each size.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal: a reporter of our own does not read
+  // --benchmark_color.
+  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (const auto it = run.counters.find("in_MiB"); it != run.counters.end())
+        m_input_bytes[run.benchmark_name()] = it->second.value * kMiB;
+    }
+  }
+
+  void PrintSummary() const {
+    std::printf("\nEncoded text, time over memcpy of as many bytes (and over the copy into a 1 MiB block):\n");
+    for (const char* size : {"/MiB:1", "/MiB:100"}) {
+      for (const char* encoder : {"AppendEncodedText", "StreamEncodedText", "StreamEncodedTextDiscarded"}) {
+        const double t = Seconds(std::string(encoder) + size);
+        const double copy = Seconds(std::string("Memcpy") + size);
+        const double block = Seconds(std::string("MemcpyIntoBlock") + size);
+        if (t > 0 && copy > 0 && block > 0)
+          std::printf("  %-28s %-8s %6.2f x memcpy  %6.2f x block copy\n", encoder, size + 1, t / copy, t / block);
+      }
+    }
+    std::printf("\nWhole request (construction and streamed encoded text), ns per input byte:\n");
+    for (const char* name : {"WholeRequest/MiB:1", "WholeRequest/MiB:10", "WholeRequest/MiB:100"}) {
+      const auto it = m_input_bytes.find(name);
+      if (it != m_input_bytes.end()) std::printf("  %-22s %6.3f\n", name, Seconds(name) * 1e9 / it->second);
+    }
+  }
+
+ private:
+  double Seconds(const std::string& name) const {
+    const auto it = m_seconds.find(name);
+    return it == m_seconds.end() ? 0.0 : it->second;
+  }
+
+  std::map<std::string, double> m_seconds;
+  std::map<std::string, double> m_input_bytes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}
