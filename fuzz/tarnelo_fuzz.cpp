@@ -1,0 +1,657 @@
+// libFuzzer target for the encode request and the UTF-8 / Windows-1252
+// conversion. Every result is checked against a reference written here, and
+// any disagreement aborts with a message that names it.
+//
+// Input: the first byte selects what runs, the rest is the text.
+//   bit 7 clear: an encode request of order 2 + byte % 9. The values 117 to
+//     127 then also try a refused order, after the valid request.
+//   bit 7 set: the conversion.
+// For 108 (order 2) and 0xFF the text is also repeated past 64 KiB, where
+// the streamed encoding and the converter go on to a second buffer; only
+// the results that differ from the short text's are checked there, as the
+// full checks on 64 KiB would slow every other input down.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/cp1252.h"
+#include "command/encode_request.h"
+#include "command/listings.h"
+#include "engine/workspace.h"
+
+namespace {
+
+using tarnelo::CodingFormValues;
+using tarnelo::CodingWorkspace;
+using tarnelo::ConversionError;
+using tarnelo::Symbol;
+using tarnelo::Workspace;
+
+// What the current input is, for the failure message.
+char g_context[96];
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void Fail(const char* format, ...) {
+  std::fprintf(stderr, "\ntarnelo_fuzz: %s: ", g_context);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+  std::abort();
+}
+
+#define REQUIRE(condition, ...) \
+  do {                          \
+    if (!(condition)) Fail(__VA_ARGS__); \
+  } while (false)
+
+// ---------------------------------------------------------------------------
+// Encode request
+
+// Orders the request must refuse, picked by the values 117 to 127.
+constexpr std::int32_t kRefusedOrders[] = {1, 11, 0, -1, 12, -2, 100, -10, 1000, INT32_MIN, INT32_MAX};
+constexpr int kFirstRefusal = 117;
+static_assert(kFirstRefusal + std::size(kRefusedOrders) == 128);
+constexpr unsigned char kLongEncode = 108;
+constexpr unsigned char kLongConversion = 0xFF;
+// Past the 64 KiB of the converter's output buffer and of the streamed
+// encoding's 1 MiB buffer at 16 bytes a character.
+constexpr std::size_t kLongText = 70000;
+
+std::string RepeatPast(std::string_view piece, std::size_t size) {
+  std::string text;
+  if (piece.empty()) return text;
+  while (text.size() <= size) text += piece;
+  return text;
+}
+
+struct Symbols {
+  // Distinct characters by descending count, equal counts by first appearance.
+  std::vector<Symbol> ranked;
+  std::uint64_t count[256] = {};
+};
+
+Symbols RankText(std::string_view text) {
+  Symbols s;
+  std::vector<Symbol> first_seen;
+  for (const char c : text) {
+    const auto b = static_cast<Symbol>(c);
+    if (s.count[b]++ == 0) first_seen.push_back(b);
+  }
+  s.ranked = first_seen;
+  std::stable_sort(s.ranked.begin(), s.ranked.end(),
+                   [&](Symbol a, Symbol b) { return s.count[a] > s.count[b]; });
+  return s;
+}
+
+// Minimum weighted code length of an n-ary prefix code, by a plain heap
+// Huffman with zero-weight dummy leaves to make every merge take `order`.
+std::uint64_t OptimalWeightedLength(std::vector<std::uint64_t> weights, int order) {
+  std::uint64_t total = 0;
+  for (const std::uint64_t w : weights) total += w;
+  // A single merge of everything: one digit per symbol.
+  if (weights.size() <= static_cast<std::size_t>(order)) return total;
+  while ((weights.size() - 1) % static_cast<std::size_t>(order - 1) != 0) weights.push_back(0);
+  std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<>> heap(
+      weights.begin(), weights.end());
+  std::uint64_t cost = 0;
+  while (heap.size() > 1) {
+    std::uint64_t merged = 0;
+    for (int i = 0; i < order; ++i) {
+      merged += heap.top();
+      heap.pop();
+    }
+    cost += merged;
+    heap.push(merged);
+  }
+  return cost;
+}
+
+int ScanColumn(const CodingWorkspace& w, int column) {
+  int length = 0;
+  while (length < tarnelo::kRows && w.StageSymbol[column][length] != 0) ++length;
+  return length;
+}
+
+// Column 0 is the ranked alphabet; every later column is the one before with
+// its bottom group merged into one node, labelled by the group's top row and
+// placed below every node of equal weight; the lengths follow the plan.
+void CheckReductionTable(const Symbols& symbols, int order) {
+  const CodingWorkspace& w = Workspace();
+  const int n = static_cast<int>(symbols.ranked.size());
+
+  REQUIRE(ScanColumn(w, 0) == n, "column 0 has %d rows for %d distinct characters",
+          ScanColumn(w, 0), n);
+  for (int r = 0; r < n; ++r) {
+    const Symbol s = symbols.ranked[r];
+    REQUIRE(w.StageSymbol[0][r] == s && w.StageCount[0][r] == static_cast<std::int32_t>(symbols.count[s]),
+            "column 0 row %d is %d x%d, expected %d x%llu", r, w.StageSymbol[0][r],
+            w.StageCount[0][r], s, static_cast<unsigned long long>(symbols.count[s]));
+    REQUIRE(w.Frequency[r] == static_cast<float>(symbols.count[s]), "Frequency[%d] is %g", r,
+            static_cast<double>(w.Frequency[r]));
+  }
+  REQUIRE(n == tarnelo::kRows || w.Frequency[n] == 0.0f, "Frequency[%d] is not 0 after the last row", n);
+  if (n == 0) return;  // nothing is planned for an empty text
+
+  const int first_group = n <= order ? n : 2 + (n - 2) % (order - 1);
+  const int stages = n <= order ? 1 : 1 + (n - first_group + 1 - order) / (order - 1);
+  REQUIRE(w.StageTotal == stages && w.FirstGroup == first_group,
+          "plan for %d symbols: StageTotal %d FirstGroup %d, expected %d and %d", n, w.StageTotal,
+          w.FirstGroup, stages, first_group);
+
+  std::uint64_t total = 0;
+  for (const Symbol s : symbols.ranked) total += symbols.count[s];
+
+  int length = n;
+  for (int c = 0; c <= stages; ++c) {
+    REQUIRE(ScanColumn(w, c) == length, "column %d has %d nodes, planned %d", c, ScanColumn(w, c), length);
+    const Symbol* labels = w.StageSymbol[c];
+    const std::int32_t* weights = w.StageCount[c];
+    std::uint64_t sum = 0;
+    bool used[256] = {};
+    for (int r = 0; r < length; ++r) {
+      REQUIRE(r == 0 || weights[r] <= weights[r - 1], "column %d not descending at row %d (%d after %d)",
+              c, r, weights[r], weights[r - 1]);
+      REQUIRE(!used[labels[r]], "label %d twice in column %d", labels[r], c);
+      used[labels[r]] = true;
+      sum += static_cast<std::uint64_t>(weights[r]);
+    }
+    REQUIRE(sum == total, "column %d weighs %llu, the text has %llu characters", c,
+            static_cast<unsigned long long>(sum), static_cast<unsigned long long>(total));
+    if (c == stages) break;
+
+    const int group = c == 0 ? first_group : order;
+    const int top = length - group;
+    std::int64_t merged = 0;
+    for (int r = top; r < length; ++r) merged += weights[r];
+    // Row t of column c+1 takes row `from` of column c, or the merged node.
+    int place = 0;
+    while (place < top && weights[place] >= merged) ++place;
+    for (int t = 0; t <= top; ++t) {
+      const int from = t < place ? t : t == place ? top : t - 1;
+      const std::int64_t weight = t == place ? merged : weights[from];
+      REQUIRE(w.StageSymbol[c + 1][t] == labels[from] && w.StageCount[c + 1][t] == weight,
+              "column %d row %d is %d x%d, expected %d x%lld", c + 1, t, w.StageSymbol[c + 1][t],
+              w.StageCount[c + 1][t], labels[from], static_cast<long long>(weight));
+    }
+    length = top + 1;
+  }
+  REQUIRE(length == (n > order ? order : 1), "last column has %d nodes", length);
+  REQUIRE(stages + 1 >= tarnelo::kColumns || ScanColumn(w, stages + 1) == 0,
+          "column %d after the last one is not empty", stages + 1);
+}
+
+// Parses the code table listing: CR LF, "` ", symbol text, " ` => ", digits,
+// for each row of column 0. Returns the symbols and code words in order.
+std::vector<std::pair<Symbol, std::string>> ParseCodeTable(std::string_view listing) {
+  std::vector<std::pair<Symbol, std::string>> entries;
+  std::size_t at = 0;
+  auto take = [&](std::string_view piece) {
+    if (listing.substr(at, piece.size()) != piece) return false;
+    at += piece.size();
+    return true;
+  };
+  while (at < listing.size()) {
+    REQUIRE(take("\r\n` "), "code table entry %zu does not start with CR LF \"` \" (byte %zu)",
+            entries.size(), at);
+    Symbol symbol;
+    if (take("RC ` => ")) {
+      symbol = '\r';
+    } else if (take("SL ` => ")) {
+      symbol = '\n';
+    } else {
+      REQUIRE(at < listing.size(), "code table ends inside entry %zu", entries.size());
+      symbol = static_cast<Symbol>(listing[at++]);
+      REQUIRE(symbol != '\r' && symbol != '\n', "code table shows a raw line break in entry %zu",
+              entries.size());
+      REQUIRE(take(" ` => "), "code table entry %zu lacks \" ` => \" after its symbol", entries.size());
+    }
+    std::string digits;
+    while (at < listing.size() && listing[at] != '\r') digits += listing[at++];
+    entries.emplace_back(symbol, std::move(digits));
+  }
+  return entries;
+}
+
+struct DecodeTrie {
+  struct Node {
+    int child[10];
+    int symbol = -1;
+    Node() { std::fill(std::begin(child), std::end(child), -1); }
+  };
+  std::vector<Node> nodes{1};
+
+  void Add(const std::string& word, Symbol symbol) {
+    int at = 0;
+    for (const char d : word) {
+      if (nodes[at].child[d - '0'] < 0) {
+        nodes[at].child[d - '0'] = static_cast<int>(nodes.size());
+        nodes.emplace_back();
+      }
+      at = nodes[at].child[d - '0'];
+    }
+    nodes[at].symbol = symbol;
+  }
+
+  std::string Decode(std::string_view digits) const {
+    std::string text;
+    int at = 0;
+    for (const char d : digits) {
+      at = nodes[at].child[d - '0'];
+      REQUIRE(at >= 0, "digit stream does not decode at digit %zu", static_cast<std::size_t>(&d - digits.data()));
+      if (nodes[at].symbol >= 0) {
+        text += static_cast<char>(nodes[at].symbol);
+        at = 0;
+      }
+    }
+    REQUIRE(at == 0, "digit stream ends inside a code word");
+    return text;
+  }
+};
+
+void CheckCode(std::string_view text, const Symbols& symbols, int order, const CodingFormValues& form,
+               const std::string& streamed) {
+  const CodingWorkspace& w = Workspace();
+  const auto entries = ParseCodeTable(form.m_codeTable);
+  REQUIRE(entries.size() == symbols.ranked.size(), "code table lists %zu entries for %zu distinct characters",
+          entries.size(), symbols.ranked.size());
+
+  std::string code[256];
+  bool listed[256] = {};
+  std::vector<std::string> words;
+  DecodeTrie trie;
+  for (std::size_t r = 0; r < entries.size(); ++r) {
+    const auto& [symbol, word] = entries[r];
+    REQUIRE(symbol == symbols.ranked[r], "code table entry %zu is for %d, expected %d", r, symbol,
+            symbols.ranked[r]);
+    REQUIRE(!listed[symbol], "code table lists %d twice", symbol);
+    listed[symbol] = true;
+    REQUIRE(word == w.CodeWord[r], "code table word for %d is \"%s\", CodeWord row %zu is \"%s\"", symbol,
+            word.c_str(), r, w.CodeWord[r]);
+    REQUIRE(!word.empty() && word.size() <= static_cast<std::size_t>(tarnelo::kMaxCodeDigits),
+            "code word for %d has %zu digits", symbol, word.size());
+    for (const char d : word)
+      REQUIRE(d >= '0' && d < '0' + order, "code word \"%s\" for %d has a digit outside order %d",
+              word.c_str(), symbol, order);
+    if (symbols.ranked.size() <= static_cast<std::size_t>(order))
+      REQUIRE(word.size() == 1 && word[0] == static_cast<char>('0' + r),
+              "%zu symbols of order %d: row %zu has \"%s\", expected one digit", symbols.ranked.size(),
+              order, r, word.c_str());
+    code[symbol] = word;
+    words.push_back(word);
+    trie.Add(word, symbol);
+  }
+
+  std::sort(words.begin(), words.end());
+  for (std::size_t i = 1; i < words.size(); ++i)
+    REQUIRE(words[i].compare(0, words[i - 1].size(), words[i - 1]) != 0,
+            "not prefix-free: \"%s\" starts \"%s\"", words[i].c_str(), words[i - 1].c_str());
+
+  REQUIRE(streamed == form.m_encodedText, "streamed encoded text (%zu bytes) differs from the appended one (%zu)",
+          streamed.size(), form.m_encodedText.size());
+  REQUIRE(tarnelo::EncodedTextLength() == form.m_encodedText.size(), "EncodedTextLength %zu, text has %zu",
+          tarnelo::EncodedTextLength(), form.m_encodedText.size());
+
+  // Token by token: a space, then one code word, per character.
+  const std::string_view encoded = form.m_encodedText;
+  std::string digits;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto symbol = static_cast<Symbol>(text[i]);
+    REQUIRE(encoded.substr(at, 1) == " " && encoded.substr(at + 1, code[symbol].size()) == code[symbol],
+            "encoded text at byte %zu is not \" %s\" for character %zu", at, code[symbol].c_str(), i);
+    at += 1 + code[symbol].size();
+    digits += code[symbol];
+  }
+  REQUIRE(at == encoded.size(), "encoded text has %zu bytes past the last character", encoded.size() - at);
+  // And as a bare digit stream, which only a prefix code can split.
+  std::string without_spaces;
+  for (const char c : encoded)
+    if (c != ' ') without_spaces += c;
+  REQUIRE(trie.Decode(without_spaces) == text, "digit stream decodes to another text");
+
+  std::uint64_t weighted = 0;
+  std::vector<std::uint64_t> counts;
+  double entropy = 0.0;
+  for (const Symbol s : symbols.ranked) {
+    weighted += symbols.count[s] * code[s].size();
+    counts.push_back(symbols.count[s]);
+    const double p = static_cast<double>(symbols.count[s]) / static_cast<double>(text.size());
+    entropy -= p * std::log(p) / std::log(static_cast<double>(order));
+  }
+  const std::uint64_t optimum = OptimalWeightedLength(counts, order);
+  REQUIRE(weighted == optimum, "weighted length %llu, optimum %llu", static_cast<unsigned long long>(weighted),
+          static_cast<unsigned long long>(optimum));
+
+  const float h = form.m_entropy;
+  const float l = form.m_averageLength;
+  REQUIRE(std::isfinite(h) && std::isfinite(l), "statistics not finite: entropy %g, average %g",
+          static_cast<double>(h), static_cast<double>(l));
+  REQUIRE(h == w.Entropy && l == w.AverageLength, "form statistics differ from the workspace's");
+  REQUIRE(l >= h - 1e-4f, "average length %.9g below entropy %.9g", static_cast<double>(l), static_cast<double>(h));
+  if (text.empty()) {
+    REQUIRE(h == 0.0f && l == 0.0f, "empty text: entropy %g, average %g", static_cast<double>(h),
+            static_cast<double>(l));
+  } else {
+    const double average = static_cast<double>(weighted) / static_cast<double>(text.size());
+    REQUIRE(std::fabs(static_cast<double>(l) - average) <= 1e-4 * std::max(1.0, average),
+            "average length %.9g, expected %.9g", static_cast<double>(l), average);
+    REQUIRE(std::fabs(static_cast<double>(h) - entropy) <= 1e-4 * std::max(1.0, entropy),
+            "entropy %.9g, expected %.9g", static_cast<double>(h), entropy);
+  }
+}
+
+// The parts of the workspace a request leaves, to show a refusal keeps them.
+// Kept in static storage: a fresh 400 KB copy per input would dominate.
+struct WorkspaceSnapshot {
+  std::string text;
+  Symbol alphabet[tarnelo::kRows];
+  Symbol stage_symbol[tarnelo::kColumns][tarnelo::kRows];
+  std::int32_t stage_count[tarnelo::kColumns][tarnelo::kRows];
+  char code_word[tarnelo::kRows][tarnelo::kMaxCodeDigits + 1];
+  float frequency[tarnelo::kRows];
+  float entropy;
+  float average_length;
+
+  void Take() {
+    const CodingWorkspace& w = Workspace();
+    text = w.TextBuffer;
+    std::memcpy(alphabet, w.Alphabet, sizeof alphabet);
+    std::memcpy(stage_symbol, w.StageSymbol, sizeof stage_symbol);
+    std::memcpy(stage_count, w.StageCount, sizeof stage_count);
+    std::memcpy(code_word, w.CodeWord, sizeof code_word);
+    std::memcpy(frequency, w.Frequency, sizeof frequency);
+    entropy = w.Entropy;
+    average_length = w.AverageLength;
+  }
+
+  // Names the first part that differs from the workspace, or nullptr.
+  const char* Differs() const {
+    const CodingWorkspace& w = Workspace();
+    if (text != w.TextBuffer) return "TextBuffer";
+    if (std::memcmp(alphabet, w.Alphabet, sizeof alphabet) != 0) return "Alphabet";
+    if (std::memcmp(stage_symbol, w.StageSymbol, sizeof stage_symbol) != 0) return "StageSymbol";
+    if (std::memcmp(stage_count, w.StageCount, sizeof stage_count) != 0) return "StageCount";
+    if (std::memcmp(code_word, w.CodeWord, sizeof code_word) != 0) return "CodeWord";
+    if (std::memcmp(frequency, w.Frequency, sizeof frequency) != 0) return "Frequency";
+    if (std::bit_cast<std::uint32_t>(entropy) != std::bit_cast<std::uint32_t>(w.Entropy)) return "Entropy";
+    if (std::bit_cast<std::uint32_t>(average_length) != std::bit_cast<std::uint32_t>(w.AverageLength))
+      return "AverageLength";
+    return nullptr;
+  }
+};
+WorkspaceSnapshot g_before_refusal;
+
+bool SameForm(const CodingFormValues& a, const CodingFormValues& b) {
+  return std::bit_cast<std::uint32_t>(a.m_entropy) == std::bit_cast<std::uint32_t>(b.m_entropy) &&
+         std::bit_cast<std::uint32_t>(a.m_averageLength) == std::bit_cast<std::uint32_t>(b.m_averageLength) &&
+         a.m_order == b.m_order && a.m_text == b.m_text && a.m_encodedText == b.m_encodedText &&
+         a.m_codeTable == b.m_codeTable;
+}
+
+void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
+  const int order = 2 + selector % 9;
+  // The request takes the text up to its first 0 character.
+  const std::string_view text = input.substr(0, std::min(input.find('\0'), input.size()));
+  std::snprintf(g_context, sizeof g_context, "encode, order %d, %zu-byte text", order, text.size());
+  const Symbols symbols = RankText(text);
+
+  CodingFormValues streaming;
+  streaming.m_order = order;
+  streaming.m_text = std::string(input);
+  REQUIRE(tarnelo::RunEncodeRequest(streaming, tarnelo::EncodedTextDelivery::kStream) ==
+              tarnelo::EncodeOutcome::kEncoded,
+          "order refused");
+  REQUIRE(streaming.m_encodedText.empty(), "streaming request filled m_encodedText");
+  std::string streamed;
+  tarnelo::StreamEncodedText([&](std::string_view piece) { streamed += piece; });
+
+  CodingFormValues form;
+  form.m_order = order;
+  form.m_text = std::string(input);
+  REQUIRE(tarnelo::RunEncodeRequest(form) == tarnelo::EncodeOutcome::kEncoded, "order refused");
+  REQUIRE(form.m_order == order && form.m_text == input, "request changed its inputs");
+  REQUIRE(streaming.m_codeTable == form.m_codeTable, "code tables differ between the two deliveries");
+  REQUIRE(std::bit_cast<std::uint32_t>(streaming.m_entropy) == std::bit_cast<std::uint32_t>(form.m_entropy) &&
+              std::bit_cast<std::uint32_t>(streaming.m_averageLength) ==
+                  std::bit_cast<std::uint32_t>(form.m_averageLength),
+          "statistics differ between the two deliveries");
+
+  if (selector >= kFirstRefusal) {
+    const std::int32_t refused = kRefusedOrders[selector - kFirstRefusal];
+    std::snprintf(g_context, sizeof g_context, "encode, order %d refused after order %d, %zu-byte text",
+                  static_cast<int>(refused), order, text.size());
+    g_before_refusal.Take();
+    form.m_order = refused;
+    form.m_text.assign(text.rbegin(), text.rend());
+    const CodingFormValues kept = form;
+    REQUIRE(tarnelo::RunEncodeRequest(form) == tarnelo::EncodeOutcome::kOrderOutOfRange,
+            "order not refused");
+    REQUIRE(SameForm(form, kept), "refused order changed the form values");
+    REQUIRE(tarnelo::RunEncodeRequest(form, tarnelo::EncodedTextDelivery::kStream) ==
+                tarnelo::EncodeOutcome::kOrderOutOfRange,
+            "order not refused when streaming");
+    REQUIRE(SameForm(form, kept), "refused streaming order changed the form values");
+    const char* changed = g_before_refusal.Differs();
+    REQUIRE(!changed, "refused order changed %s in the workspace", changed);
+    form.m_order = order;
+    form.m_text = std::string(input);
+  }
+
+  CheckReductionTable(symbols, order);
+  CheckCode(text, symbols, order, form, streamed);
+
+  if (selector == kLongEncode && !text.empty()) {
+    // The same characters in the same proportions: the same code, and the
+    // short encoded text repeated, whichever way it is delivered.
+    const std::size_t copies = kLongText / text.size() + 1;
+    std::snprintf(g_context, sizeof g_context, "encode, order %d, %zu copies of a %zu-byte text", order, copies,
+                  text.size());
+    CodingFormValues long_form;
+    long_form.m_order = order;
+    for (std::size_t i = 0; i < copies; ++i) long_form.m_text += text;
+    REQUIRE(tarnelo::RunEncodeRequest(long_form, tarnelo::EncodedTextDelivery::kStream) ==
+                tarnelo::EncodeOutcome::kEncoded,
+            "order refused");
+    REQUIRE(long_form.m_codeTable == form.m_codeTable, "code table differs from the short text's");
+    std::string expected;
+    expected.reserve(copies * form.m_encodedText.size());
+    for (std::size_t i = 0; i < copies; ++i) expected += form.m_encodedText;
+    std::size_t pieces = 0;
+    std::size_t at = 0;
+    tarnelo::StreamEncodedText([&](std::string_view piece) {
+      REQUIRE(expected.compare(at, piece.size(), piece) == 0, "streamed piece %zu differs at byte %zu", pieces,
+              at);
+      at += piece.size();
+      ++pieces;
+    });
+    REQUIRE(at == expected.size(), "streamed %zu bytes in %zu pieces, expected %zu", at, pieces, expected.size());
+    long_form.m_order = order;
+    long_form.m_text.clear();
+    for (std::size_t i = 0; i < copies; ++i) long_form.m_text += text;
+    REQUIRE(tarnelo::RunEncodeRequest(long_form) == tarnelo::EncodeOutcome::kEncoded, "order refused");
+    REQUIRE(long_form.m_encodedText == expected, "appended long encoded text differs");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8 and Windows-1252
+
+// Unicode of the Windows-1252 bytes 0x80 to 0x9F; the rest is Latin-1. The
+// five undefined bytes stand for the C1 controls of the same value.
+constexpr char32_t kCp1252High[32] = {
+    0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178,
+};
+
+char32_t UnicodeOf(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
+}
+
+int Cp1252ByteOf(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] == cp) return 0x80 + i;
+  return -1;
+}
+
+// Length of the well-formed UTF-8 sequence at p (Unicode's table of
+// well-formed byte sequences), or 0.
+int WellFormedLength(const unsigned char* p, std::size_t available, char32_t& cp) {
+  auto in = [](unsigned char b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
+  const unsigned char b0 = p[0];
+  int n;
+  unsigned lo = 0x80, hi = 0xBF;  // range of the second byte
+  if (b0 <= 0x7F) {
+    cp = b0;
+    return 1;
+  } else if (in(b0, 0xC2, 0xDF)) {
+    n = 2;
+  } else if (b0 == 0xE0) {
+    n = 3, lo = 0xA0;
+  } else if (in(b0, 0xE1, 0xEC) || in(b0, 0xEE, 0xEF)) {
+    n = 3;
+  } else if (b0 == 0xED) {
+    n = 3, hi = 0x9F;
+  } else if (b0 == 0xF0) {
+    n = 4, lo = 0x90;
+  } else if (in(b0, 0xF1, 0xF3)) {
+    n = 4;
+  } else if (b0 == 0xF4) {
+    n = 4, hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (available < static_cast<std::size_t>(n) || !in(p[1], lo, hi)) return 0;
+  for (int i = 2; i < n; ++i)
+    if (!in(p[i], 0x80, 0xBF)) return 0;
+  cp = b0 & (0x7F >> n);
+  for (int i = 1; i < n; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+  return n;
+}
+
+std::string EncodeUtf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+const char* KindName(ConversionError::Kind kind) {
+  return kind == ConversionError::Kind::kInvalidUtf8 ? "invalid UTF-8" : "no Windows-1252 form";
+}
+
+void FuzzConversion(unsigned char selector, std::string_view input) {
+  const std::string source(input);
+  std::snprintf(g_context, sizeof g_context, "conversion, %zu bytes", source.size());
+
+  // The reference: walk the source to its first offending character.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+  std::optional<ConversionError> expected;
+  std::string converted;
+  bool well_formed = true;
+  std::size_t at = 0;
+  while (at < source.size()) {
+    char32_t cp = 0;
+    const int n = WellFormedLength(bytes + at, source.size() - at, cp);
+    if (n == 0) {
+      well_formed = false;
+      if (!expected) expected = ConversionError{ConversionError::Kind::kInvalidUtf8, at, converted.size() + 1, 0, {}};
+      break;
+    }
+    const int byte = Cp1252ByteOf(cp);
+    if (byte < 0 && !expected)
+      expected = ConversionError{ConversionError::Kind::kNoWindows1252Form, at, converted.size() + 1, cp,
+                                 source.substr(at, static_cast<std::size_t>(n))};
+    if (!expected) converted += static_cast<char>(byte);
+    at += static_cast<std::size_t>(n);
+  }
+
+  REQUIRE(tarnelo::IsValidUtf8(source) == well_formed, "IsValidUtf8 says %d", !well_formed);
+
+  std::string text = source;
+  const std::optional<ConversionError> error = tarnelo::Utf8ToWindows1252InPlace(text);
+  if (!expected) {
+    REQUIRE(!error, "refused (%s at byte %zu) a text that converts", error ? KindName(error->kind) : "",
+            error ? error->byte_offset : 0);
+    REQUIRE(text == converted, "converted to other bytes");
+    REQUIRE(tarnelo::Windows1252ToUtf8(text) == source, "does not round-trip");
+  } else {
+    REQUIRE(error, "accepted a text with %s at byte %zu", KindName(expected->kind), expected->byte_offset);
+    REQUIRE(error->kind == expected->kind && error->byte_offset == expected->byte_offset,
+            "refused with %s at byte %zu, expected %s at byte %zu", KindName(error->kind), error->byte_offset,
+            KindName(expected->kind), expected->byte_offset);
+    REQUIRE(error->byte_offset < source.size() &&
+                tarnelo::IsValidUtf8(std::string_view(source).substr(0, error->byte_offset)),
+            "offset %zu does not follow a valid prefix", error->byte_offset);
+    REQUIRE(error->char_position == expected->char_position, "character position %zu, expected %zu",
+            error->char_position, expected->char_position);
+    if (expected->kind == ConversionError::Kind::kNoWindows1252Form)
+      REQUIRE(error->code_point == expected->code_point && error->character_utf8 == expected->character_utf8,
+              "names U+%04X, expected U+%04X", static_cast<unsigned>(error->code_point),
+              static_cast<unsigned>(expected->code_point));
+    const std::string message = tarnelo::DescribeConversionError(*error);
+    REQUIRE(!message.empty() && tarnelo::IsValidUtf8(message), "error message is not valid UTF-8");
+  }
+
+  // The other way: any bytes are Windows-1252 text, and come back whole.
+  std::string expected_utf8;
+  for (const char c : source) expected_utf8 += EncodeUtf8(UnicodeOf(static_cast<unsigned char>(c)));
+  std::string utf8 = tarnelo::Windows1252ToUtf8(source);
+  REQUIRE(utf8 == expected_utf8, "Windows1252ToUtf8 gives other bytes");
+  REQUIRE(tarnelo::IsValidUtf8(utf8), "Windows1252ToUtf8 gives invalid UTF-8");
+  const std::optional<ConversionError> back = tarnelo::Utf8ToWindows1252InPlace(utf8);
+  REQUIRE(!back, "its own UTF-8 refused: %s at byte %zu", KindName(back->kind), back->byte_offset);
+  REQUIRE(utf8 == source, "Windows-1252 to UTF-8 and back changes the bytes");
+
+  if (selector == kLongConversion && !source.empty()) {
+    // Copies of the text: the short text's bytes repeated, or its error.
+    std::string long_text = RepeatPast(source, kLongText);
+    const std::size_t copies = long_text.size() / source.size();
+    std::snprintf(g_context, sizeof g_context, "conversion, %zu copies of %zu bytes", copies, source.size());
+    const std::optional<ConversionError> long_error = tarnelo::Utf8ToWindows1252InPlace(long_text);
+    if (!error) {
+      // A character cut at the end of one copy may join the next: only a
+      // text that ends on a whole character repeats cleanly, as here.
+      REQUIRE(!long_error, "refused (%s at byte %zu) copies of a text that converts", KindName(long_error->kind),
+              long_error->byte_offset);
+      REQUIRE(long_text == RepeatPast(converted, converted.size() * copies - 1), "copies convert to other bytes");
+    } else {
+      REQUIRE(long_error && long_error->kind == error->kind && long_error->byte_offset == error->byte_offset,
+              "copies refused otherwise than the text");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (data[0] & 0x80)
+    FuzzConversion(data[0], rest);
+  else
+    FuzzEncodeRequest(data[0], rest);
+  return 0;
+}
