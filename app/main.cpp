@@ -1,0 +1,9 @@
+// The desktop program's entry point: the toolkit creates the one
+// application object and runs its start-up and message loop.
+#include "app/tarnelo.h"
+
+wxIMPLEMENT_APP_NO_MAIN(tarnelo::CTarneloApp);
+
+int main(int argc, char** argv) {
+  return tarnelo::AfxWinMain(argc, argv);
+}

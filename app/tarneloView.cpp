@@ -1,0 +1,116 @@
+#include "app/tarneloView.h"
+
+#include <cassert>
+
+#include <wx/button.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "app/resource.h"
+#include "app/tarneloDoc.h"
+#include "platform/edit_box.h"
+#include "platform/frame_wnd.h"
+#include "platform/message_box.h"
+#include "platform/message_map.h"
+
+namespace tarnelo {
+
+TARNELO_IMPLEMENT_DYNCREATE(CTarneloView)
+
+CTarneloView::CTarneloView() : CFormView(IDD_CODING_FORM) {
+  // CodingFormValues starts with the form's initial values: zeros, order 2
+  // and three empty strings.
+}
+
+CTarneloDoc* CTarneloView::GetDocument() const {
+  assert(CView::GetDocument() == nullptr ||
+         dynamic_cast<CTarneloDoc*>(CView::GetDocument()) != nullptr);
+  return static_cast<CTarneloDoc*>(CView::GetDocument());
+}
+
+bool CTarneloView::PreCreateWindow(CREATESTRUCT& cs) {
+  return CFormView::PreCreateWindow(cs);
+}
+
+void CTarneloView::OnCreateControls() {
+  SetDigitsOnly(IDC_ORDER);
+  SetDigitsOnly(IDC_ENTROPY);
+  SetDigitsOnly(IDC_AVG_LENGTH);
+  SetLongParagraphBox(IDC_ENCODED);
+
+  OnNotify(this, wxEVT_BUTTON, IDC_ENCODE, &CTarneloView::OnEncode);
+  OnNotify(this, wxEVT_TEXT, IDC_TEXT, &CTarneloView::OnChangeText);
+  OnNotify(this, wxEVT_TEXT, IDC_ORDER, &CTarneloView::OnChangeOrder);
+  OnNotify(this, wxEVT_TEXT, IDC_ENCODED, &CTarneloView::OnChangeEncoded);
+  OnNotify(this, wxEVT_TEXT, IDC_CODE_TABLE, &CTarneloView::OnChangeCodeTable);
+}
+
+void CTarneloView::DoDataExchange(CDataExchange* pDX) {
+  CFormView::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_ENTROPY, m_entropy);
+  DDX_Text(pDX, IDC_AVG_LENGTH, m_averageLength);
+  DDX_Text(pDX, IDC_ORDER, m_order);
+  DDX_Text(pDX, IDC_TEXT, m_text);
+  DDX_Text(pDX, IDC_ENCODED, m_encodedText);
+  DDX_Text(pDX, IDC_CODE_TABLE, m_codeTable);
+}
+
+void CTarneloView::OnInitialUpdate() {
+  CFormView::OnInitialUpdate();
+  if (m_documentText.has_value()) {
+    if (auto* box = EditBox(IDC_TEXT)) SetBoxText(box, *m_documentText);
+    m_documentText.reset();
+  }
+  if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+  ResizeParentToFit();
+}
+
+void CTarneloView::OnEncode() {
+  // A long text takes a moment to lay out in the boxes.
+  wxBusyCursor busy;
+  // A refused box has been reported and focused; nothing the user typed is
+  // overwritten and nothing is encoded with stale values.
+  if (!UpdateData(true)) return;
+  if (RunEncodeRequest(*this) == EncodeOutcome::kOrderOutOfRange) {
+    AfxMessageBox("El orden del código debe ser un número entre 2 y 10.");
+    if (auto* box = EditBox(IDC_ORDER)) {
+      box->SetFocus();
+      box->SelectAll();
+    }
+    return;
+  }
+  UpdateData(false);
+}
+
+std::string CTarneloView::GetDocumentText() const {
+  auto* box = dynamic_cast<const wxTextCtrl*>(FindWindow(IDC_TEXT));
+  return box != nullptr ? GetBoxText(box) : std::string();
+}
+
+void CTarneloView::TakeDocumentText(std::string box_utf8) {
+  m_entropy = 0.0f;
+  m_averageLength = 0.0f;
+  m_text.clear();
+  m_encodedText.clear();
+  m_codeTable.clear();
+  m_documentText = std::move(box_utf8);
+}
+
+void CTarneloView::ResetFormValues() {
+  static_cast<CodingFormValues&>(*this) = CodingFormValues{};
+  m_documentText.reset();
+}
+
+void CTarneloView::OnChangeText() {
+  if (CTarneloDoc* doc = GetDocument()) doc->SetModifiedFlag();
+}
+
+void CTarneloView::AssertValid() const {
+  CFormView::AssertValid();
+}
+
+void CTarneloView::Dump(std::ostream& dc) const {
+  CFormView::Dump(dc);
+}
+
+}  // namespace tarnelo

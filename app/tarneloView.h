@@ -1,0 +1,51 @@
+// The coding form: the view that holds the six coding form values, shows
+// them in dialog template 101 and runs the encode request between its two
+// transfers.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "command/encode_request.h"
+#include "platform/form_view.h"
+
+namespace tarnelo {
+
+class CTarneloDoc;
+
+class CTarneloView : public CFormView, public CodingFormValues {
+  TARNELO_DECLARE_DYNCREATE(CTarneloView)
+
+ public:
+  CTarneloView();
+
+  CTarneloDoc* GetDocument() const;
+  bool PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
+
+  void OnEncode();
+
+  // For the document: the text box's text, and a text read from a file,
+  // which replaces it and the results of the old text.
+  std::string GetDocumentText() const;
+  void TakeDocumentText(std::string box_utf8);
+  // A new document: the values the form starts with.
+  void ResetFormValues();
+
+  void AssertValid() const override;
+  void Dump(std::ostream& dc) const override;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnCreateControls() override;
+
+ private:
+  void OnChangeText();
+  void OnChangeOrder() {}
+  void OnChangeEncoded() {}
+  void OnChangeCodeTable() {}
+
+  std::optional<std::string> m_documentText;  // until the initial update shows it
+};
+
+}  // namespace tarnelo

@@ -1,0 +1,69 @@
+#include "platform/data_exchange.h"
+
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#include "platform/box_text.h"
+#include "platform/edit_box.h"
+#include "platform/message_box.h"
+#include "platform/number_text.h"
+
+namespace tarnelo {
+
+wxTextCtrl* CDataExchange::PrepareEditCtrl(int id) {
+  if (m_bFailed) return nullptr;
+  auto* box = dynamic_cast<wxTextCtrl*>(m_pDlgWnd->FindWindow(id));
+  if (box == nullptr) m_bFailed = true;  // a template without the control
+  return box;
+}
+
+void CDataExchange::Fail(wxTextCtrl* box, std::string_view utf8_message, long from, long to) {
+  m_bFailed = true;
+  AfxMessageBox(utf8_message, MessageKind::kWarning);
+  box->SetFocus();
+  if (from < 0)
+    box->SelectAll();
+  else
+    box->SetSelection(from, to);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, float& value) {
+  wxTextCtrl* box = pDX->PrepareEditCtrl(id);
+  if (box == nullptr) return;
+  if (!pDX->m_bSaveAndValidate) {
+    SetBoxText(box, FormatFloat(value));
+  } else if (!ParseFloat(GetBoxText(box), value)) {
+    pDX->Fail(box, "Escriba un número.");
+  }
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
+  wxTextCtrl* box = pDX->PrepareEditCtrl(id);
+  if (box == nullptr) return;
+  if (!pDX->m_bSaveAndValidate) {
+    SetBoxText(box, FormatInt(value));
+  } else if (!ParseInt(GetBoxText(box), value)) {
+    pDX->Fail(box, "Escriba un número entero.");
+  }
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
+  wxTextCtrl* box = pDX->PrepareEditCtrl(id);
+  if (box == nullptr) return;
+  if (!pDX->m_bSaveAndValidate) {
+    std::string shown = FormTextToBox(value);
+    // Rewriting a box with what it already shows would only lose its caret,
+    // its scroll position and its undo step.
+    if (GetBoxText(box) != shown) SetBoxText(box, shown);
+    return;
+  }
+  BoxToFormResult result = BoxTextToForm(GetBoxText(box));
+  if (!result.ok) {
+    const long at = static_cast<long>(result.char_index);
+    pDX->Fail(box, result.message, at, at + 1);
+    return;
+  }
+  value = std::move(result.form_text);
+}
+
+}  // namespace tarnelo

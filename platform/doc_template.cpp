@@ -1,0 +1,87 @@
+#include "platform/doc_template.h"
+
+#include "platform/document.h"
+#include "platform/frame_wnd.h"
+#include "platform/object.h"
+#include "res/string_table.h"
+
+namespace tarnelo {
+
+CSingleDocTemplate::CSingleDocTemplate(unsigned resource_id, const CRuntimeClass* document_class,
+                                       const CRuntimeClass* frame_class,
+                                       const CRuntimeClass* view_class)
+    : m_nIDResource(resource_id),
+      m_pDocClass(document_class),
+      m_pFrameClass(frame_class),
+      m_pViewClass(view_class) {}
+
+CSingleDocTemplate::~CSingleDocTemplate() {
+  if (m_pFrame != nullptr) m_pFrame->DetachTemplate();
+}
+
+std::string_view CSingleDocTemplate::GetDocString(int field) const {
+  return ResourceStringField(m_nIDResource, field);
+}
+
+bool CSingleDocTemplate::CreateDocumentAndFrame() {
+  auto* doc = dynamic_cast<CDocument*>(m_pDocClass->CreateObject());
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pFrameClass->CreateObject());
+  if (doc == nullptr || frame == nullptr) {
+    delete doc;
+    delete frame;
+    return false;
+  }
+  m_pOnlyDoc.reset(doc);
+  doc->m_pDocTemplate = this;
+  if (!frame->LoadFrame(m_nIDResource, this, doc, m_pViewClass)) {
+    // LoadFrame has destroyed what it made.
+    m_pOnlyDoc.reset();
+    return false;
+  }
+  m_pFrame = frame;
+  return true;
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path) {
+  bool created = false;
+  if (m_pOnlyDoc == nullptr) {
+    if (!CreateDocumentAndFrame()) return nullptr;
+    created = true;
+  } else if (!m_pOnlyDoc->SaveModified()) {
+    return nullptr;
+  }
+  CDocument* doc = m_pOnlyDoc.get();
+
+  bool ok;
+  if (path.empty()) {
+    SetDefaultTitle(doc);
+    ok = doc->OnNewDocument();
+  } else {
+    ok = doc->OnOpenDocument(path);
+    if (ok) doc->SetPathName(path);
+  }
+  if (!ok) {
+    if (created) {
+      CFrameWnd* frame = m_pFrame;
+      OnFrameClosed();
+      frame->DetachTemplate();
+      frame->Destroy();
+    }
+    return nullptr;
+  }
+  m_pFrame->InitialUpdateFrame(doc, created);
+  return doc;
+}
+
+void CSingleDocTemplate::SetDefaultTitle(CDocument* doc) {
+  std::string_view name = GetDocString(kDocNewName);
+  if (name.empty()) name = "sin título";
+  doc->SetTitle(std::string(name));
+}
+
+void CSingleDocTemplate::OnFrameClosed() {
+  m_pOnlyDoc.reset();
+  m_pFrame = nullptr;
+}
+
+}  // namespace tarnelo

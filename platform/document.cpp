@@ -1,0 +1,149 @@
+#include "platform/document.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+
+#include "platform/doc_template.h"
+#include "platform/file_store.h"
+#include "platform/frame_wnd.h"
+#include "platform/message_box.h"
+#include "platform/message_map.h"
+#include "platform/view.h"
+#include "platform/win_app.h"
+#include "platform/wx_text.h"
+#include "res/string_table.h"
+
+namespace tarnelo {
+
+CView::~CView() {
+  if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
+}
+
+void CView::AssertValid() const {
+  CObject::AssertValid();
+}
+
+CDocument::CDocument() {
+  OnCommand(this, kIdFileSave, &CDocument::OnFileSave);
+  OnCommand(this, kIdFileSaveAs, &CDocument::OnFileSaveAs);
+}
+
+CDocument::~CDocument() {
+  for (CView* view : m_viewList) view->m_pDocument = nullptr;
+}
+
+void CDocument::AssertValid() const {
+  CObject::AssertValid();
+}
+
+void CDocument::Serialize(CArchive&) {}
+
+bool CDocument::OnNewDocument() {
+  DeleteContents();
+  m_strPathName.clear();
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+  std::string contents;
+  std::string error;
+  if (!ReadWholeFile(path, contents, error)) {
+    AfxMessageBox(error, MessageKind::kError);
+    return false;
+  }
+  CArchive ar(CArchive::load, std::move(contents));
+  DeleteContents();
+  Serialize(ar);
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string& path) {
+  CArchive ar(CArchive::store);
+  Serialize(ar);
+  std::string error;
+  if (!WriteFileAtomically(path, ar.Data(), error)) {
+    AfxMessageBox(error, MessageKind::kError);
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CDocument::SaveModified() {
+  if (!IsModified()) return true;
+  const std::string name = m_strTitle.empty() ? std::string("sin título") : m_strTitle;
+  switch (AfxAskYesNoCancel("¿Desea guardar los cambios de " + name + "?")) {
+    case SaveAnswer::kYes: return DoFileSave();
+    case SaveAnswer::kNo: return true;
+    case SaveAnswer::kCancel: return false;
+  }
+  return false;
+}
+
+bool CDocument::DoFileSave() {
+  return DoSave(m_strPathName, true);
+}
+
+bool CDocument::DoSave(const std::string& path, bool replace) {
+  std::string target = path;
+  if (target.empty()) {
+    CView* view = GetFirstView();
+    wxWindow* owner = view != nullptr ? view->GetParentFrame() : nullptr;
+    const std::string suggested = m_strPathName.empty() ? m_strTitle : m_strPathName;
+    wxFileName suggested_name(Utf8(suggested));
+    wxFileDialog dialog(owner, Utf8(ResourceStringField(kIdFileSaveAs, kPromptTip)),
+                        suggested_name.GetPath(), suggested_name.GetFullName(),
+                        Utf8("Todos los archivos (*.*)|*"),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    target = ToUtf8(dialog.GetPath());
+  }
+  if (!OnSaveDocument(target)) return false;
+  if (replace) SetPathName(target);
+  return true;
+}
+
+void CDocument::OnFileSave() {
+  DoFileSave();
+}
+
+void CDocument::OnFileSaveAs() {
+  DoSave(std::string(), true);
+}
+
+void CDocument::SetPathName(const std::string& path, bool add_to_recent) {
+  wxFileName name(Utf8(path));
+  name.MakeAbsolute();
+  m_strPathName = ToUtf8(name.GetFullPath());
+  SetTitle(ToUtf8(name.GetFullName()));
+  if (add_to_recent && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(m_strPathName);
+}
+
+void CDocument::SetTitle(const std::string& title) {
+  m_strTitle = title;
+  UpdateFrameTitles();
+}
+
+void CDocument::UpdateFrameTitles() {
+  for (CView* view : m_viewList) {
+    if (CFrameWnd* frame = view->GetParentFrame()) frame->OnUpdateFrameTitle();
+  }
+}
+
+void CDocument::AddView(CView* view) {
+  assert(view->m_pDocument == nullptr);
+  m_viewList.push_back(view);
+  view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+  m_viewList.erase(std::remove(m_viewList.begin(), m_viewList.end(), view), m_viewList.end());
+  view->m_pDocument = nullptr;
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,67 @@
+// The document: its file, its title, whether it has changed, and the saving
+// and opening around its Serialize. Reading and writing the file happen
+// whole before or after the document changes, so a failure changes nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/event.h>
+
+#include "platform/archive.h"
+#include "platform/object.h"
+
+namespace tarnelo {
+
+class CSingleDocTemplate;
+class CView;
+
+class CDocument : public wxEvtHandler, public CObject {
+ public:
+  CDocument();
+  ~CDocument() override;
+
+  virtual bool OnNewDocument();
+  virtual bool OnOpenDocument(const std::string& path);
+  virtual bool OnSaveDocument(const std::string& path);
+  virtual void DeleteContents() {}
+  virtual void Serialize(CArchive& ar);
+
+  // Asks to save a changed document; false when the user cancels or the
+  // save fails.
+  virtual bool SaveModified();
+  bool DoFileSave();
+  // Saves under `path`, or under a name the user picks when `path` is empty.
+  bool DoSave(const std::string& path, bool replace = true);
+
+  void OnFileSave();
+  void OnFileSaveAs();
+
+  bool IsModified() const { return m_bModified; }
+  void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+  const std::string& GetPathName() const { return m_strPathName; }
+  void SetPathName(const std::string& path, bool add_to_recent = true);
+  const std::string& GetTitle() const { return m_strTitle; }
+  void SetTitle(const std::string& title);
+
+  void AddView(CView* view);
+  void RemoveView(CView* view);
+  CView* GetFirstView() const { return m_viewList.empty() ? nullptr : m_viewList.front(); }
+  CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+  void AssertValid() const override;
+
+ private:
+  friend class CSingleDocTemplate;
+
+  void UpdateFrameTitles();
+
+  std::string m_strTitle;
+  std::string m_strPathName;
+  bool m_bModified = false;
+  CSingleDocTemplate* m_pDocTemplate = nullptr;
+  std::vector<CView*> m_viewList;
+};
+
+}  // namespace tarnelo

@@ -1,0 +1,231 @@
+#include "platform/edit_box.h"
+
+#include <optional>
+
+#include <gtk/gtk.h>
+#include <wx/clipbrd.h>
+#include <wx/textctrl.h>
+
+#include "platform/soft_breaks.h"
+#include "platform/wx_text.h"
+
+namespace tarnelo {
+namespace {
+
+// Per-box state, kept as the box's client object.
+struct EditBoxState : wxClientData {
+  BoxKind kind = BoxKind::kPlain;
+  bool has_soft_breaks = false;  // the shown text holds our line breaks
+  // Undo, as a Windows edit box does it: one step, and undoing it again
+  // redoes it. A step is a run of typing, a cut or a paste.
+  std::optional<wxString> undo_text;
+  wxString last_text;   // the text before the change being notified
+  bool in_run = false;  // the next change continues the current step
+  // A cut or a paste is a step of its own, however many changes GTK makes
+  // of it; the next key starts a new one.
+  bool step_ends_on_key = false;
+  bool setting = false;  // our own change, not the user's
+};
+
+EditBoxState* StateOf(const wxTextCtrl* box) {
+  return box != nullptr ? static_cast<EditBoxState*>(box->GetClientObject()) : nullptr;
+}
+
+GtkTextView* TextViewOf(const wxTextCtrl* box) {
+  if (!box->IsMultiLine()) return nullptr;
+  GtkWidget* scrolled = static_cast<GtkWidget*>(box->GetHandle());
+  if (scrolled == nullptr || !GTK_IS_BIN(scrolled)) return nullptr;
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(scrolled));
+  return child != nullptr && GTK_IS_TEXT_VIEW(child) ? GTK_TEXT_VIEW(child) : nullptr;
+}
+
+// The text view's own copy (its context menu) must copy the real text too.
+void OnNativeCopy(GtkTextView* view, gpointer data) {
+  Copy(static_cast<wxTextCtrl*>(data));
+  g_signal_stop_emission_by_name(view, "copy-clipboard");
+}
+
+double PangoWidth(GtkWidget* widget, const char* text) {
+  PangoLayout* layout = gtk_widget_create_pango_layout(widget, text);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  g_object_unref(layout);
+  return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+// Glyph widths and the wrap width of the box as laid out now.
+LineMetrics MeasureLines(const wxTextCtrl* box) {
+  LineMetrics metrics;
+  GtkTextView* view = TextViewOf(box);
+  if (view == nullptr || !gtk_widget_get_realized(GTK_WIDGET(view))) return metrics;
+  GtkWidget* widget = GTK_WIDGET(view);
+  char sample[21];
+  for (int c = 32; c < 127; ++c) {
+    // Twenty in a row averages out sub-pixel advances.
+    for (int i = 0; i < 20; ++i) sample[i] = static_cast<char>(c);
+    sample[20] = '\0';
+    metrics.ascii_width[c] = PangoWidth(widget, sample) / 20.0;
+  }
+  metrics.other_width = PangoWidth(widget, "MMMMMMMMMM") / 10.0;
+  GdkRectangle visible;
+  gtk_text_view_get_visible_rect(view, &visible);
+  const double margins = gtk_text_view_get_left_margin(view) + gtk_text_view_get_right_margin(view);
+  // A pixel to spare: a line a hair too long would wrap once more.
+  metrics.line_width = visible.width - margins - 1.0;
+  if (visible.width <= 1) metrics.line_width = 0.0;
+  return metrics;
+}
+
+void OnBoxText(wxCommandEvent& event) {
+  event.Skip();
+  auto* box = static_cast<wxTextCtrl*>(event.GetEventObject());
+  EditBoxState* state = StateOf(box);
+  if (state == nullptr || state->setting || state->kind != BoxKind::kPlain) return;
+  if (!state->in_run) {
+    state->undo_text = state->last_text;
+    state->in_run = true;
+  }
+  state->last_text = box->GetValue();
+}
+
+void OnBoxKey(wxKeyEvent& event) {
+  event.Skip();
+  EditBoxState* state = StateOf(static_cast<wxTextCtrl*>(event.GetEventObject()));
+  if (state != nullptr && state->step_ends_on_key) {
+    state->in_run = false;
+    state->step_ends_on_key = false;
+  }
+}
+
+// Makes what follows one step, undone as a whole.
+void BeginOwnStep(wxTextCtrl* box) {
+  EditBoxState* state = StateOf(box);
+  if (state == nullptr) return;
+  state->undo_text = box->GetValue();
+  state->last_text = *state->undo_text;
+  state->in_run = true;
+  state->step_ends_on_key = true;
+}
+
+void OnBoxKillFocus(wxFocusEvent& event) {
+  event.Skip();
+  if (EditBoxState* state = StateOf(static_cast<wxTextCtrl*>(event.GetEventObject())))
+    state->in_run = false;
+}
+
+}  // namespace
+
+void AttachEditBox(wxTextCtrl* box, BoxKind kind) {
+  EditBoxState* state = StateOf(box);
+  if (state == nullptr) {
+    state = new EditBoxState;
+    state->last_text = box->GetValue();
+    box->SetClientObject(state);
+    box->Bind(wxEVT_TEXT, &OnBoxText);
+    box->Bind(wxEVT_KILL_FOCUS, &OnBoxKillFocus);
+    box->Bind(wxEVT_KEY_DOWN, &OnBoxKey);
+  } else if (state->kind == kind) {
+    return;
+  }
+  state->kind = kind;
+  if (kind == BoxKind::kLongParagraph) {
+    if (GtkTextView* view = TextViewOf(box))
+      g_signal_connect(view, "copy-clipboard", G_CALLBACK(OnNativeCopy), box);
+  }
+}
+
+std::string GetBoxText(const wxTextCtrl* box) {
+  std::string text = ToUtf8(box->GetValue());
+  const EditBoxState* state = StateOf(box);
+  if (state != nullptr && state->has_soft_breaks) RemoveSoftBreaks(text);
+  return text;
+}
+
+void SetBoxText(wxTextCtrl* box, std::string_view utf8) {
+  EditBoxState* state = StateOf(box);
+  std::string shown(utf8);
+  if (state != nullptr && state->kind == BoxKind::kLongParagraph)
+    state->has_soft_breaks = InsertSoftBreaks(shown, MeasureLines(box));
+  const wxString value = Utf8(shown);
+  if (state != nullptr) state->setting = true;
+  box->ChangeValue(value);
+  if (state != nullptr) {
+    state->setting = false;
+    state->undo_text.reset();
+    state->last_text = value;
+    state->in_run = false;
+  }
+}
+
+wxTextCtrl* FocusedEditBox(wxWindow* root) {
+  wxWindow* focus = wxWindow::FindFocus();
+  auto* box = dynamic_cast<wxTextCtrl*>(focus);
+  if (box == nullptr || StateOf(box) == nullptr) return nullptr;
+  for (wxWindow* w = box; w != nullptr; w = w->GetParent()) {
+    if (w == root) return box;
+  }
+  return nullptr;
+}
+
+bool CanUndo(const wxTextCtrl* box) {
+  const EditBoxState* state = StateOf(box);
+  return state != nullptr && box->IsEditable() && state->undo_text.has_value();
+}
+
+bool CanCut(const wxTextCtrl* box) {
+  return box != nullptr && box->IsEditable() && box->CanCut();
+}
+
+bool CanCopy(const wxTextCtrl* box) {
+  return box != nullptr && box->CanCopy();
+}
+
+bool CanPaste(const wxTextCtrl* box) {
+  if (box == nullptr || !box->IsEditable()) return false;
+  wxClipboardLocker lock;
+  return !!lock && (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+                    wxTheClipboard->IsSupported(wxDF_TEXT));
+}
+
+void Undo(wxTextCtrl* box) {
+  EditBoxState* state = StateOf(box);
+  if (!CanUndo(box)) return;
+  const wxString current = box->GetValue();
+  const wxString previous = *state->undo_text;
+  // SetValue, not ChangeValue: undoing is a change the document must see.
+  state->setting = true;
+  box->SetValue(previous);
+  state->setting = false;
+  box->SetInsertionPointEnd();
+  state->undo_text = current;
+  state->last_text = previous;
+  state->in_run = false;
+}
+
+void Cut(wxTextCtrl* box) {
+  if (!CanCut(box)) return;
+  BeginOwnStep(box);
+  box->Cut();
+}
+
+void Copy(wxTextCtrl* box) {
+  if (!CanCopy(box)) return;
+  const EditBoxState* state = StateOf(box);
+  if (state == nullptr || !state->has_soft_breaks) {
+    box->Copy();
+    return;
+  }
+  std::string selected = ToUtf8(box->GetStringSelection());
+  RemoveSoftBreaks(selected);
+  wxClipboardLocker lock;
+  if (!lock) return;
+  wxTheClipboard->SetData(new wxTextDataObject(Utf8(selected)));
+}
+
+void Paste(wxTextCtrl* box) {
+  if (box == nullptr || !box->IsEditable()) return;
+  BeginOwnStep(box);
+  box->Paste();
+}
+
+}  // namespace tarnelo

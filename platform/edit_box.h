@@ -1,0 +1,37 @@
+// Edit boxes as the form uses them: their text without the toolkit's
+// quirks, one level of undo (GTK text boxes have none), the edit commands on
+// whichever box has the focus, and display line breaks for boxes that show
+// one very long paragraph (see soft_breaks.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class wxTextCtrl;
+class wxWindow;
+
+namespace tarnelo {
+
+enum class BoxKind { kPlain, kLongParagraph };
+
+// Once per box, after it is created.
+void AttachEditBox(wxTextCtrl* box, BoxKind kind);
+
+// The box's text in UTF-8 with LF line breaks, display breaks removed.
+std::string GetBoxText(const wxTextCtrl* box);
+// Sets the text without a change notification and forgets the undo step.
+void SetBoxText(wxTextCtrl* box, std::string_view utf8);
+
+// The edit box among `root`'s children that has the focus, if any.
+wxTextCtrl* FocusedEditBox(wxWindow* root);
+
+bool CanUndo(const wxTextCtrl* box);
+bool CanCut(const wxTextCtrl* box);
+bool CanCopy(const wxTextCtrl* box);
+bool CanPaste(const wxTextCtrl* box);
+void Undo(wxTextCtrl* box);
+void Cut(wxTextCtrl* box);
+void Copy(wxTextCtrl* box);
+void Paste(wxTextCtrl* box);
+
+}  // namespace tarnelo

@@ -1,0 +1,209 @@
+#include "platform/frame_wnd.h"
+
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/xrc/xmlres.h>
+
+#include "platform/command_ids.h"
+#include "platform/doc_template.h"
+#include "platform/document.h"
+#include "platform/menu_text.h"
+#include "platform/message_map.h"
+#include "platform/recent_file_list.h"
+#include "platform/resources.h"
+#include "platform/view.h"
+#include "platform/wx_text.h"
+#include "res/string_table.h"
+
+namespace tarnelo {
+namespace {
+
+// A path as a menu shows it: '&' would otherwise mark a mnemonic.
+wxString MenuPath(const std::string& path) {
+  wxString text = Utf8(path);
+  text.Replace(wxS("&"), wxS("&&"));
+  return text;
+}
+
+}  // namespace
+
+CFrameWnd::CFrameWnd() {
+  Bind(wxEVT_CLOSE_WINDOW, &CFrameWnd::OnClose, this);
+  Bind(wxEVT_SIZE, &CFrameWnd::OnSize, this);
+  // There are no split panes to move between.
+  OnUpdateCommandUI(this, kIdNextPane, &CFrameWnd::OnUpdateNoPane);
+  OnUpdateCommandUI(this, kIdPrevPane, &CFrameWnd::OnUpdateNoPane);
+  OnCommand(this, kIdNextPane, &CFrameWnd::OnNoPane);
+  OnCommand(this, kIdPrevPane, &CFrameWnd::OnNoPane);
+}
+
+CFrameWnd::~CFrameWnd() {
+  if (m_pTemplate != nullptr) m_pTemplate->OnFrameClosed();
+}
+
+bool CFrameWnd::PreCreateWindow(CREATESTRUCT&) {
+  return true;
+}
+
+bool CFrameWnd::LoadFrame(unsigned resource_id, CSingleDocTemplate* doc_template, CDocument* doc,
+                          const CRuntimeClass* view_class) {
+  CREATESTRUCT cs;
+  cs.title = Utf8(ResourceStringField(resource_id, kDocWindowTitle));
+  // The toolkit's default frame is tiny; start at three quarters of the
+  // screen, as Windows does, and let the view shrink the frame to fit.
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  cs.size = wxSize(screen.width * 3 / 4, screen.height * 3 / 4);
+  if (!PreCreateWindow(cs)) {
+    delete this;
+    return false;
+  }
+  if (!Create(nullptr, wxID_ANY, cs.title, cs.pos, cs.size, cs.style)) {
+    delete this;
+    return false;
+  }
+  // Dialog units of the view's template are measured on this font.
+  SetFont(TemplateFont());
+  SetIcons(LoadIconBundle(resource_id));
+
+  if (wxMenuBar* menu_bar = wxXmlResource::Get()->LoadMenuBar(ResourceName(resource_id))) {
+    ShowShortcutTextsWithoutBinding(menu_bar);
+    for (size_t m = 0; m < menu_bar->GetMenuCount(); ++m) {
+      for (wxMenuItem* item : menu_bar->GetMenu(m)->GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        if (item->GetId() == WxIdOfCommand(kIdFileMruFile1))
+          m_recentPlaceholder = item->GetItemLabel();
+        const std::string_view prompt =
+            ResourceStringField(CommandOfWxId(item->GetId()), kPromptStatus);
+        if (!prompt.empty()) item->SetHelp(Utf8(prompt));
+      }
+    }
+    SetMenuBar(menu_bar);
+  }
+  SetAcceleratorTable(LoadAccelTable(resource_id));
+
+  auto* view = dynamic_cast<CView*>(view_class->CreateObject());
+  if (view == nullptr || !view->Create(this)) {
+    delete view;
+    Destroy();
+    return false;
+  }
+  m_pTemplate = doc_template;
+  m_pViewActive = view;
+  m_pViewWindow = view->GetWindow();
+  doc->AddView(view);
+  RecalcLayout();
+  return true;
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+  return m_pViewActive != nullptr ? m_pViewActive->GetDocument() : nullptr;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument*, bool) {
+  if (m_pViewActive != nullptr) m_pViewActive->OnInitialUpdate();
+  OnUpdateFrameTitle();
+}
+
+void CFrameWnd::OnUpdateFrameTitle() {
+  wxString title = Utf8(ResourceStringField(m_pTemplate != nullptr ? m_pTemplate->GetResourceId()
+                                                                   : kIdrMainframe,
+                                            kDocWindowTitle));
+  if (CDocument* doc = GetActiveDocument(); doc != nullptr && !doc->GetTitle().empty())
+    title = Utf8(doc->GetTitle()) + wxS(" - ") + title;
+  SetTitle(title);
+}
+
+void CFrameWnd::RecalcLayout() {
+  if (m_pViewWindow != nullptr) m_pViewWindow->SetSize(GetClientSize());
+}
+
+void CFrameWnd::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  RecalcLayout();
+}
+
+void CFrameWnd::UpdateRecentFileMenu(const RecentFileList& list) {
+  wxMenuBar* menu_bar = GetMenuBar();
+  if (menu_bar == nullptr) return;
+  wxMenu* menu = nullptr;
+  const int first = WxIdOfCommand(kIdFileMruFile1);
+  if (menu_bar->FindItem(first, &menu) == nullptr || menu == nullptr) return;
+  size_t position = 0;
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (item->GetId() == first) break;
+    ++position;
+  }
+  // Everything of the list goes, then the list (or the greyed entry) comes
+  // back at the same place.
+  for (int id = first; id <= WxIdOfCommand(kIdFileMruLast); ++id) {
+    while (menu->FindChildItem(id) != nullptr) menu->Destroy(id);
+  }
+  if (list.Entries().empty()) {
+    menu->Insert(position, first, m_recentPlaceholder);
+    menu->Enable(first, false);
+    return;
+  }
+  for (size_t i = 0; i < list.Entries().size(); ++i) {
+    const wxString label = wxString::Format(wxS("&%zu "), i + 1) + MenuPath(list.Entries()[i]);
+    wxMenuItem* item = menu->Insert(position + i, first + static_cast<int>(i), label);
+    item->SetHelp(Utf8(ResourceStringField(kIdFileMruFile1 + static_cast<unsigned>(i),
+                                           kPromptStatus)));
+  }
+}
+
+bool CFrameWnd::IsCommandEnabled(unsigned command) {
+  return IsWxIdEnabled(WxIdOfCommand(command));
+}
+
+bool CFrameWnd::IsWxIdEnabled(int id) {
+  wxUpdateUIEvent update(id);
+  update.SetEventObject(this);
+  ProcessWindowEvent(update);
+  return !update.GetSetEnabled() || update.GetEnabled();
+}
+
+bool CFrameWnd::IsFromView(const wxEvent& event) const {
+  for (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject()); w != nullptr; w = w->GetParent()) {
+    if (w == m_pViewWindow) return true;
+  }
+  return false;
+}
+
+bool CFrameWnd::RouteToViewAndDocument(wxEvent& event) {
+  if (m_pViewWindow != nullptr && m_pViewWindow->ProcessWindowEventLocally(event)) return true;
+  if (CDocument* doc = GetActiveDocument(); doc != nullptr && doc->ProcessEventLocally(event))
+    return true;
+  return false;
+}
+
+bool CFrameWnd::TryBefore(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (&event == m_routing || (type != wxEVT_MENU && type != wxEVT_UPDATE_UI) ||
+      IsFromView(event))
+    return wxFrame::TryBefore(event);
+  if (type == wxEVT_MENU && !IsWxIdEnabled(event.GetId())) return true;  // swallowed
+  wxEvent* const outer = m_routing;
+  m_routing = &event;
+  const bool handled = RouteToViewAndDocument(event);
+  m_routing = outer;
+  return handled || wxFrame::TryBefore(event);
+}
+
+void CFrameWnd::OnUpdateNoPane(CCmdUI* cmd_ui) {
+  cmd_ui->Enable(false);
+}
+
+void CFrameWnd::OnClose(wxCloseEvent& event) {
+  CDocument* doc = GetActiveDocument();
+  if (event.CanVeto() && doc != nullptr && !doc->SaveModified()) {
+    event.Veto();
+    return;
+  }
+  if (m_pTemplate != nullptr) {
+    m_pTemplate->OnFrameClosed();
+    m_pTemplate = nullptr;
+  }
+  Destroy();
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,168 @@
+#include "platform/win_app.h"
+
+#include <clocale>
+#include <cstdlib>
+
+#include <wx/filedlg.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
+
+#include "platform/doc_template.h"
+#include "platform/frame_wnd.h"
+#include "platform/message_map.h"
+#include "platform/profile.h"
+#include "platform/recent_file_list.h"
+#include "platform/wx_text.h"
+#include "res/string_table.h"
+
+namespace tarnelo {
+namespace {
+
+// The whole interface is Spanish, the toolkit's own texts too (the save
+// prompt's buttons, the file dialog): GTK takes them from LANGUAGE, wx from
+// its catalog. In the "C" locale wx would turn every non-ASCII text into an
+// empty string, so the locale is C.UTF-8; its decimal point stays '.'.
+void PrepareLanguage() {
+  setenv("LANGUAGE", "es", 1);
+  std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+}  // namespace
+
+CWinApp::CWinApp() {
+  OnCommandRange(this, kIdFileMruFile1, kIdFileMruLast, &CWinApp::OnOpenRecentFile);
+  OnCommand(this, kIdAppExit, &CWinApp::OnAppExit);
+}
+
+CWinApp::~CWinApp() = default;
+
+CWinApp* AfxGetApp() {
+  return dynamic_cast<CWinApp*>(wxTheApp);
+}
+
+bool CWinApp::OnInit() {
+  return StartUp();
+}
+
+int CWinApp::OnExit() {
+  return ExitInstance();
+}
+
+bool CWinApp::StartUp() {
+  PrepareLanguage();
+  auto* translations = new wxTranslations;
+  translations->SetLanguage(Utf8("es"));
+  translations->AddStdCatalog();
+  wxTranslations::Set(translations);
+  SetAppName(Utf8(ResourceString(kIdsAppName)));
+  if (!m_resourcesLoaded) {
+    LoadResources();
+    m_resourcesLoaded = true;
+  }
+  return InitInstance();
+}
+
+int CWinApp::ExitInstance() {
+  SaveStdProfileSettings();
+  m_templates.clear();
+  m_pRecentFileList.reset();
+  m_pProfile.reset();
+  m_pMainWnd = nullptr;
+  return 0;
+}
+
+void CWinApp::SetRegistryKey(const std::string& vendor) {
+  // Named before the profile is first opened, as it is part of its path.
+  SetVendorName(Utf8(vendor));
+  m_profilePath = ProfilePath(vendor, ToUtf8(GetAppName()));
+  m_pProfile = OpenProfile(m_profilePath);
+}
+
+void CWinApp::LoadStdProfileSettings(unsigned max_recent_files) {
+  m_pRecentFileList = std::make_unique<RecentFileList>(max_recent_files);
+  if (m_pProfile != nullptr) ReadRecentFileList(*m_pProfile, *m_pRecentFileList);
+}
+
+void CWinApp::SaveStdProfileSettings() {
+  if (m_pProfile != nullptr && m_pRecentFileList != nullptr)
+    WriteRecentFileList(*m_pProfile, *m_pRecentFileList);
+}
+
+void CWinApp::AddDocTemplate(CSingleDocTemplate* doc_template) {
+  m_templates.emplace_back(doc_template);
+}
+
+CSingleDocTemplate* CWinApp::GetDocTemplate() const {
+  return m_templates.empty() ? nullptr : m_templates.front().get();
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+  for (int i = 1; i < argc; ++i) info.ParseParam(ToUtf8(argv[i]));
+}
+
+bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+  CSingleDocTemplate* doc_template = GetDocTemplate();
+  if (doc_template == nullptr) return false;
+  const std::string path =
+      info.m_nShellCommand == CCommandLineInfo::FileOpen ? info.m_strFileName : std::string();
+  if (doc_template->OpenDocumentFile(path) == nullptr) return false;
+  m_pMainWnd = doc_template->GetFrame();
+  SetTopWindow(m_pMainWnd);
+  UpdateRecentFileMenu();
+  return true;
+}
+
+void CWinApp::AddToRecentFileList(const std::string& path) {
+  if (m_pRecentFileList == nullptr) return;
+  m_pRecentFileList->Add(path);
+  UpdateRecentFileMenu();
+}
+
+void CWinApp::UpdateRecentFileMenu() {
+  CSingleDocTemplate* doc_template = GetDocTemplate();
+  CFrameWnd* frame = doc_template != nullptr ? doc_template->GetFrame() : nullptr;
+  if (frame != nullptr && m_pRecentFileList != nullptr)
+    frame->UpdateRecentFileMenu(*m_pRecentFileList);
+}
+
+void CWinApp::OnFileNew() {
+  if (CSingleDocTemplate* doc_template = GetDocTemplate())
+    doc_template->OpenDocumentFile(std::string());
+}
+
+void CWinApp::OnFileOpen() {
+  CSingleDocTemplate* doc_template = GetDocTemplate();
+  if (doc_template == nullptr) return;
+  wxFileDialog dialog(doc_template->GetFrame(), Utf8(ResourceStringField(kIdFileOpen, kPromptTip)),
+                      wxString(), wxString(), Utf8("Todos los archivos (*.*)|*"),
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK) return;
+  doc_template->OpenDocumentFile(ToUtf8(dialog.GetPath()));
+}
+
+void CWinApp::OnOpenRecentFile(unsigned id) {
+  CSingleDocTemplate* doc_template = GetDocTemplate();
+  if (doc_template == nullptr || m_pRecentFileList == nullptr) return;
+  const std::size_t index = id - kIdFileMruFile1;
+  if (index >= m_pRecentFileList->Entries().size()) return;
+  const std::string path = m_pRecentFileList->Entries()[index];
+  if (doc_template->OpenDocumentFile(path) == nullptr &&
+      !wxFileName::IsFileReadable(Utf8(path))) {
+    // Gone or unreadable: the message has been shown; the entry goes.
+    m_pRecentFileList->Remove(index);
+    UpdateRecentFileMenu();
+  }
+}
+
+void CWinApp::OnAppExit() {
+  if (m_pMainWnd != nullptr) m_pMainWnd->Close();
+}
+
+int AfxWinMain(int argc, char** argv) {
+  PrepareLanguage();
+  return wxEntry(argc, argv);
+}
+
+}  // namespace tarnelo
