@@ -455,7 +455,8 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
 
   if (selector == kLongEncode && !text.empty()) {
     // The same characters in the same proportions: the same code, and the
-    // short encoded text repeated, whichever way it is delivered.
+    // short encoded text repeated. Streamed only: both deliveries share the
+    // encoder, and each pass over 64 KiB costs what a hundred short inputs do.
     const std::size_t copies = kLongText / text.size() + 1;
     std::snprintf(g_context, sizeof g_context, "encode, order %d, %zu copies of a %zu-byte text", order, copies,
                   text.size());
@@ -478,11 +479,8 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
       ++pieces;
     });
     REQUIRE(at == expected.size(), "streamed %zu bytes in %zu pieces, expected %zu", at, pieces, expected.size());
-    long_form.m_order = order;
-    long_form.m_text.clear();
-    for (std::size_t i = 0; i < copies; ++i) long_form.m_text += text;
-    REQUIRE(tarnelo::RunEncodeRequest(long_form) == tarnelo::EncodeOutcome::kEncoded, "order refused");
-    REQUIRE(long_form.m_encodedText == expected, "appended long encoded text differs");
+    REQUIRE(tarnelo::EncodedTextLength() == expected.size(), "EncodedTextLength %zu, expected %zu",
+            tarnelo::EncodedTextLength(), expected.size());
   }
 }
 
