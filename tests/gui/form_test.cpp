@@ -1,0 +1,221 @@
+// The coding form: its start, the encode command and its refusals, the
+// boxes' order and the edit commands.
+#include <wx/clipbrd.h>
+
+#include "tests/gui/gui_fixture.h"
+#include "app/resource.h"
+#include "app/tarneloDoc.h"
+#include "platform/frame_wnd.h"
+#include "platform/wx_text.h"
+#include "res/string_table.h"
+
+namespace tarnelo::testing {
+namespace {
+
+class CodingForm : public TarneloWindow {
+ protected:
+  void SetUp() override {
+    TarneloWindow::SetUp();
+    ASSERT_TRUE(Start());
+  }
+
+  // Everything the form shows.
+  std::vector<std::string> Snapshot() {
+    std::vector<std::string> boxes;
+    for (int id : {IDC_TEXT, IDC_ORDER, IDC_ENCODED, IDC_CODE_TABLE, IDC_ENTROPY, IDC_AVG_LENGTH})
+      boxes.push_back(BoxText(id));
+    return boxes;
+  }
+
+  void EncodeTyped(const std::string& text, const std::string& order) {
+    Focus(IDC_TEXT);
+    TypeText(text);
+    SetBox(IDC_ORDER, order);
+    ClickEncode();
+  }
+};
+
+TEST_F(CodingForm, StartsWithOrderTwoZerosAndEmptyBoxes) {
+  EXPECT_EQ(BoxText(IDC_ORDER), "2");
+  EXPECT_EQ(BoxText(IDC_ENTROPY), "0");
+  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "0");
+  EXPECT_EQ(BoxText(IDC_TEXT), "");
+  EXPECT_EQ(BoxText(IDC_ENCODED), "");
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "");
+  EXPECT_EQ(ToUtf8(Frame().GetTitle()), "Tarnel - tarnelo");
+  // Shrunk to the template: 656 x 406 dialog units of an 8-point sans.
+  const wxSize client = Frame().GetClientSize();
+  EXPECT_NEAR(client.x, 984, 984 / 10);
+  EXPECT_NEAR(client.y, 660, 660 / 10);
+}
+
+TEST_F(CodingForm, AbracadabraShowsItsCodeInEveryBox) {
+  struct Case {
+    std::string order, table, encoded, entropy, average;
+  };
+  const Case cases[] = {
+      {"2", "\n` a ` => 1\n` b ` => 01\n` r ` => 000\n` c ` => 0010\n` d ` => 0011",
+       " 1 01 000 1 0010 1 0011 1 01 000 1", "2.04037", "2.09091"},
+      {"3", "\n` a ` => 0\n` b ` => 2\n` r ` => 10\n` c ` => 11\n` d ` => 12",
+       " 0 2 10 0 11 0 12 0 2 10 0", "1.28733", "1.36364"},
+  };
+  Focus(IDC_TEXT);
+  TypeText("abracadabra");
+  for (const Case& c : cases) {
+    SCOPED_TRACE("order " + c.order);
+    SetBox(IDC_ORDER, c.order);
+    ClickEncode();
+    EXPECT_EQ(BoxText(IDC_CODE_TABLE), c.table);
+    EXPECT_EQ(BoxText(IDC_ENCODED), c.encoded);
+    EXPECT_EQ(BoxText(IDC_ENTROPY), c.entropy);
+    EXPECT_EQ(BoxText(IDC_AVG_LENGTH), c.average);
+    EXPECT_EQ(BoxText(IDC_TEXT), "abracadabra");
+  }
+}
+
+TEST_F(CodingForm, TypedLineBreakIsCarriageReturnAndLineFeed) {
+  Focus(IDC_TEXT);
+  TypeText("aa");
+  PressKey(WXK_RETURN);
+  TypeText("b");
+  ClickEncode();
+  EXPECT_EQ(View().m_text, "aa\r\nb");
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 1\n` RC ` => 01\n` SL ` => 000\n` b ` => 001");
+  EXPECT_EQ(BoxText(IDC_ENCODED), " 1 1 01 000 001");
+  EXPECT_EQ(BoxText(IDC_TEXT), "aa\nb");
+}
+
+TEST_F(CodingForm, RefusedOrderChangesNothingAndFocusesTheOrderBox) {
+  struct Case {
+    std::string order, message;
+  };
+  const Case cases[] = {
+      {"1", "El orden del código debe ser un número entre 2 y 10."},
+      {"11", "El orden del código debe ser un número entre 2 y 10."},
+      {"", "Escriba un número entero."},
+      {"dos", "Escriba un número entero."},
+      {"2.5", "Escriba un número entero."},
+  };
+  EncodeTyped("abracadabra", "2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE("order '" + c.order + "'");
+    SetBox(IDC_ORDER, c.order);
+    // Typed after the last transfer: a refusal must not overwrite it.
+    SetBox(IDC_TEXT, "abracadabra!");
+    const std::vector<std::string> before = Snapshot();
+    const size_t dialogs = Seen().size();
+    ExpectAnswer({wxID_OK});
+    ClickEncode();
+    ASSERT_EQ(Seen().size(), dialogs + 1);
+    EXPECT_EQ(Seen().back().message, c.message);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(FocusedId(), IDC_ORDER);
+    EXPECT_EQ(ToUtf8(Box(IDC_ORDER)->GetStringSelection()), c.order);
+  }
+  // A valid order afterwards shows only its own results.
+  SetBox(IDC_ORDER, "2");
+  ClickEncode();
+  EXPECT_EQ(BoxText(IDC_ENCODED), " 1 000 001 1 011 1 0100 1 000 001 1 0101");  // tarnelo-cli
+}
+
+TEST_F(CodingForm, OrderBoxTakesOnlyDigitsFromTheKeyboard) {
+  Focus(IDC_ORDER);
+  Box(IDC_ORDER)->SelectAll();
+  TypeText("x1y0");
+  EXPECT_EQ(BoxText(IDC_ORDER), "10");
+}
+
+TEST_F(CodingForm, CharacterWithoutWindows1252FormIsNamedAndNothingIsLost) {
+  EncodeTyped("abracadabra", "2");
+  const std::string text = "ab\xF0\x9F\x98\x80" "c";  // "ab😀c"
+  SetBox(IDC_TEXT, text);
+  const std::vector<std::string> before = Snapshot();
+  ExpectAnswer({wxID_OK});
+  ClickEncode();
+  ASSERT_FALSE(Seen().empty());
+  const std::string& message = Seen().back().message;
+  EXPECT_NE(message.find("\xF0\x9F\x98\x80"), std::string::npos) << message;
+  EXPECT_NE(message.find('3'), std::string::npos) << message;
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(FocusedId(), IDC_TEXT);
+  EXPECT_EQ(ToUtf8(Box(IDC_TEXT)->GetStringSelection()), "\xF0\x9F\x98\x80");
+}
+
+TEST_F(CodingForm, WindowsCharactersOutsideAsciiAreEncoded) {
+  SetBox(IDC_TEXT, "año€");
+  ClickEncode();
+  EXPECT_EQ(View().m_text, "a\xF1o\x80");
+  EXPECT_NE(BoxText(IDC_CODE_TABLE).find("` € ` =>"), std::string::npos);
+  EXPECT_NE(BoxText(IDC_CODE_TABLE).find("` ñ ` =>"), std::string::npos);
+}
+
+TEST_F(CodingForm, TabVisitsTheBoxesInTemplateOrder) {
+  Focus(IDC_TEXT);
+  std::vector<int> visited{FocusedId()};
+  for (int i = 0; i < 7; ++i) {
+    PressKey(WXK_TAB);
+    visited.push_back(FocusedId());
+  }
+  const std::vector<int> expected{IDC_TEXT, IDC_ENCODE, IDC_ENCODED, IDC_CODE_TABLE,
+                                  IDC_AVG_LENGTH, IDC_ORDER, IDC_ENTROPY, IDC_TEXT};
+  EXPECT_EQ(visited, expected);
+}
+
+TEST_F(CodingForm, UndoTakesBackTheTypingAndThenRedoesIt) {
+  Focus(IDC_TEXT);
+  EXPECT_FALSE(Frame().IsCommandEnabled(kIdEditUndo));
+  TypeText("hola");
+  EXPECT_TRUE(Frame().IsCommandEnabled(kIdEditUndo));
+  PressKey('Z', wxMOD_CONTROL);
+  EXPECT_EQ(BoxText(IDC_TEXT), "");
+  PressKey('Z', wxMOD_CONTROL);
+  EXPECT_EQ(BoxText(IDC_TEXT), "hola");
+}
+
+TEST_F(CodingForm, CutCopyAndPasteWorkOnTheFocusedBoxOnce) {
+  Focus(IDC_TEXT);
+  TypeText("abc");
+  Box(IDC_TEXT)->SetSelection(0, 2);
+  PressKey('C', wxMOD_CONTROL);
+  Box(IDC_TEXT)->SetInsertionPointEnd();
+  PressKey('V', wxMOD_CONTROL);
+  PumpUntil([this] { return BoxText(IDC_TEXT) != "abc"; }, 2000);
+  Pump(100);
+  EXPECT_EQ(BoxText(IDC_TEXT), "abcab");
+  // The menu command pastes once too.
+  ChooseCommand(kIdEditPaste);
+  PumpUntil([this] { return BoxText(IDC_TEXT) != "abcab"; }, 2000);
+  Pump(100);
+  EXPECT_EQ(BoxText(IDC_TEXT), "abcabab");
+  // Undo takes back the last paste as one step.
+  PressKey('Z', wxMOD_CONTROL);
+  EXPECT_EQ(BoxText(IDC_TEXT), "abcab");
+
+  Box(IDC_TEXT)->SetSelection(0, 3);
+  PressKey('X', wxMOD_CONTROL);
+  EXPECT_EQ(BoxText(IDC_TEXT), "ab");
+  EXPECT_TRUE(View().GetDocument()->IsModified());
+}
+
+TEST_F(CodingForm, EditCommandsAreEnabledWhenTheyApply) {
+  EncodeTyped("abracadabra", "2");
+  Focus(IDC_ENCODED);
+  Box(IDC_ENCODED)->SetSelection(0, 3);
+  EXPECT_TRUE(Frame().IsCommandEnabled(kIdEditCopy));
+  EXPECT_FALSE(Frame().IsCommandEnabled(kIdEditCut));
+  EXPECT_FALSE(Frame().IsCommandEnabled(kIdEditPaste));
+  EXPECT_FALSE(Frame().IsCommandEnabled(kIdEditUndo));
+  // A key of a disabled command does nothing.
+  PressKey('X', wxMOD_CONTROL);
+  EXPECT_EQ(BoxText(IDC_ENCODED), " 1 01 000 1 0010 1 0011 1 01 000 1");
+
+  Focus(IDC_TEXT);
+  Box(IDC_TEXT)->SetSelection(0, 0);
+  EXPECT_FALSE(Frame().IsCommandEnabled(kIdEditCopy));
+  EXPECT_FALSE(Frame().IsCommandEnabled(kIdEditCut));
+  Box(IDC_TEXT)->SetSelection(0, 4);
+  EXPECT_TRUE(Frame().IsCommandEnabled(kIdEditCut));
+}
+
+}  // namespace
+}  // namespace tarnelo::testing

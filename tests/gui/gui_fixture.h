@@ -1,0 +1,87 @@
+// Drives the real desktop program in a real window (run under Xvfb): the
+// application object starts as the program does, and keys and clicks go
+// through the X server. Message boxes and file dialogs are answered by a
+// modal-dialog hook, which records what they said.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
+
+#include "app/tarnelo.h"
+#include "app/tarneloView.h"
+
+namespace tarnelo::testing {
+
+// What the next modal dialog is answered with.
+struct Answer {
+  int id = wxID_OK;          // wxID_OK, wxID_CANCEL, wxID_YES, wxID_NO
+  std::string path;          // for a file dialog
+  // Runs inside the shown dialog instead of answering at once (the About
+  // box); the dialog stays up until something there closes it.
+  std::function<void(wxDialog*)> while_shown;
+};
+
+struct SeenDialog {
+  std::string kind;     // "message", "file", "other"
+  std::string message;  // a message box's text, a dialog's title
+};
+
+class DialogAnswerer : public wxModalDialogHook {
+ public:
+  int Enter(wxDialog* dialog) override;
+  void Exit(wxDialog*) override {}
+
+  std::deque<Answer> answers;
+  std::vector<SeenDialog> seen;
+};
+
+class TarneloWindow : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the program with these command-line arguments; false when its
+  // start-up ended.
+  bool Start(const std::vector<std::string>& args = {});
+  // Closes the window and ends the program as on exit.
+  void Stop();
+
+  CTarneloApp& App();
+  CTarneloView& View();
+  CFrameWnd& Frame();
+  wxTextCtrl* Box(int id);
+  std::string BoxText(int id);  // UTF-8, LF line breaks
+  void SetBox(int id, const std::string& utf8);
+
+  // Runs the event loop for `ms` milliseconds, or until `done` holds.
+  void Pump(int ms);
+  bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+
+  void Focus(int id);
+  void TypeText(const std::string& ascii);
+  void PressKey(int key, int modifiers = 0);  // wxMOD_CONTROL, ...
+  void ClickButton(int id);
+  void ClickEncode() { ClickButton(1001); }
+  int FocusedId();
+  // Sends a menu command as choosing it in the menu does.
+  void ChooseCommand(unsigned command);
+
+  void ExpectAnswer(Answer answer) { m_hook.answers.push_back(std::move(answer)); }
+  const std::vector<SeenDialog>& Seen() const { return m_hook.seen; }
+
+  std::string TempPath(const std::string& name);
+  static std::string ReadFile(const std::string& path);
+  static void WriteFile(const std::string& path, const std::string& bytes);
+
+  DialogAnswerer m_hook;
+  std::string m_dir;
+  bool m_running = false;
+};
+
+}  // namespace tarnelo::testing

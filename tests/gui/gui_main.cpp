@@ -1,0 +1,28 @@
+// Starts the toolkit once for the whole run, as the program does, then runs
+// the tests. Listing the tests (at build time, without a display) needs no
+// toolkit.
+#include <clocale>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+#include "app/tarnelo.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  wxApp::SetInstance(new tarnelo::CTarneloApp);
+  if (!wxEntryStart(argc, argv)) {
+    fprintf(stderr, "tarnelo_gui_tests: no display (run under xvfb-run)\n");
+    return 1;
+  }
+  int result = 0;
+  {
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    result = RUN_ALL_TESTS();
+  }
+  wxEntryCleanup();
+  return result;
+}
