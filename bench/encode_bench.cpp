@@ -16,6 +16,7 @@
 
 #include "bench/prose.h"
 #include "command/encode_request.h"
+#include "command/encoder.h"
 #include "command/listings.h"
 #include "engine/workspace.h"
 
@@ -113,15 +114,28 @@ void StreamEncodedDiscarded(benchmark::State& state, std::size_t text_bytes) {
 
 void AppendEncoded(benchmark::State& state, std::size_t text_bytes) {
   if (!Prepare(state, Prose(text_bytes))) return;
-  // Kept between runs: the string's pages are already mapped, as the
-  // memcpy's destination is.
+  // Kept between runs and filled once before timing: the string's pages are
+  // then mapped, as the memcpy's destination is.
   static CodingFormValues form;
+  tarnelo::AppendEncodedText(form);
   for (auto _ : state) {
     form.m_encodedText.clear();
     tarnelo::AppendEncodedText(form);
     benchmark::DoNotOptimize(form.m_encodedText.data());
   }
   if (form.m_encodedText.size() != tarnelo::EncodedTextLength()) state.SkipWithError("wrong length");
+  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength());
+}
+
+// As the window does it: a new string every time, whose pages the system
+// maps (and zeroes) as the encoded text first reaches them.
+void AppendEncodedFresh(benchmark::State& state, std::size_t text_bytes) {
+  if (!Prepare(state, Prose(text_bytes))) return;
+  for (auto _ : state) {
+    CodingFormValues form;
+    tarnelo::AppendEncodedText(form);
+    benchmark::DoNotOptimize(form.m_encodedText.data());
+  }
   SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength());
 }
 
@@ -206,6 +220,16 @@ void Construction(benchmark::State& state, const std::string& text, int order) {
   state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 
+// Building the encoder's tables for a prose code: singles only, or with the
+// pair table that long texts get.
+void EncoderTables(benchmark::State& state, std::size_t text_length) {
+  if (!Prepare(state, Prose(kMiB))) return;
+  for (auto _ : state) {
+    const tarnelo::CodeTableForEncoding table(text_length);
+    benchmark::DoNotOptimize(&table);
+  }
+}
+
 void RegisterAll() {
   using benchmark::kMillisecond;
   for (const std::size_t mib : {1, 100}) {
@@ -214,9 +238,14 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("Memcpy" + suffix).c_str(), Memcpy, bytes)->Unit(kMillisecond);
     benchmark::RegisterBenchmark(("MemcpyIntoBlock" + suffix).c_str(), MemcpyIntoBlock, bytes)->Unit(kMillisecond);
     benchmark::RegisterBenchmark(("AppendEncodedText" + suffix).c_str(), AppendEncoded, bytes)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("AppendEncodedTextFresh" + suffix).c_str(), AppendEncodedFresh, bytes)->Unit(kMillisecond);
     benchmark::RegisterBenchmark(("StreamEncodedText" + suffix).c_str(), StreamEncoded, bytes)->Unit(kMillisecond);
     benchmark::RegisterBenchmark(("StreamEncodedTextDiscarded" + suffix).c_str(), StreamEncodedDiscarded, bytes)->Unit(kMillisecond);
   }
+  benchmark::RegisterBenchmark("CodeTableForEncoding/singles", EncoderTables, std::size_t{0})
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("CodeTableForEncoding/with_pairs", EncoderTables, std::size_t{1} << 40)
+      ->Unit(benchmark::kMicrosecond);
   static const std::string all_symbols = AllSymbolsText();
   static const std::string prose = tarnelo::bench::GenerateProse(10000, 70);
   benchmark::RegisterBenchmark("Construction/255_symbols/order:2", Construction, all_symbols, 2)
@@ -250,7 +279,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void PrintSummary() const {
     std::printf("\nEncoded text, time over memcpy of as many bytes (and over the copy into a 1 MiB block):\n");
     for (const char* size : {"/MiB:1", "/MiB:100"}) {
-      for (const char* encoder : {"AppendEncodedText", "StreamEncodedText", "StreamEncodedTextDiscarded"}) {
+      for (const char* encoder : {"AppendEncodedText", "AppendEncodedTextFresh", "StreamEncodedText", "StreamEncodedTextDiscarded"}) {
         const double t = Seconds(std::string(encoder) + size);
         const double copy = Seconds(std::string("Memcpy") + size);
         const double block = Seconds(std::string("MemcpyIntoBlock") + size);

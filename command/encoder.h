@@ -1,0 +1,53 @@
+// The encoded text's inner loop: tables that turn each character of the text
+// into its output (a space and its code word) with one wide store, and two
+// characters at a time when the text is long enough to pay for a pair table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace tarnelo {
+
+class CodeTableForEncoding {
+ public:
+  // Bytes that Encode may store past the end of what it writes.
+  static constexpr std::size_t kSlack = 16;
+
+  // Built from the finished workspace (column 0 and CodeWord). A text of
+  // `text_length` characters or more also gets the pair table.
+  explicit CodeTableForEncoding(std::size_t text_length);
+  ~CodeTableForEncoding();
+
+  // The longest output of one character, at least 1.
+  std::size_t MaxBytesPerSymbol() const { return m_longest; }
+
+  // Encodes n characters into out, which has room for
+  // n * MaxBytesPerSymbol() + kSlack bytes; returns the bytes written.
+  // Every character must be a symbol of column 0 (any other writes nothing).
+  std::size_t Encode(const unsigned char* in, std::size_t n, char* out) const;
+
+ private:
+  static constexpr std::size_t kEntry = 16;
+
+  char* PutSymbol(unsigned char symbol, char* out) const;
+  std::size_t EncodeSingles(const unsigned char* in, std::size_t n, char* out) const;
+  std::size_t EncodePairs(const unsigned char* in, std::size_t n, char* out) const;
+  void BuildPairs(const unsigned char* symbols, int count);
+
+  // m_single[s]: a space and the code word of s, when that fits an entry;
+  // m_length[s] its byte count (0 for a byte that is not a symbol). Outputs
+  // longer than an entry are copied from m_long[s] instead.
+  alignas(64) char m_single[256][kEntry];
+  std::uint8_t m_length[256];
+  std::unique_ptr<char[]> m_long;
+  std::size_t m_longest = 1;
+
+  // The pair table, indexed by PairIndex(first, second): the outputs of both
+  // characters one after the other, when together they fit an entry;
+  // m_pair_length is their byte count, or 0 to encode the two one by one.
+  struct Pairs;
+  std::unique_ptr<Pairs> m_pairs;
+};
+
+}  // namespace tarnelo
