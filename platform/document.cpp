@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 
 #include "platform/doc_template.h"
+#include "platform/file_dialog.h"
 #include "platform/file_store.h"
 #include "platform/frame_wnd.h"
 #include "platform/message_box.h"
@@ -94,14 +94,9 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
   if (target.empty()) {
     CView* view = GetFirstView();
     wxWindow* owner = view != nullptr ? view->GetParentFrame() : nullptr;
-    const std::string suggested = m_strPathName.empty() ? m_strTitle : m_strPathName;
-    wxFileName suggested_name(Utf8(suggested));
-    wxFileDialog dialog(owner, Utf8(ResourceStringField(kIdFileSaveAs, kPromptTip)),
-                        suggested_name.GetPath(), suggested_name.GetFullName(),
-                        Utf8("Todos los archivos (*.*)|*"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    target = ToUtf8(dialog.GetPath());
+    CFileDialog dialog(false, owner, m_strPathName.empty() ? m_strTitle : m_strPathName);
+    if (dialog.DoModal() != wxID_OK) return false;
+    target = dialog.GetPathName();
   }
   if (!OnSaveDocument(target)) return false;
   if (replace) SetPathName(target);

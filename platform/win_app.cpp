@@ -3,13 +3,13 @@
 #include <clocale>
 #include <cstdlib>
 
-#include <wx/filedlg.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/translation.h>
 
 #include "platform/doc_template.h"
+#include "platform/file_dialog.h"
 #include "platform/frame_wnd.h"
 #include "platform/message_map.h"
 #include "platform/profile.h"
@@ -135,11 +135,9 @@ void CWinApp::OnFileNew() {
 void CWinApp::OnFileOpen() {
   CSingleDocTemplate* doc_template = GetDocTemplate();
   if (doc_template == nullptr) return;
-  wxFileDialog dialog(doc_template->GetFrame(), Utf8(ResourceStringField(kIdFileOpen, kPromptTip)),
-                      wxString(), wxString(), Utf8("Todos los archivos (*.*)|*"),
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dialog.ShowModal() != wxID_OK) return;
-  doc_template->OpenDocumentFile(ToUtf8(dialog.GetPath()));
+  CFileDialog dialog(true, doc_template->GetFrame());
+  if (dialog.DoModal() != wxID_OK) return;
+  doc_template->OpenDocumentFile(dialog.GetPathName());
 }
 
 void CWinApp::OnOpenRecentFile(unsigned id) {

@@ -15,6 +15,7 @@
 
 #include "platform/command_ids.h"
 #include "platform/edit_box.h"
+#include "platform/file_dialog.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
 
@@ -25,9 +26,9 @@ int DialogAnswerer::Enter(wxDialog* dialog) {
   if (auto* message = dynamic_cast<wxMessageDialog*>(dialog)) {
     record.kind = "message";
     record.message = ToUtf8(message->GetMessage());
-  } else if (dynamic_cast<wxFileDialog*>(dialog) != nullptr) {
+  } else if (auto* file = dynamic_cast<wxFileDialog*>(dialog)) {
     record.kind = "file";
-    record.message = ToUtf8(dialog->GetTitle());
+    record.message = ToUtf8(file->GetMessage());
   } else {
     record.kind = "other";
     record.message = ToUtf8(dialog->GetTitle());
@@ -39,8 +40,8 @@ int DialogAnswerer::Enter(wxDialog* dialog) {
   }
   Answer answer = answers.front();
   answers.pop_front();
-  if (auto* file = dynamic_cast<wxFileDialog*>(dialog); file != nullptr && !answer.path.empty())
-    file->SetPath(Utf8(answer.path));
+  if (auto* file = dynamic_cast<CFileDialog*>(dialog); file != nullptr && answer.id == wxID_OK)
+    file->SetPathName(answer.path);
   if (answer.while_shown) {
     wxTheApp->CallAfter([dialog, fn = answer.while_shown] { fn(dialog); });
     return wxID_NONE;  // show it

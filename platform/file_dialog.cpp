@@ -1,0 +1,24 @@
+#include "platform/file_dialog.h"
+
+#include <wx/filename.h>
+
+#include "platform/wx_text.h"
+#include "res/string_table.h"
+
+namespace tarnelo {
+
+CFileDialog::CFileDialog(bool open, wxWindow* parent, const std::string& default_path)
+    : wxFileDialog(parent,
+                   Utf8(ResourceStringField(open ? kIdFileOpen : kIdFileSaveAs, kPromptTip)),
+                   wxFileName(Utf8(default_path)).GetPath(),
+                   wxFileName(Utf8(default_path)).GetFullName(),
+                   Utf8("Todos los archivos (*.*)|*"),
+                   open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT) {}
+
+int CFileDialog::DoModal() {
+  const int result = ShowModal();
+  if (result == wxID_OK && m_pathName.empty()) m_pathName = ToUtf8(GetPath());
+  return m_pathName.empty() ? wxID_CANCEL : result;
+}
+
+}  // namespace tarnelo
