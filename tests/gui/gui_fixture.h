@@ -20,7 +20,10 @@ namespace tarnelo::testing {
 
 // What the next modal dialog is answered with.
 struct Answer {
-  int id = wxID_OK;          // wxID_OK, wxID_CANCEL, wxID_YES, wxID_NO
+  Answer(int answer_id = wxID_OK, std::string file_path = {})
+      : id(answer_id), path(std::move(file_path)) {}
+
+  int id;                    // wxID_OK, wxID_CANCEL, wxID_YES, wxID_NO
   std::string path;          // for a file dialog
   // Runs inside the shown dialog instead of answering at once (the About
   // box); the dialog stays up until something there closes it.

@@ -121,7 +121,7 @@ class FileStore : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
   }
-  void TearDown() override { std::system(("chmod -R u+w '" + dir + "'; rm -rf '" + dir + "'").c_str()); }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
   std::string dir;
 };
 
@@ -135,17 +135,18 @@ TEST_F(FileStore, SaveReplacesTheFileWhole) {
   EXPECT_EQ(back, "dos");
 }
 
-TEST_F(FileStore, FailedSaveLeavesTheOldFileAndSaysWhy) {
-  const std::string path = dir + "/texto.txt";
+TEST_F(FileStore, FailedSaveLeavesWhatWasThereAndSaysWhy) {
+  // The rename onto a folder fails after the temporary file is written.
+  const std::string target = dir + "/carpeta";
+  ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((target + "/dentro").c_str(), 0700), 0);
   std::string error;
-  ASSERT_TRUE(WriteFileAtomically(path, "antiguo", error));
-  ::chmod(dir.c_str(), 0500);  // no new file can be made beside it
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-  EXPECT_FALSE(WriteFileAtomically(path, "nuevo", error));
-  EXPECT_NE(error.find("texto.txt"), std::string::npos) << error;
-  std::string back;
-  ASSERT_TRUE(ReadWholeFile(path, back, error));
-  EXPECT_EQ(back, "antiguo");
+  EXPECT_FALSE(WriteFileAtomically(target, "nuevo", error));
+  EXPECT_NE(error.find("carpeta"), std::string::npos) << error;
+  struct stat info {};
+  ASSERT_EQ(::stat((target + "/dentro").c_str(), &info), 0);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::system(("test -z \"$(ls '" + dir + "' | grep -v '^carpeta$')\"").c_str()), 0);
 }
 
 TEST_F(FileStore, ReadErrorsNameTheFile) {
