@@ -108,7 +108,9 @@ TEST_F(Documents, NewAsksToSaveAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(Seen().back().kind, c.answer == wxID_YES ? "file" : "message");
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info) == 0, c.saved);
-    if (c.saved) EXPECT_EQ(ReadFile(path), "abracadabra");
+    if (c.saved) {
+      EXPECT_EQ(ReadFile(path), "abracadabra");
+    }
     if (c.form_reset) {
       EXPECT_EQ(BoxText(IDC_TEXT), "");
       EXPECT_EQ(BoxText(IDC_ENCODED), "");

@@ -1,0 +1,62 @@
+// A text of 100 000 characters: every box shows its whole result, and the
+// encoded text, shown with display line breaks, copies as itself.
+#include <gtk/gtk.h>
+#include <wx/clipbrd.h>
+
+#include "tests/gui/gui_fixture.h"
+#include "tests/gui/long_text.h"
+#include "app/resource.h"
+#include "command/cp1252.h"
+#include "command/encode_request.h"
+#include "platform/box_text.h"
+#include "platform/number_text.h"
+#include "platform/wx_text.h"
+
+namespace tarnelo::testing {
+namespace {
+
+class LongText : public TarneloWindow {
+ protected:
+  void SetUp() override {
+    TarneloWindow::SetUp();
+    ASSERT_TRUE(Start());
+  }
+};
+
+int ShownLineCount(wxTextCtrl* box) {
+  GtkWidget* scrolled = static_cast<GtkWidget*>(box->GetHandle());
+  GtkTextView* view = GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(scrolled)));
+  return gtk_text_buffer_get_line_count(gtk_text_view_get_buffer(view));
+}
+
+TEST_F(LongText, HundredThousandCharactersShowInEveryBoxAndCopyAsThemselves) {
+  const std::string text = LongSpanishText(100000);
+  CodingFormValues expected;
+  expected.m_text = ToCrLf(text);
+  ASSERT_FALSE(Utf8ToWindows1252InPlace(expected.m_text).has_value());
+  ASSERT_EQ(RunEncodeRequest(expected), EncodeOutcome::kEncoded);
+  ASSERT_GT(expected.m_encodedText.size(), 400000u);
+
+  SetBox(IDC_TEXT, text);
+  ClickEncode();
+  PumpUntil([this] { return BoxText(IDC_ENCODED) != ""; }, 10000);
+  EXPECT_TRUE(BoxText(IDC_ENCODED) == expected.m_encodedText);  // too long to print
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), FormTextToBox(expected.m_codeTable));
+  EXPECT_EQ(BoxText(IDC_ENTROPY), FormatFloat(expected.m_entropy));
+  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), FormatFloat(expected.m_averageLength));
+  EXPECT_EQ(BoxText(IDC_TEXT), text);
+  // Shown as many short lines, not one paragraph GTK cannot draw.
+  EXPECT_GT(ShownLineCount(Box(IDC_ENCODED)), 1000);
+
+  Focus(IDC_ENCODED);
+  Box(IDC_ENCODED)->SelectAll();
+  PressKey('C', wxMOD_CONTROL);
+  wxClipboardLocker lock;
+  ASSERT_TRUE(!!lock);
+  wxTextDataObject data;
+  ASSERT_TRUE(wxTheClipboard->GetData(data));
+  EXPECT_TRUE(ToUtf8(data.GetText()) == expected.m_encodedText);
+}
+
+}  // namespace
+}  // namespace tarnelo::testing

@@ -31,7 +31,9 @@ TEST(NumberText, IntegersParseWholeBoxesOnly) {
     SCOPED_TRACE(text);
     std::int32_t value = 77;
     EXPECT_EQ(ParseInt(text, value), ok);
-    if (!ok) EXPECT_EQ(value, 77);  // a refusal leaves the value alone
+    if (!ok) {
+      EXPECT_EQ(value, 77);  // a refusal leaves the value alone
+    }
   }
 }
 
