@@ -1,0 +1,225 @@
+// Click-to-result time of the desktop program, in a real window (run under
+// Xvfb): a simulated click on "Codificar" until every box holds its result
+// and the window has gone idle again, and the longest time the event loop
+// was blocked meanwhile (a 1 ms timer's longest gap). Prints figures only.
+//
+//   tarnelo_gui_bench [--screenshot FILE]
+//
+// With --screenshot it instead encodes a short Spanish text at order 2 and
+// saves the window as a PNG.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "app/resource.h"
+#include "app/tarnelo.h"
+#include "app/tarneloView.h"
+#include "command/cp1252.h"
+#include "platform/box_text.h"
+#include "platform/edit_box.h"
+#include "platform/frame_wnd.h"
+#include "platform/wx_text.h"
+#include "tests/gui/long_text.h"
+
+namespace tarnelo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void PumpFor(int ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end) {
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Records the longest interval between its ticks.
+class GapMeter : public wxTimer {
+ public:
+  void Notify() override {
+    const auto now = Clock::now();
+    if (m_running) m_longest = std::max(m_longest, now - m_last);
+    m_last = now;
+    m_running = true;
+  }
+  void Reset() {
+    m_longest = {};
+    m_last = Clock::now();
+    m_running = true;
+  }
+  Clock::duration Longest() const { return m_longest; }
+  Clock::time_point LastTick() const { return m_last; }
+
+ private:
+  Clock::time_point m_last;
+  Clock::duration m_longest{};
+  bool m_running = false;
+};
+
+Clock::time_point g_handled;  // when OnEncode has returned
+Clock::time_point g_shown;    // the first idle time after: laid out and drawn
+
+void WatchClicks(wxWindow* frame) {
+  // The view lets the click go on to the frame once it has handled it.
+  frame->Bind(wxEVT_BUTTON, [](wxCommandEvent& event) {
+    event.Skip();
+    g_handled = Clock::now();
+  });
+  wxTheApp->Bind(wxEVT_IDLE, [](wxIdleEvent& event) {
+    event.Skip();
+    if (g_handled != Clock::time_point{} && g_shown == Clock::time_point{}) g_shown = Clock::now();
+  });
+}
+
+CTarneloView& View() {
+  auto& app = *static_cast<CTarneloApp*>(wxTheApp);
+  return *dynamic_cast<CTarneloView*>(app.GetMainWnd()->GetActiveView());
+}
+
+wxTextCtrl* Box(int id) {
+  return dynamic_cast<wxTextCtrl*>(View().FindWindow(id));
+}
+
+void Click(int id) {
+  wxWindow* button = View().FindWindow(id);
+  wxUIActionSimulator sim;
+  sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+  PumpFor(50);
+  sim.MouseClick();
+}
+
+bool AllBoxesShow(const CodingFormValues& expected, const std::string& encoded_box,
+                  const std::string& table_box) {
+  return GetBoxText(Box(IDC_CODE_TABLE)) == table_box &&
+         GetBoxText(Box(IDC_ENCODED)) == encoded_box &&
+         GetBoxText(Box(IDC_ENTROPY)) != "0" && !expected.m_encodedText.empty();
+}
+
+void Measure(std::size_t length) {
+  const std::string text = testing::LongSpanishText(length);
+  CodingFormValues expected;
+  expected.m_text = ToCrLf(text);
+  Utf8ToWindows1252InPlace(expected.m_text);
+  RunEncodeRequest(expected);
+  const std::string encoded_box = FormTextToBox(expected.m_encodedText);
+  const std::string table_box = FormTextToBox(expected.m_codeTable);
+
+  // A fresh form each time, so the boxes change.
+  View().ResetFormValues();
+  View().UpdateData(false);
+  SetBoxText(Box(IDC_TEXT), text);
+  PumpFor(300);
+
+  GapMeter meter;
+  meter.Start(1);
+  PumpFor(50);
+  // The click is queued as the toolkit queues a real one, so the time is the
+  // program's own and not the X server's.
+  wxWindow* button = View().FindWindow(IDC_ENCODE);
+  wxWindow* frame = static_cast<CTarneloApp*>(wxTheApp)->GetMainWnd();
+  (void)frame;
+  g_handled = {};
+  g_shown = {};
+  const Clock::time_point& handled = g_handled;
+  const Clock::time_point& shown = g_shown;
+  meter.Reset();
+  const auto start = Clock::now();
+  wxCommandEvent click(wxEVT_BUTTON, IDC_ENCODE);
+  click.SetEventObject(button);
+  button->GetEventHandler()->AddPendingEvent(click);
+  while (shown == Clock::time_point{} && Clock::now() - start < std::chrono::seconds(20)) {
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  // The block that ends at `shown` has had no tick after it yet.
+  const Clock::duration blocked_until_shown = std::max(meter.Longest(), shown - meter.LastTick());
+  meter.Reset();
+  PumpFor(1000);  // lines laid out later, scrolling into view
+  meter.Stop();
+  if (!AllBoxesShow(expected, encoded_box, table_box)) {
+    std::printf("%7zu characters: the boxes do not show the result\n", length);
+    return;
+  }
+  std::printf("%7zu characters (encoded text %zu bytes): click to result %.1f ms, "
+              "(handler %.1f ms), longest event-loop gap %.1f ms until then, %.1f ms in the "
+              "second after\n",
+              length, expected.m_encodedText.size(), Ms(shown - start), Ms(handled - start),
+              Ms(blocked_until_shown),
+              Ms(meter.Longest()));
+}
+
+bool Screenshot(const std::string& path) {
+  SetBoxText(Box(IDC_TEXT), "En un lugar de la Mancha, de cuyo nombre no quiero acordarme,\n"
+                            "no ha mucho tiempo que vivía un hidalgo.");
+  Click(IDC_ENCODE);
+  PumpFor(1500);
+  // Nothing focused inside a box, so no caret is drawn.
+  View().FindWindow(IDC_ENCODE)->SetFocus();
+  PumpFor(500);
+  wxWindow* frame = static_cast<CTarneloApp*>(wxTheApp)->GetMainWnd();
+  frame->Raise();
+  PumpFor(500);
+  const wxRect rect = frame->GetScreenRect();
+  wxBitmap bitmap(rect.width, rect.height);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  return bitmap.ConvertToImage().SaveFile(Utf8(path), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
+}  // namespace tarnelo
+
+int main(int argc, char** argv) {
+  std::string screenshot;
+  if (argc == 3 && std::string(argv[1]) == "--screenshot") screenshot = argv[2];
+  int wx_argc = 1;
+  wxApp::SetInstance(new tarnelo::CTarneloApp);
+  if (!wxEntryStart(wx_argc, argv)) {
+    std::fprintf(stderr, "tarnelo_gui_bench: no display (run under xvfb-run)\n");
+    return 1;
+  }
+  // Its own profile: the benchmark must not touch the user's recent files.
+  char dir[] = "/tmp/tarnelo-bench-XXXXXX";
+  if (mkdtemp(dir) != nullptr) setenv("XDG_CONFIG_HOME", dir, 1);
+  wxInitAllImageHandlers();
+  int status = 0;
+  {
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    auto& app = *static_cast<tarnelo::CTarneloApp*>(wxTheApp);
+    app.argc = 1;
+    if (!app.StartUp()) return 1;
+    tarnelo::PumpFor(500);
+    if (!screenshot.empty()) {
+      status = tarnelo::Screenshot(screenshot) ? 0 : 1;
+    } else {
+      tarnelo::WatchClicks(app.GetMainWnd());
+      for (std::size_t length : {1000u, 100000u}) tarnelo::Measure(length);
+    }
+    app.GetMainWnd()->Close(true);
+    tarnelo::PumpFor(100);
+    app.ExitInstance();
+  }
+  wxEntryCleanup();
+  std::system((std::string("rm -rf '") + dir + "'").c_str());
+  return status;
+}
