@@ -14,33 +14,8 @@ namespace tarnelo {
 
 namespace {
 
-// The encoded text is made in blocks that stay in cache and then handed on:
-// the encoder's many overlapping 16-byte stores are fast into cache, slow
-// into memory, and a copy of a block (or a write) moves it to memory in wide
-// sequential stores. A block is delivered when the next step might not fit.
-template <typename Deliver>
-void EncodeInBlocks(Deliver&& deliver) {
-  // Half of this machine's 512 KiB second-level cache: 256 KiB measured
-  // faster than 128 KiB and 1 MiB.
-  constexpr std::size_t kBufferBytes = std::size_t{256} << 10;
-  const std::string& text = Workspace().TextBuffer;
-  const CodeTableForEncoding table(text.size());
-  // Characters per call of Encode: small enough that a block is filled to
-  // within a few percent, large enough that the calls cost nothing.
-  const std::size_t step = std::min<std::size_t>(
-      4096, (kBufferBytes - CodeTableForEncoding::kSlack) / table.MaxBytesPerSymbol());
-  const auto buffer = std::make_unique<char[]>(kBufferBytes);
-  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t used = 0;
-  for (std::size_t at = 0; at < text.size(); at += step) {
-    const std::size_t n = std::min(step, text.size() - at);
-    if (used + n * table.MaxBytesPerSymbol() + CodeTableForEncoding::kSlack > kBufferBytes) {
-      deliver(std::string_view(buffer.get(), used));
-      used = 0;
-    }
-    used += table.Encode(in + at, n, buffer.get() + used);
-  }
-  if (used != 0) deliver(std::string_view(buffer.get(), used));
+const unsigned char* TextBytes() {
+  return reinterpret_cast<const unsigned char*>(Workspace().TextBuffer.data());
 }
 
 }  // namespace
@@ -69,13 +44,44 @@ std::size_t EncodedTextLength() {
   return total;
 }
 
+// The encoder writes straight into the string, which is faster than
+// encoding into a block in cache and copying it over (85 against 140 ms for
+// a 100 MiB text here). Growing the string zero-fills it first: that costs
+// about 45 ms more, and growing it block by block, just ahead of the
+// encoder, measured no better.
 void AppendEncodedText(CodingFormValues& form) {
-  form.m_encodedText.reserve(form.m_encodedText.size() + EncodedTextLength());
-  EncodeInBlocks([&](std::string_view piece) { form.m_encodedText += piece; });
+  const CodeTableForEncoding table(Workspace().TextBuffer.size());
+  const std::size_t old_size = form.m_encodedText.size();
+  form.m_encodedText.resize(old_size + EncodedTextLength() + CodeTableForEncoding::kSlack);
+  const std::size_t written =
+      table.Encode(TextBytes(), Workspace().TextBuffer.size(), form.m_encodedText.data() + old_size);
+  form.m_encodedText.resize(old_size + written);
 }
 
+// The stream reuses one block that stays in cache for the sink to read. A
+// block is handed on when the next step might not fit: steps of a few
+// thousand characters fill it to within a few percent and cost nothing to
+// call; long code words take shorter steps, so that a step always fits.
 void StreamEncodedText(const std::function<void(std::string_view)>& sink) {
-  EncodeInBlocks(sink);
+  // Half of this machine's 512 KiB second-level cache: 256 KiB measured
+  // faster than 128 KiB and 1 MiB.
+  constexpr std::size_t kBufferBytes = std::size_t{256} << 10;
+  const std::string& text = Workspace().TextBuffer;
+  const CodeTableForEncoding table(text.size());
+  const std::size_t step = std::min<std::size_t>(
+      4096, (kBufferBytes - CodeTableForEncoding::kSlack) / table.MaxBytesPerSymbol());
+  const auto room = [&](std::size_t n) { return n * table.MaxBytesPerSymbol() + CodeTableForEncoding::kSlack; };
+  const auto buffer = std::make_unique<char[]>(kBufferBytes);
+  std::size_t used = 0;
+  for (std::size_t at = 0; at < text.size(); at += step) {
+    const std::size_t n = std::min(step, text.size() - at);
+    if (used + room(n) > kBufferBytes) {
+      sink(std::string_view(buffer.get(), used));
+      used = 0;
+    }
+    used += table.Encode(TextBytes() + at, n, buffer.get() + used);
+  }
+  if (used != 0) sink(std::string_view(buffer.get(), used));
 }
 
 }  // namespace tarnelo
