@@ -94,10 +94,15 @@ std::size_t CodeTableForEncoding::EncodeSingles(const unsigned char* in, std::si
   return static_cast<std::size_t>(out - start);
 }
 
-// Two characters per lookup halve the stores and the serial additions to the
-// output position, which bound the single loop. Eight characters are loaded
-// at once, so the loop does not reload the text after each store (a char
-// store may alias it, as far as the compiler knows).
+// Two characters per lookup halve the stores, the table loads and the serial
+// additions to the output position: on a 100 MiB prose text (75 symbols)
+// this loop takes about 0.72 ns a character against 1.15 for one character
+// per lookup. About 3% of prose pairs do not fit an entry and go one by one.
+// Eight characters are loaded at once, so the text is not reloaded after
+// each store (a char store may alias it, as far as the compiler knows).
+// Measured and dropped: the length kept in the entry's last byte (0.93 ns),
+// 32-byte entries that every pair fits (0.83 ns), two halves of the text
+// interleaved to break the chain of positions (no gain).
 std::size_t CodeTableForEncoding::EncodePairs(const unsigned char* in, std::size_t n, char* out) const {
   char* const start = out;
   const Pairs& pairs = *m_pairs;
