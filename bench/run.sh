@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the benchmarks in Release and runs them once, briefly (about a
+# Builds the benchmarks in Release and runs them once, briefly (under a
 # minute), printing the table and the ratios to memcpy. Extra arguments go
 # to the benchmark binary, e.g. --benchmark_filter=Construction.
 # BUILD_DIR chooses the build directory (default: build).
@@ -12,4 +12,4 @@ cmake --build "$build" --target tarnelo_bench -j4 >/dev/null
 # caches they measure to themselves.
 pin=""
 if command -v taskset >/dev/null 2>&1; then pin="taskset -c 1"; fi
-exec $pin "$build/bench/tarnelo_bench" --benchmark_min_time=0.1 "$@"
+exec $pin "$build/bench/tarnelo_bench" --benchmark_min_time=0.5 "$@"
