@@ -1,6 +1,7 @@
 #include "platform/edit_box.h"
 
 #include <optional>
+#include <string>
 
 #include <gtk/gtk.h>
 #include <wx/clipbrd.h>
@@ -59,12 +60,18 @@ LineMetrics MeasureLines(const wxTextCtrl* box) {
   GtkTextView* view = TextViewOf(box);
   if (view == nullptr || !gtk_widget_get_realized(GTK_WIDGET(view))) return metrics;
   GtkWidget* widget = GTK_WIDGET(view);
-  char sample[21];
+  // Each character between two H's, which kern with nothing: its plain
+  // advance. Pairs that kern ("11" does) only make a line a little
+  // shorter than the sum, never longer.
+  const std::string bars(21, 'H');
+  const double bars_width = PangoWidth(widget, bars.c_str());
   for (int c = 32; c < 127; ++c) {
-    // Twenty in a row averages out sub-pixel advances.
-    for (int i = 0; i < 20; ++i) sample[i] = static_cast<char>(c);
-    sample[20] = '\0';
-    metrics.ascii_width[c] = PangoWidth(widget, sample) / 20.0;
+    std::string sample = "H";
+    for (int i = 0; i < 20; ++i) {
+      sample += static_cast<char>(c);
+      sample += 'H';
+    }
+    metrics.ascii_width[c] = (PangoWidth(widget, sample.c_str()) - bars_width) / 20.0;
   }
   metrics.other_width = PangoWidth(widget, "MMMMMMMMMM") / 10.0;
   GdkRectangle visible;
@@ -73,6 +80,19 @@ LineMetrics MeasureLines(const wxTextCtrl* box) {
   // A pixel to spare: a line a hair too long would wrap once more.
   metrics.line_width = visible.width - margins - 1.0;
   if (visible.width <= 1) metrics.line_width = 0.0;
+  // A long text brings the vertical scroll bar, which takes its width from
+  // the text unless it is an overlay.
+  GtkWidget* scrolled = gtk_widget_get_parent(widget);
+  if (scrolled != nullptr && GTK_IS_SCROLLED_WINDOW(scrolled) &&
+      !gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled))) {
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(scrolled));
+    if (bar != nullptr && !gtk_widget_get_mapped(bar)) {
+      int minimum = 0;
+      int natural = 0;
+      gtk_widget_get_preferred_width(bar, &minimum, &natural);
+      metrics.line_width -= natural;
+    }
+  }
   return metrics;
 }
 
