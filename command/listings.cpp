@@ -65,17 +65,19 @@ void AppendEncodedText(CodingFormValues& form) {
 void StreamEncodedText(const std::function<void(std::string_view)>& sink) {
   // Half of this machine's 512 KiB second-level cache: 256 KiB measured
   // faster than 128 KiB and 1 MiB.
-  constexpr std::size_t kBufferBytes = std::size_t{256} << 10;
+  constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
   const std::string& text = Workspace().TextBuffer;
   const CodeTableForEncoding table(text.size());
   const std::size_t step = std::min<std::size_t>(
-      4096, (kBufferBytes - CodeTableForEncoding::kSlack) / table.MaxBytesPerSymbol());
+      4096, (kBlockBytes - CodeTableForEncoding::kSlack) / table.MaxBytesPerSymbol());
   const auto room = [&](std::size_t n) { return n * table.MaxBytesPerSymbol() + CodeTableForEncoding::kSlack; };
-  const auto buffer = std::make_unique<char[]>(kBufferBytes);
+  // A short text gets a block of its own size, left uninitialised.
+  const std::size_t block_bytes = std::min(kBlockBytes, room(text.size()));
+  const auto buffer = std::make_unique_for_overwrite<char[]>(block_bytes);
   std::size_t used = 0;
   for (std::size_t at = 0; at < text.size(); at += step) {
     const std::size_t n = std::min(step, text.size() - at);
-    if (used + room(n) > kBufferBytes) {
+    if (used + room(n) > block_bytes) {
       sink(std::string_view(buffer.get(), used));
       used = 0;
     }
