@@ -103,24 +103,31 @@ class ProseWriter {
     const bool quoted = Uniform() < 0.04;
     for (std::size_t i = 0; i < words; ++i) {
       std::string token;
+      if (i == 0) {
+        if (quoted) token += '"';
+        token += open;
+      }
       const double r = Uniform();
       if (r < 0.04) {
-        token = kNames[Below(std::size(kNames))];
+        token += kNames[Below(std::size(kNames))];
       } else if (r < 0.05) {
-        token = std::to_string(1900 + Below(126));
-      } else {
+        token += std::to_string(1900 + Below(126));
+      } else if (i == 0) {
         // Sentences open with common words, so that few capitals occur.
-        token = i == 0 ? Word(40) : Word();
-        if (i == 0) token[0] = static_cast<char>(Capital(static_cast<unsigned char>(token[0])));
+        const std::size_t first = token.size();
+        token += Word(40);
+        token[first] = static_cast<char>(Capital(static_cast<unsigned char>(token[first])));
+      } else {
+        token += Word();
       }
-      if (i == 0) token = (quoted ? "\"" : "") + std::string(open) + token;
       if (i + 1 == words) {
         token += close;
         if (quoted) token += '"';
       } else if (Uniform() < 0.07) {
         token += Uniform() < 0.85 ? ',' : Uniform() < 0.5 ? ';' : ':';
       } else if (Uniform() < 0.01) {
-        token = "(" + token + ")";
+        token.insert(0, 1, '(');
+        token += ')';
       }
       Put(token);
     }
