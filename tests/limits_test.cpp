@@ -110,3 +110,53 @@ TEST(Limits, EmptyText) {
 
 }  // namespace
 }  // namespace tarnelo
+
+namespace tarnelo {
+namespace {
+
+// The encoder takes long texts two characters at a time and copies long
+// code words apart: compare it with a plain character-by-character one.
+std::string ReferenceEncoding(const std::string& text) {
+  const CodingWorkspace& w = Workspace();
+  std::string out;
+  for (const char c : text) {
+    out += ' ';
+    out += w.CodeWord[w.RowOfSymbol[static_cast<unsigned char>(c)]];
+  }
+  return out;
+}
+
+TEST(Limits, LongTextsEncodeAsCharacterByCharacter) {
+  std::mt19937 rng(11);
+  // Fibonacci counts give code words past 15 digits.
+  std::string fibonacci;
+  std::int64_t a = 1, b = 1;
+  for (int s = 0; s < 21; ++s) {
+    fibonacci.append(static_cast<std::size_t>(a * 20), static_cast<char>('A' + s));
+    const std::int64_t next = a + b;
+    a = b;
+    b = next;
+  }
+  std::shuffle(fibonacci.begin(), fibonacci.end(), rng);
+  std::string prose;
+  const char* words[] = {"el ", "caballero ", "de ", "la ", "triste ", "figura\r\n", "año, ", "¿qué? "};
+  while (prose.size() < (300 << 10) + 5) prose += words[rng() % 8];
+
+  for (const std::string* text : {&fibonacci, &prose}) {
+    SCOPED_TRACE(text->size());
+    for (int order : {2, 3, 10}) {
+      SCOPED_TRACE(order);
+      const CodingFormValues form = testing::Encode(*text, order);
+      const std::string expected = ReferenceEncoding(*text);
+      ASSERT_EQ(form.m_encodedText, expected);
+      std::string streamed;
+      StreamEncodedText([&](std::string_view piece) { streamed += piece; });
+      ASSERT_EQ(streamed, expected);
+    }
+  }
+  testing::Encode(fibonacci, 2);
+  EXPECT_GT(std::strlen(Workspace().CodeWord[ColumnLengthOf(0) - 1]), 15u);
+}
+
+}  // namespace
+}  // namespace tarnelo
