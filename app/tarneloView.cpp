@@ -66,20 +66,23 @@ void CTarneloView::OnInitialUpdate() {
 }
 
 void CTarneloView::OnEncode() {
-  // A long text takes a moment to lay out in the boxes.
-  wxBusyCursor busy;
   // A refused box has been reported and focused; nothing the user typed is
   // overwritten and nothing is encoded with stale values.
   if (!UpdateData(true)) return;
-  if (RunEncodeRequest(*this) == EncodeOutcome::kOrderOutOfRange) {
+  EncodeOutcome outcome;
+  {
+    // A long text takes a moment to code and to lay out in the boxes.
+    wxBusyCursor busy;
+    outcome = RunEncodeRequest(*this);
+    if (outcome == EncodeOutcome::kEncoded) UpdateData(false);
+  }
+  if (outcome == EncodeOutcome::kOrderOutOfRange) {
     AfxMessageBox("El orden del código debe ser un número entre 2 y 10.");
     if (auto* box = EditBox(IDC_ORDER)) {
       box->SetFocus();
       box->SelectAll();
     }
-    return;
   }
-  UpdateData(false);
 }
 
 std::string CTarneloView::GetDocumentText() const {

@@ -192,6 +192,9 @@ int main(int argc, char** argv) {
   std::string screenshot;
   if (argc == 3 && std::string(argv[1]) == "--screenshot") screenshot = argv[2];
   int wx_argc = 1;
+  // GTK's file chooser would otherwise try to store its settings through
+  // D-Bus, which a bare X server has not.
+  setenv("GSETTINGS_BACKEND", "memory", 0);
   wxApp::SetInstance(new tarnelo::CTarneloApp);
   if (!wxEntryStart(wx_argc, argv)) {
     std::fprintf(stderr, "tarnelo_gui_bench: no display (run under xvfb-run)\n");

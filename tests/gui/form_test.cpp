@@ -197,6 +197,22 @@ TEST_F(CodingForm, CutCopyAndPasteWorkOnTheFocusedBoxOnce) {
   EXPECT_TRUE(View().GetDocument()->IsModified());
 }
 
+TEST_F(CodingForm, SecondShortcutsOfTheEditCommandsWorkToo) {
+  Focus(IDC_TEXT);
+  TypeText("uno");
+  Box(IDC_TEXT)->SelectAll();
+  PressKey(WXK_INSERT, wxMOD_CONTROL);  // copy
+  Box(IDC_TEXT)->SetInsertionPointEnd();
+  PressKey(WXK_INSERT, wxMOD_SHIFT);  // paste
+  PumpUntil([this] { return BoxText(IDC_TEXT) == "unouno"; }, 2000);
+  EXPECT_EQ(BoxText(IDC_TEXT), "unouno");
+  PressKey(WXK_BACK, wxMOD_ALT);  // undo
+  EXPECT_EQ(BoxText(IDC_TEXT), "uno");
+  Box(IDC_TEXT)->SetSelection(0, 1);
+  PressKey(WXK_DELETE, wxMOD_SHIFT);  // cut
+  EXPECT_EQ(BoxText(IDC_TEXT), "no");
+}
+
 TEST_F(CodingForm, EditCommandsAreEnabledWhenTheyApply) {
   EncodeTyped("abracadabra", "2");
   Focus(IDC_ENCODED);

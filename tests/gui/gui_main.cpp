@@ -2,6 +2,7 @@
 // the tests. Listing the tests (at build time, without a display) needs no
 // toolkit.
 #include <clocale>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -12,6 +13,9 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  // GTK's file chooser would otherwise try to store its settings through
+  // D-Bus, which a bare X server has not.
+  setenv("GSETTINGS_BACKEND", "memory", 0);
   wxApp::SetInstance(new tarnelo::CTarneloApp);
   if (!wxEntryStart(argc, argv)) {
     fprintf(stderr, "tarnelo_gui_tests: no display (run under xvfb-run)\n");
