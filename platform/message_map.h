@@ -14,7 +14,7 @@ class CCmdUI {
  public:
   explicit CCmdUI(wxUpdateUIEvent& event) : m_event(event) {}
   void Enable(bool enabled = true) { m_event.Enable(enabled); }
-  unsigned m_nID() const { return CommandOfWxId(m_event.GetId()); }
+  unsigned GetID() const { return CommandOfWxId(m_event.GetId()); }
 
  private:
   wxUpdateUIEvent& m_event;
