@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,33 +117,42 @@ std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text) {
   const std::size_t size = text.size();
   std::size_t read = 0;
   std::size_t written = 0;  // never past read: every character shrinks or stays
-  constexpr std::size_t kChunk = 64 * 1024;
-  char out[kChunk];
+  constexpr std::size_t kIconvPiece = 256;
+  char out[kIconvPiece];
 
+  std::size_t end = 0;  // end of the run of non-ASCII bytes being converted
   while (read < size) {
     // ASCII is the same in both, and iconv costs several nanoseconds a byte:
     // runs of it are moved by hand, and iconv sees only what lies between.
-    std::size_t end = read;
-    while (end < size && data[end] < 0x80) ++end;
-    if (end > read) {
-      if (written != read) std::memmove(data + written, data + read, end - read);
-      written += end - read;
-      read = end;
-      continue;
+    if (read >= end) {
+      end = read;
+      while (end < size && data[end] < 0x80) ++end;
+      if (end > read) {
+        if (written != read) std::memmove(data + written, data + read, end - read);
+        written += end - read;
+        read = end;
+        continue;
+      }
+      while (end < size && data[end] >= 0x80) ++end;
     }
-    while (end < size && data[end] >= 0x80) ++end;
-    if (cd) {
+    // iconv refuses the five undefined characters; glibc's also converts its
+    // whole input before it reports that, so it is handed short pieces and
+    // never sees one of the five: a long run of them would cost its square.
+    const bool undefined_next = end - read >= 2 && data[read] == 0xC2 && IsUndefinedByte(data[read + 1]);
+    if (cd && !undefined_next) {
+      const std::size_t piece_end = std::min(end, read + kIconvPiece);
       char* in_ptr = reinterpret_cast<char*>(data + read);
-      std::size_t in_left = end - read;
+      std::size_t in_left = piece_end - read;
       char* out_ptr = out;
-      std::size_t out_left = kChunk;
+      std::size_t out_left = sizeof out;
       const std::size_t result = iconv(*cd, &in_ptr, &in_left, &out_ptr, &out_left);
       const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-      const std::size_t produced = kChunk - out_left;
+      const std::size_t produced = sizeof out - out_left;
       std::memmove(data + written, out, produced);
       written += produced;
-      read = end - in_left;
-      if (error == 0 || error == E2BIG) continue;
+      read = piece_end - in_left;
+      // A character cut at the end of a piece is taken with the next one.
+      if (error == 0 || (error == EINVAL && piece_end < end)) continue;
     }
     // iconv stopped (or is absent): take one character by hand. The code
     // page's undefined bytes and every Latin-1 character are mapped here.

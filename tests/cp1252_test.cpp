@@ -97,3 +97,22 @@ TEST(Windows1252, RefusesInvalidUtf8AtItsOffset) {
 
 }  // namespace
 }  // namespace tarnelo
+
+namespace tarnelo {
+namespace {
+
+// iconv stops at each of the code page's undefined characters; a long run
+// of them must still convert in one pass (it once took seconds).
+TEST(Windows1252, LongRunOfUndefinedCharacters) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "\xC2\x81";
+  ASSERT_FALSE(Utf8ToWindows1252InPlace(text).has_value());
+  EXPECT_EQ(text, std::string(200000, '\x81'));
+  std::string mixed;
+  for (int i = 0; i < 100000; ++i) mixed += "€\xC2\x9D";
+  ASSERT_FALSE(Utf8ToWindows1252InPlace(mixed).has_value());
+  EXPECT_EQ(mixed.substr(0, 4), "\x80\x9D\x80\x9D");
+}
+
+}  // namespace
+}  // namespace tarnelo
