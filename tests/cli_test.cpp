@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +82,45 @@ TEST_F(CliTest, JsonHoldsTheListingsAndRoundTrippingFigures) {
             "\"entropy\":1.2873324,\"average_length\":1.3636365,"
             "\"encoded\":\" 0 2 10 0 11 0 12 0 2 10 0\","
             "\"table\":\"\\r\\n` a ` => 0\\r\\n` b ` => 2\\r\\n` r ` => 10\\r\\n` c ` => 11\\r\\n` d ` => 12\"}\n");
+}
+
+// The worked examples hold through the JSON output too.
+TEST_F(CliTest, WorkedExamplesThroughJson) {
+  struct Case {
+    std::string text;
+    int order;
+    std::string words, entropy, average;
+  };
+  const Case cases[] = {
+      {"abracadabra", 2, "a 1, b 01, r 000, c 0010, d 0011", "2.04037", "2.09091"},
+      {"abracadabra", 3, "a 0, b 2, r 10, c 11, d 12", "1.28733", "1.36364"},
+      {"mississippi", 2, "i 1, s 00, p 010, m 011", "1.82307", "1.90909"},
+      {"aabbccdd", 2, "a 10, b 11, c 00, d 01", "2", "2"},
+      {"aaabbbcccddd", 3, "a 1, b 2, c 00, d 01", "", ""},
+      {"AAAAABBBBCCCDDE", 2, "A 00, B 01, C 10, D 110, E 111", "2.14926", "2.2"},
+      {"abcde", 4, "a 1, b 2, c 3, d 00, e 01", "", ""},
+  };
+  auto six = [](double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    return std::string(buffer);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CliRun run = Cli("--bytes --json -n " + std::to_string(c.order), c.text);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    std::string words;
+    for (const auto& symbol : json["symbols"]) {
+      if (!words.empty()) words += ", ";
+      words += symbol["symbol"].get<std::string>() + " " + symbol["code"].get<std::string>();
+    }
+    EXPECT_EQ(words, c.words);
+    if (!c.entropy.empty()) {
+      EXPECT_EQ(six(json["entropy"].get<double>()), c.entropy);
+      EXPECT_EQ(six(json["average_length"].get<double>()), c.average);
+    }
+  }
 }
 
 TEST_F(CliTest, TextModeConvertsUtf8AndBytesModeTakesEveryByte) {
