@@ -30,6 +30,7 @@
 #include "command/encode_request.h"
 #include "command/listings.h"
 #include "engine/workspace.h"
+#include "tests/reference_huffman.h"
 
 namespace {
 
@@ -96,28 +97,7 @@ Symbols RankText(std::string_view text) {
   return s;
 }
 
-// Minimum weighted code length of an n-ary prefix code, by a plain heap
-// Huffman with zero-weight dummy leaves to make every merge take `order`.
-std::uint64_t OptimalWeightedLength(std::vector<std::uint64_t> weights, int order) {
-  std::uint64_t total = 0;
-  for (const std::uint64_t w : weights) total += w;
-  // A single merge of everything: one digit per symbol.
-  if (weights.size() <= static_cast<std::size_t>(order)) return total;
-  while ((weights.size() - 1) % static_cast<std::size_t>(order - 1) != 0) weights.push_back(0);
-  std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<>> heap(
-      weights.begin(), weights.end());
-  std::uint64_t cost = 0;
-  while (heap.size() > 1) {
-    std::uint64_t merged = 0;
-    for (int i = 0; i < order; ++i) {
-      merged += heap.top();
-      heap.pop();
-    }
-    cost += merged;
-    heap.push(merged);
-  }
-  return cost;
-}
+using tarnelo::reference::OptimalWeightedLength;
 
 int ScanColumn(const CodingWorkspace& w, int column) {
   int length = 0;

@@ -12,36 +12,13 @@
 #include "command/encode_request.h"
 #include "command/listings.h"
 #include "engine/workspace.h"
+#include "tests/reference_huffman.h"
 #include "tests/test_support.h"
 
 namespace tarnelo {
 namespace {
 
-// Weighted length of an optimal n-ary code: plain heap-based Huffman, with
-// zero-weight dummies so that every merge takes `order` nodes. A single
-// node still costs one digit per symbol.
-std::uint64_t OptimalWeightedLength(std::vector<std::uint64_t> weights, int order) {
-  if (weights.empty()) return 0;
-  if (weights.size() <= static_cast<std::size_t>(order)) {
-    std::uint64_t total = 0;
-    for (auto w : weights) total += w;
-    return total;
-  }
-  while ((weights.size() - 1) % (order - 1) != 0) weights.push_back(0);
-  std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<>> heap(
-      weights.begin(), weights.end());
-  std::uint64_t cost = 0;
-  while (heap.size() > 1) {
-    std::uint64_t merged = 0;
-    for (int i = 0; i < order; ++i) {
-      merged += heap.top();
-      heap.pop();
-    }
-    cost += merged;
-    heap.push(merged);
-  }
-  return cost;
-}
+using reference::OptimalWeightedLength;
 
 // Random text over a random alphabet with skewed counts.
 std::string RandomText(std::mt19937& rng) {
