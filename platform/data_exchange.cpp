@@ -9,6 +9,20 @@
 #include "platform/number_text.h"
 
 namespace tarnelo {
+namespace {
+
+// Digits with an optional sign and spaces around: a whole number, perhaps
+// one too big for the value.
+bool IsWholeNumber(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  const auto last = text.find_last_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, last - first + 1);
+  if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
 
 wxTextCtrl* CDataExchange::PrepareEditCtrl(int id) {
   if (m_bFailed) return nullptr;
@@ -42,8 +56,9 @@ void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
   if (box == nullptr) return;
   if (!pDX->m_bSaveAndValidate) {
     SetBoxText(box, FormatInt(value));
-  } else if (!ParseInt(GetBoxText(box), value)) {
-    pDX->Fail(box, "Escriba un número entero.");
+  } else if (const std::string text = GetBoxText(box); !ParseInt(text, value)) {
+    pDX->Fail(box, IsWholeNumber(text) ? "Escriba un número entero entre -2147483648 y 2147483647."
+                                       : "Escriba un número entero.");
   }
 }
 

@@ -89,12 +89,19 @@ TEST_F(CodingForm, RefusedOrderChangesNothingAndFocusesTheOrderBox) {
   struct Case {
     std::string order, message;
   };
+  const std::string range = "El orden del código debe ser un número entre 2 y 10.";
+  const std::string whole = "Escriba un número entero.";
   const Case cases[] = {
-      {"1", "El orden del código debe ser un número entre 2 y 10."},
-      {"11", "El orden del código debe ser un número entre 2 y 10."},
-      {"", "Escriba un número entero."},
-      {"dos", "Escriba un número entero."},
-      {"2.5", "Escriba un número entero."},
+      {"0", range},
+      {"1", range},
+      {"11", range},
+      {"-1", range},
+      {"", whole},
+      {"abc", whole},
+      {"dos", whole},
+      {"2.5", whole},
+      {"3x", whole},
+      {"99999999999", "Escriba un número entero entre -2147483648 y 2147483647."},
   };
   EncodeTyped("abracadabra", "2");
   for (const Case& c : cases) {
@@ -126,19 +133,44 @@ TEST_F(CodingForm, OrderBoxTakesOnlyDigitsFromTheKeyboard) {
 }
 
 TEST_F(CodingForm, CharacterWithoutWindows1252FormIsNamedAndNothingIsLost) {
+  struct Case {
+    std::string text, culprit, position;
+  };
+  const Case cases[] = {
+      {"ab\xF0\x9F\x98\x80" "c", "\xF0\x9F\x98\x80", "3"},  // "ab😀c"
+      {"año αβγ", "α", "5"},                                 // Greek
+      {"ñu\nДом", "Д", "4"},                                 // Cyrillic, after a line break
+  };
   EncodeTyped("abracadabra", "2");
-  const std::string text = "ab\xF0\x9F\x98\x80" "c";  // "ab😀c"
-  SetBox(IDC_TEXT, text);
-  const std::vector<std::string> before = Snapshot();
-  ExpectAnswer({wxID_OK});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetBox(IDC_TEXT, c.text);
+    const std::vector<std::string> before = Snapshot();
+    ExpectAnswer({wxID_OK});
+    ClickEncode();
+    ASSERT_FALSE(Seen().empty());
+    const std::string& message = Seen().back().message;
+    EXPECT_NE(message.find("«" + c.culprit + "»"), std::string::npos) << message;
+    EXPECT_NE(message.find("posición " + c.position + " "), std::string::npos) << message;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(BoxText(IDC_TEXT), c.text);
+    EXPECT_EQ(FocusedId(), IDC_TEXT);
+    EXPECT_EQ(ToUtf8(Box(IDC_TEXT)->GetStringSelection()), c.culprit);
+  }
+}
+
+TEST_F(CodingForm, TheFiveCharactersOfTheUndefinedBytesAreEncoded) {
+  // U+0081, U+008D, U+008F, U+0090 and U+009D stand for the five bytes
+  // Windows-1252 leaves undefined.
+  SetBox(IDC_TEXT, "a\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D" "a");
   ClickEncode();
-  ASSERT_FALSE(Seen().empty());
-  const std::string& message = Seen().back().message;
-  EXPECT_NE(message.find("\xF0\x9F\x98\x80"), std::string::npos) << message;
-  EXPECT_NE(message.find('3'), std::string::npos) << message;
-  EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(FocusedId(), IDC_TEXT);
-  EXPECT_EQ(ToUtf8(Box(IDC_TEXT)->GetStringSelection()), "\xF0\x9F\x98\x80");
+  EXPECT_TRUE(Seen().empty());
+  EXPECT_EQ(View().m_text, "a\x81\x8D\x8F\x90\x9D" "a");
+  const std::string table = BoxText(IDC_CODE_TABLE);
+  for (const char* shown : {"\xC2\x81", "\xC2\x8D", "\xC2\x8F", "\xC2\x90", "\xC2\x9D"})
+    EXPECT_NE(table.find("` " + std::string(shown) + " ` =>"), std::string::npos) << table;
+  EXPECT_NE(BoxText(IDC_ENCODED), "");
+  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "2.57143");  // 18 digits for 7 characters
 }
 
 TEST_F(CodingForm, WindowsCharactersOutsideAsciiAreEncoded) {
