@@ -43,6 +43,7 @@ bool CSingleDocTemplate::CreateDocumentAndFrame() {
 }
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path) {
+  m_lastOpenFailed = false;
   bool created = false;
   if (m_pOnlyDoc == nullptr) {
     if (!CreateDocumentAndFrame()) return nullptr;
@@ -61,6 +62,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path) {
     if (ok) doc->SetPathName(path);
   }
   if (!ok) {
+    m_lastOpenFailed = true;
     if (created) {
       CFrameWnd* frame = m_pFrame;
       OnFrameClosed();

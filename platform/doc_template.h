@@ -24,6 +24,9 @@ class CSingleDocTemplate {
   // An empty path starts a new document. Returns nullptr when the user
   // cancelled, or the file could not be read (then nothing has changed).
   CDocument* OpenDocumentFile(const std::string& path);
+  // Whether the last OpenDocumentFile failed because the file could not be
+  // opened (not because the user cancelled).
+  bool LastOpenFailed() const { return m_lastOpenFailed; }
 
   // Field `field` of the document string (see res/string_table.h).
   std::string_view GetDocString(int field) const;
@@ -45,6 +48,7 @@ class CSingleDocTemplate {
   const CRuntimeClass* m_pViewClass;
   std::unique_ptr<CDocument> m_pOnlyDoc;
   CFrameWnd* m_pFrame = nullptr;  // owned by the toolkit
+  bool m_lastOpenFailed = false;
 };
 
 }  // namespace tarnelo

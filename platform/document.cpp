@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include <wx/filename.h>
 
@@ -48,12 +49,27 @@ bool CDocument::OnNewDocument() {
   return true;
 }
 
+std::uint64_t CDocument::GetMaxFileSize() const {
+  return std::numeric_limits<std::uint64_t>::max();
+}
+
+std::string CDocument::DescribeTooBigFile(const std::string& path, std::uint64_t size) const {
+  return "No se puede abrir \xC2\xAB" + path + "\xC2\xBB: ocupa " + std::to_string(size) +
+         " bytes, m\xC3\xA1s de " + std::to_string(GetMaxFileSize()) + ".";
+}
+
 bool CDocument::OnOpenDocument(const std::string& path) {
   std::string contents;
   std::string error;
-  if (!ReadWholeFile(path, contents, error)) {
-    AfxMessageBox(error, MessageKind::kError);
-    return false;
+  std::uint64_t size = 0;
+  switch (ReadFileUpTo(path, GetMaxFileSize(), contents, error, size)) {
+    case ReadOutcome::kRead: break;
+    case ReadOutcome::kFailed:
+      AfxMessageBox(error, MessageKind::kError);
+      return false;
+    case ReadOutcome::kTooBig:
+      AfxMessageBox(DescribeTooBigFile(path, size), MessageKind::kError);
+      return false;
   }
   CArchive ar(CArchive::load, std::move(contents));
   DeleteContents();

@@ -3,6 +3,7 @@
 // whole before or after the document changes, so a failure changes nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class CDocument : public wxEvtHandler, public CObject {
   virtual bool OnSaveDocument(const std::string& path);
   virtual void DeleteContents() {}
   virtual void Serialize(CArchive& ar);
+  // The largest file the document opens, and what the user is told of a
+  // bigger one, which is not read at all.
+  virtual std::uint64_t GetMaxFileSize() const;
+  virtual std::string DescribeTooBigFile(const std::string& path, std::uint64_t size) const;
 
   // Asks to save a changed document; false when the user cancels or the
   // save fails.

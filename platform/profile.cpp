@@ -4,14 +4,30 @@
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include "command/cp1252.h"
+#include "platform/file_store.h"
 
 #include "platform/recent_file_list.h"
 #include "platform/wx_text.h"
 
 namespace tarnelo {
 namespace {
+
 constexpr const char* kRecentSection = "/Recent File List";
+// Far more than four paths; a bigger file is not a profile of ours.
+constexpr std::uint64_t kMaxProfileSize = 1 << 20;
+
+bool LooksLikePath(const std::string& path) {
+  if (path.empty() || path[0] != '/' || path.size() > 4096) return false;
+  for (unsigned char c : path)
+    if (c < 32 || c == 127) return false;
+  return true;
 }
+
+}  // namespace
 
 std::string ProfilePath(const std::string& vendor, const std::string& application) {
   std::string base;
@@ -25,10 +41,28 @@ std::string ProfilePath(const std::string& vendor, const std::string& applicatio
 }
 
 std::unique_ptr<wxFileConfig> OpenProfile(const std::string& path) {
-  const wxString file = Utf8(path);
-  wxFileName::Mkdir(wxFileName(file).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  return std::make_unique<wxFileConfig>(wxString(), wxString(), file, wxString(),
-                                        wxCONFIG_USE_LOCAL_FILE);
+  // wx would show its complaints (a folder it cannot make, a line it cannot
+  // parse) as message boxes; a damaged profile is not the user's concern.
+  wxLogNull quiet;
+  wxFileName::Mkdir(wxFileName(Utf8(path)).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  std::string bytes;
+  std::string error;
+  std::uint64_t size = 0;
+  if (ReadFileUpTo(path, kMaxProfileSize, bytes, error, size) != ReadOutcome::kRead ||
+      !IsValidUtf8(bytes) || bytes.find('\0') != std::string::npos)
+    bytes.clear();
+  wxMemoryInputStream in(bytes.data(), bytes.size());
+  return std::make_unique<wxFileConfig>(in, wxConvUTF8);
+}
+
+bool SaveProfile(wxFileConfig& profile, const std::string& path) {
+  wxLogNull quiet;
+  wxMemoryOutputStream out;
+  if (!profile.Save(out, wxConvUTF8)) return false;
+  std::string bytes(out.GetLength(), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  std::string error;
+  return WriteFileAtomically(path, bytes, error, FilePermissions::kUsual);
 }
 
 void ReadRecentFileList(wxFileConfig& profile, RecentFileList& list) {
@@ -37,7 +71,7 @@ void ReadRecentFileList(wxFileConfig& profile, RecentFileList& list) {
   // Read from the oldest so that adding puts each in front.
   for (std::size_t i = list.MaxEntries(); i >= 1; --i) {
     wxString path;
-    if (profile.Read(wxString::Format(wxS("File%zu"), i), &path) && !path.empty())
+    if (profile.Read(wxString::Format(wxS("File%zu"), i), &path) && LooksLikePath(ToUtf8(path)))
       list.Add(ToUtf8(path));
   }
   profile.SetPath(wxS("/"));
@@ -49,7 +83,6 @@ void WriteRecentFileList(wxFileConfig& profile, const RecentFileList& list) {
   for (std::size_t i = 0; i < list.Entries().size(); ++i)
     profile.Write(wxString::Format(wxS("File%zu"), i + 1), Utf8(list.Entries()[i]));
   profile.SetPath(wxS("/"));
-  profile.Flush();
 }
 
 }  // namespace tarnelo

@@ -14,8 +14,15 @@ namespace tarnelo {
 class RecentFileList;
 
 std::string ProfilePath(const std::string& vendor, const std::string& application);
+// A profile that cannot be read or is not text opens empty, silently: the
+// program starts all the same and the next save replaces it.
 std::unique_ptr<wxFileConfig> OpenProfile(const std::string& path);
+// Writes the profile through a temporary file and a rename; false (and
+// nothing said) when it cannot, e.g. a folder stands in its place.
+bool SaveProfile(wxFileConfig& profile, const std::string& path);
 
+// Only entries that look like paths are kept: a damaged profile may hold
+// anything.
 void ReadRecentFileList(wxFileConfig& profile, RecentFileList& list);
 void WriteRecentFileList(wxFileConfig& profile, const RecentFileList& list);
 

@@ -86,8 +86,9 @@ void CWinApp::LoadStdProfileSettings(unsigned max_recent_files) {
 }
 
 void CWinApp::SaveStdProfileSettings() {
-  if (m_pProfile != nullptr && m_pRecentFileList != nullptr)
-    WriteRecentFileList(*m_pProfile, *m_pRecentFileList);
+  if (m_pProfile == nullptr || m_pRecentFileList == nullptr) return;
+  WriteRecentFileList(*m_pProfile, *m_pRecentFileList);
+  SaveProfile(*m_pProfile, m_profilePath);
 }
 
 void CWinApp::AddDocTemplate(CSingleDocTemplate* doc_template) {
@@ -146,9 +147,9 @@ void CWinApp::OnOpenRecentFile(unsigned id) {
   const std::size_t index = id - kIdFileMruFile1;
   if (index >= m_pRecentFileList->Entries().size()) return;
   const std::string path = m_pRecentFileList->Entries()[index];
-  if (doc_template->OpenDocumentFile(path) == nullptr &&
-      !wxFileName::IsFileReadable(Utf8(path))) {
-    // Gone or unreadable: the message has been shown; the entry goes.
+  if (doc_template->OpenDocumentFile(path) == nullptr && doc_template->LastOpenFailed()) {
+    // Gone, unreadable or not a file: the message has been shown; the
+    // entry goes.
     m_pRecentFileList->Remove(index);
     UpdateRecentFileMenu();
   }

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <thread>
 
+#include <dirent.h>
+#include <unistd.h>
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -17,9 +21,42 @@
 #include "platform/edit_box.h"
 #include "platform/file_dialog.h"
 #include "platform/frame_wnd.h"
+#include "platform/recent_file_list.h"
 #include "platform/wx_text.h"
 
 namespace tarnelo::testing {
+
+FileFault::FileFault(FileStep step, std::string path_suffix, int error_number, int times) {
+  SetFileFaultHook([=, left = times](FileStep at, const std::string& path) mutable {
+    if (at != step || left == 0) return 0;
+    if (path.size() < path_suffix.size() ||
+        path.compare(path.size() - path_suffix.size(), path_suffix.size(), path_suffix) != 0)
+      return 0;
+    if (left > 0) --left;
+    return error_number;
+  });
+}
+
+FileFault::~FileFault() {
+  SetFileFaultHook({});
+}
+
+bool RunningAsRoot() {
+  return ::geteuid() == 0;
+}
+
+std::vector<std::string> ListFolder(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* entry = ::readdir(d)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 int DialogAnswerer::Enter(wxDialog* dialog) {
   SeenDialog record;
@@ -60,6 +97,8 @@ void TarneloWindow::SetUp() {
 
 void TarneloWindow::TearDown() {
   Stop();
+  SetFileFaultHook({});
+  std::system(("chmod -R u+rwx '" + m_dir + "' 2>/dev/null").c_str());
   m_hook.Unregister();
   EXPECT_TRUE(m_hook.answers.empty()) << m_hook.answers.size() << " answers left unused";
   std::system(("rm -rf '" + m_dir + "'").c_str());
@@ -176,6 +215,11 @@ void TarneloWindow::ChooseCommand(unsigned command) {
   event.SetEventObject(Frame().GetMenuBar());
   Frame().ProcessWindowEvent(event);
   Pump(100);
+}
+
+std::vector<std::string> TarneloWindow::RecentFiles() {
+  const RecentFileList* list = App().GetRecentFileList();
+  return list != nullptr ? list->Entries() : std::vector<std::string>{};
 }
 
 std::string TarneloWindow::TempPath(const std::string& name) {

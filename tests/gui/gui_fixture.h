@@ -15,6 +15,7 @@
 
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
+#include "platform/file_store.h"
 
 namespace tarnelo::testing {
 
@@ -43,6 +44,21 @@ class DialogAnswerer : public wxModalDialogHook {
   std::deque<Answer> answers;
   std::vector<SeenDialog> seen;
 };
+
+// While it lives, file step `step` on a path ending in `path_suffix` fails
+// with `error_number`: a fault the machine cannot be made to have (a full
+// disk, an unreadable file as root). `times` < 0: every time.
+class FileFault {
+ public:
+  FileFault(FileStep step, std::string path_suffix, int error_number, int times = -1);
+  ~FileFault();
+  FileFault(const FileFault&) = delete;
+  FileFault& operator=(const FileFault&) = delete;
+};
+
+bool RunningAsRoot();
+// The names in `dir`, hidden ones too, sorted.
+std::vector<std::string> ListFolder(const std::string& dir);
 
 class TarneloWindow : public ::testing::Test {
  protected:
@@ -79,6 +95,7 @@ class TarneloWindow : public ::testing::Test {
   const std::vector<SeenDialog>& Seen() const { return m_hook.seen; }
 
   std::string TempPath(const std::string& name);
+  std::vector<std::string> RecentFiles();
   static std::string ReadFile(const std::string& path);
   static void WriteFile(const std::string& path, const std::string& bytes);
 

@@ -1,5 +1,12 @@
 // The shell: menus and their shortcut texts, the shortcut keys, the About
 // box, the command line and the recent-file list across a restart.
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -163,14 +170,113 @@ TEST_F(Shell, CommandLineFileIsOpened) {
   EXPECT_FALSE(View().GetDocument()->IsModified());
 }
 
+// Files the window cannot open, each with what its message must say.
+struct Unopenable {
+  std::string name;
+  std::function<void(const std::string& path)> make;
+  std::string reason;
+};
+
+std::vector<Unopenable> UnopenableFiles() {
+  return {
+      {"no-existe.txt", [](const std::string&) {}, "no existe"},
+      {"carpeta", [](const std::string& path) { ::mkdir(path.c_str(), 0700); }, "es una carpeta"},
+      // As root every file is readable: the read fails in the layer.
+      {"sin-permiso.txt",
+       [](const std::string& path) {
+         std::ofstream(path) << "secreto";
+         ::chmod(path.c_str(), 0);
+       },
+       "no tiene permiso"},
+  };
+}
+
 TEST_F(Shell, CommandLineFileThatCannotBeOpenedEndsStartUp) {
-  const std::string path = TempPath("no-existe.txt");
+  for (const Unopenable& c : UnopenableFiles()) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempPath(c.name);
+    c.make(path);
+    FileFault unreadable(FileStep::kOpenForReading, "sin-permiso.txt", EACCES);
+    const size_t dialogs = Seen().size();
+    ExpectAnswer({wxID_OK});
+    EXPECT_FALSE(Start({path}));
+    ASSERT_EQ(Seen().size(), dialogs + 1);
+    const std::string& message = Seen().back().message;
+    EXPECT_NE(message.find("«" + path + "»"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(App().GetMainWnd(), nullptr);
+    App().ExitInstance();
+  }
+}
+
+TEST_F(Shell, FileOpenedFromTheMenuThatCannotBeReadChangesNothing) {
+  ASSERT_TRUE(Start());
+  Focus(IDC_TEXT);
+  TypeText("abracadabra");
+  ClickEncode();
+  const std::vector<std::string> recent = RecentFiles();
+  for (const Unopenable& c : UnopenableFiles()) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempPath(c.name);
+    c.make(path);
+    FileFault unreadable(FileStep::kOpenForReading, "sin-permiso.txt", EACCES);
+    const std::string title = ToUtf8(Frame().GetTitle());
+    const std::string encoded = BoxText(IDC_ENCODED);
+    ExpectAnswer({wxID_OK, path});
+    ExpectAnswer({wxID_NO});  // not saved
+    ExpectAnswer({wxID_OK});  // the error
+    ChooseCommand(kIdFileOpen);
+    EXPECT_NE(Seen().back().message.find(c.reason), std::string::npos) << Seen().back().message;
+    EXPECT_EQ(BoxText(IDC_TEXT), "abracadabra");
+    EXPECT_EQ(BoxText(IDC_ENCODED), encoded);
+    EXPECT_EQ(ToUtf8(Frame().GetTitle()), title);
+    EXPECT_TRUE(View().GetDocument()->IsModified());
+    EXPECT_EQ(RecentFiles(), recent);
+  }
+}
+
+TEST_F(Shell, FileWithoutReadPermissionIsRefusedByTheSystem) {
+  if (RunningAsRoot()) GTEST_SKIP() << "root reads every file; the layer's fault is tested instead";
+  const std::string path = TempPath("cerrado.txt");
+  WriteFile(path, "secreto");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ASSERT_TRUE(Start());
+  ExpectAnswer({wxID_OK, path});
   ExpectAnswer({wxID_OK});
-  EXPECT_FALSE(Start({path}));
-  ASSERT_EQ(Seen().size(), 1u);
-  EXPECT_NE(Seen()[0].message.find(path), std::string::npos) << Seen()[0].message;
-  EXPECT_EQ(App().GetMainWnd(), nullptr);
-  App().ExitInstance();
+  ChooseCommand(kIdFileOpen);
+  EXPECT_NE(Seen().back().message.find("no tiene permiso"), std::string::npos);
+  EXPECT_EQ(BoxText(IDC_TEXT), "");
+}
+
+TEST_F(Shell, RecentFileThatCannotBeOpenedAnyMoreLeavesTheList) {
+  for (const Unopenable& c : UnopenableFiles()) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempPath(c.name);
+    const std::string other = TempPath("otro.txt");
+    WriteFile(path, "antes");
+    WriteFile(other, "otro");
+    ASSERT_TRUE(Start({path}));
+    ExpectAnswer({wxID_OK, other});
+    ChooseCommand(kIdFileOpen);
+    ASSERT_EQ(RecentFiles(), (std::vector<std::string>{other, path}));
+    // Gone, turned into a folder, or unreadable since it was last opened.
+    std::remove(path.c_str());
+    c.make(path);
+    FileFault unreadable(FileStep::kOpenForReading, "sin-permiso.txt", EACCES);
+    ExpectAnswer({wxID_OK});
+    ChooseCommand(kIdFileMruFile1 + 1);
+    EXPECT_NE(Seen().back().message.find(c.reason), std::string::npos) << Seen().back().message;
+    EXPECT_EQ(BoxText(IDC_TEXT), "otro");
+    EXPECT_EQ(ToUtf8(Frame().GetTitle()), "otro.txt - tarnelo");
+    EXPECT_EQ(RecentFiles(), std::vector<std::string>{other});
+    wxMenu* file_menu = Frame().GetMenuBar()->GetMenu(0);
+    EXPECT_EQ(MenuLines(file_menu)[5].label, "&1 " + other);
+    EXPECT_EQ(MenuLines(file_menu)[6].label, "");  // the separator follows at once
+    Stop();
+    EXPECT_EQ(ReadFile(App().GetProfilePath()).find(c.name), std::string::npos);
+    ::rmdir(path.c_str());
+    std::remove(path.c_str());
+  }
 }
 
 TEST_F(Shell, RecentFilesComeBackAfterARestart) {
