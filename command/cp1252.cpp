@@ -138,9 +138,13 @@ std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text) {
     // iconv refuses the five undefined characters; glibc's also converts its
     // whole input before it reports that, so it is handed short pieces and
     // never sees one of the five: a long run of them would cost its square.
+    // Nor does it see four-byte sequences: none has a form in the code page,
+    // and glibc drops the tag characters U+E0000 to U+E007F without a word.
     const bool undefined_next = end - read >= 2 && data[read] == 0xC2 && IsUndefinedByte(data[read + 1]);
-    if (cd && !undefined_next) {
-      const std::size_t piece_end = std::min(end, read + kIconvPiece);
+    if (cd && !undefined_next && data[read] < 0xF0) {
+      std::size_t piece_end = std::min(end, read + kIconvPiece);
+      piece_end = static_cast<std::size_t>(
+          std::find_if(data + read, data + piece_end, [](unsigned char b) { return b >= 0xF0; }) - data);
       char* in_ptr = reinterpret_cast<char*>(data + read);
       std::size_t in_left = piece_end - read;
       char* out_ptr = out;

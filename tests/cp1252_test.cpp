@@ -54,6 +54,8 @@ TEST(Windows1252, NamesTheFirstCharacterWithoutAForm) {
       {"hola 😀 adiós", 0x1F600, 5, 6},
       {"ñandú λ", 0x3BB, 8, 7},
       {"Привет", 0x41F, 0, 1},
+      {"a\xF3\xA0\x80\xA0" "b", 0xE0020, 1, 2},  // a tag character, which iconv drops silently
+      {"x€y\xF0\x9F\x98\x80", 0x1F600, 5, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
