@@ -2,6 +2,7 @@
 
 #include "app/document_text.h"
 #include "app/tarneloView.h"
+#include "app/text_limit.h"
 
 namespace tarnelo {
 
@@ -25,6 +26,14 @@ void CTarneloDoc::Serialize(CArchive& ar) {
     ar.Write(EncodeDocumentText(form->GetDocumentText()));
   else
     form->TakeDocumentText(DecodeDocumentText(ar.Data()));
+}
+
+std::uint64_t CTarneloDoc::GetMaxFileSize() const {
+  return kMaxWindowText;
+}
+
+std::string CTarneloDoc::DescribeTooBigFile(const std::string& path, std::uint64_t size) const {
+  return tarnelo::DescribeTooBigFile(path, size);
 }
 
 void CTarneloDoc::AssertValid() const {

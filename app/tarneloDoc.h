@@ -13,6 +13,8 @@ class CTarneloDoc : public CDocument {
  public:
   bool OnNewDocument() override;
   void Serialize(CArchive& ar) override;
+  std::uint64_t GetMaxFileSize() const override;
+  std::string DescribeTooBigFile(const std::string& path, std::uint64_t size) const override;
 
   void AssertValid() const override;
   void Dump(std::ostream& dc) const override;

@@ -8,6 +8,7 @@
 
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
+#include "app/text_limit.h"
 #include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
 #include "platform/message_box.h"
@@ -66,6 +67,17 @@ void CTarneloView::OnInitialUpdate() {
 }
 
 void CTarneloView::OnEncode() {
+  // A pasted text too long for the window would block it for many seconds
+  // (and its encoded text would take ten times its size): refused before
+  // anything is converted or changed.
+  if (wxTextCtrl* text = EditBox(IDC_TEXT)) {
+    const auto length = static_cast<std::uint64_t>(text->GetLastPosition());
+    if (length > kMaxWindowText) {
+      AfxMessageBox(DescribeTooLongText(length));
+      text->SetFocus();
+      return;
+    }
+  }
   // A refused box has been reported and focused; nothing the user typed is
   // overwritten and nothing is encoded with stale values.
   if (!UpdateData(true)) return;

@@ -3,7 +3,11 @@
 // and the window has gone idle again, and the longest time the event loop
 // was blocked meanwhile (a 1 ms timer's longest gap). Prints figures only.
 //
-//   tarnelo_gui_bench [--screenshot FILE]
+//   tarnelo_gui_bench [LENGTH...]        (default: 1000 100000)
+//   tarnelo_gui_bench --screenshot FILE
+//
+// The window's text limit (app/text_limit.h) is measured with
+//   tarnelo_gui_bench 1000000 2000000
 //
 // With --screenshot it instead encodes a short Spanish text at order 2 and
 // saves the window as a PNG.
@@ -12,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -190,7 +195,13 @@ bool Screenshot(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string screenshot;
-  if (argc == 3 && std::string(argv[1]) == "--screenshot") screenshot = argv[2];
+  std::vector<std::size_t> lengths;
+  if (argc == 3 && std::string(argv[1]) == "--screenshot") {
+    screenshot = argv[2];
+  } else {
+    for (int i = 1; i < argc; ++i) lengths.push_back(std::strtoul(argv[i], nullptr, 10));
+  }
+  if (lengths.empty()) lengths = {1000, 100000};
   int wx_argc = 1;
   // GTK's file chooser would otherwise try to store its settings through
   // D-Bus, which a bare X server has not.
@@ -216,7 +227,7 @@ int main(int argc, char** argv) {
       status = tarnelo::Screenshot(screenshot) ? 0 : 1;
     } else {
       tarnelo::WatchClicks(app.GetMainWnd());
-      for (std::size_t length : {1000u, 100000u}) tarnelo::Measure(length);
+      for (std::size_t length : lengths) tarnelo::Measure(length);
     }
     app.GetMainWnd()->Close(true);
     tarnelo::PumpFor(100);
