@@ -1,6 +1,8 @@
 #include "platform/profile.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -27,6 +29,44 @@ bool LooksLikePath(const std::string& path) {
   return true;
 }
 
+// The lines of `text` that wxFileConfig parses as it should: blank lines,
+// comments, "[group]" and "key=value" with a plain key. It asserts on some
+// malformed lines (an empty key, nested brackets), so those never reach it.
+std::string SoundLines(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    line.remove_prefix(first);
+    bool sound = false;
+    if (line[0] == ';' || line[0] == '#') {
+      sound = true;
+    } else if (line[0] == '[') {
+      const auto close = line.find(']');
+      sound = close != std::string_view::npos && close > 1 &&
+              line.substr(1, close - 1).find_first_of("[]=") == std::string_view::npos &&
+              line.substr(close + 1).find_first_not_of(" \t") == std::string_view::npos;
+    } else if (const auto equals = line.find('='); equals != std::string_view::npos && equals > 0) {
+      sound = true;
+      for (unsigned char c : line.substr(0, equals))
+        if (!(std::isalnum(c) || c == '_' || c == '.' || c == '-' || c == ' ' || c == '\\'))
+          sound = false;
+      if (line.substr(0, equals).find_first_not_of(" \t") == std::string_view::npos) sound = false;
+    }
+    if (sound) {
+      out.append(line);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ProfilePath(const std::string& vendor, const std::string& application) {
@@ -51,6 +91,7 @@ std::unique_ptr<wxFileConfig> OpenProfile(const std::string& path) {
   if (ReadFileUpTo(path, kMaxProfileSize, bytes, error, size) != ReadOutcome::kRead ||
       !IsValidUtf8(bytes) || bytes.find('\0') != std::string::npos)
     bytes.clear();
+  bytes = SoundLines(bytes);
   wxMemoryInputStream in(bytes.data(), bytes.size());
   return std::make_unique<wxFileConfig>(in, wxConvUTF8);
 }
