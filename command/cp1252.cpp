@@ -155,8 +155,9 @@ std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text) {
       std::memmove(data + written, out, produced);
       written += produced;
       read = piece_end - in_left;
-      // A character cut at the end of a piece is taken with the next one.
-      if (error == 0 || (error == EINVAL && piece_end < end)) continue;
+      // Otherwise iconv stopped at a character it refuses or that the piece
+      // cuts short (or that is short): the hand path below settles it.
+      if (error == 0) continue;
     }
     // iconv stopped (or is absent): take one character by hand. The code
     // page's undefined bytes and every Latin-1 character are mapped here.

@@ -84,6 +84,7 @@ TEST(Windows1252, RefusesInvalidUtf8AtItsOffset) {
       {"xx\xED\xA0\x80", 2},       // surrogate
       {"\xF4\x90\x80\x80", 0},     // past U+10FFFF
       {"ok\x80z", 2},              // stray continuation byte
+      {"a\xE2\xF0\x9F\x98\x80", 1},  // cut short by a four-byte sequence
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
