@@ -9,9 +9,9 @@ scripts/build.sh
 jobs=$(nproc)
 xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARNELO_SANITIZE=ON -DTARNELO_BENCH=OFF -DTARNELO_GUI=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARNELO_SANITIZE=ON -DTARNELO_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 if [ -x fuzz/run.sh ]; then
   fuzz/run.sh 60
