@@ -2,12 +2,16 @@
 // ids and the string table are in res/string_table.h.
 #pragma once
 
+#include "res/string_table.h"
+
 namespace tarnelo {
 
 inline constexpr unsigned IDD_ABOUT = 100;
 inline constexpr unsigned IDD_CODING_FORM = 101;
-inline constexpr unsigned IDR_MAINFRAME = 128;
-inline constexpr unsigned IDR_TARNELTYPE = 129;  // the document icon
+// Shared with the string table, which defines them; the window code knows
+// them by these names.
+inline constexpr unsigned IDR_MAINFRAME = kIdrMainframe;
+inline constexpr unsigned IDR_TARNELTYPE = kIdrDocument;  // the document icon
 
 inline constexpr int IDC_TEXT = 1000;
 inline constexpr int IDC_ENCODE = 1001;
