@@ -28,13 +28,6 @@ std::string FormatRoundTrip(float value) {
 
 }  // namespace
 
-std::string FormatSixDigits(float value) {
-  char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  return {buffer, result.ptr};
-}
-
 void WriteResults(const CodingFormValues& form, std::FILE* out) {
   // The listing opens with a line break and separates entries by CR LF: on
   // a terminal each entry gets its own line, after the label.

@@ -8,9 +8,6 @@ namespace tarnelo {
 
 struct CodingFormValues;
 
-// A float with six significant digits and a '.', as the window shows it.
-std::string FormatSixDigits(float value);
-
 // The four results under the window's own labels; the encoded text is
 // streamed from the workspace.
 void WriteResults(const CodingFormValues& form, std::FILE* out);

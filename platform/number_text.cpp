@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "command/listings.h"
+
 namespace tarnelo {
 namespace {
 
@@ -21,12 +23,7 @@ std::string_view SkipPlus(std::string_view text) {
 
 }  // namespace
 
-std::string FormatFloat(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::general, 6);
-  return std::string(buffer, result.ptr);
-}
+std::string FormatFloat(float value) { return FormatSixDigits(value); }
 
 std::string FormatInt(std::int32_t value) {
   return std::to_string(value);

@@ -1,9 +1,9 @@
 // The worked examples of the code construction, one table per step.
 #include <gtest/gtest.h>
 
-#include <charconv>
 
 #include "command/encode_request.h"
+#include "command/listings.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"
 #include "tests/test_support.h"
@@ -15,12 +15,6 @@ using testing::Column;
 using testing::CodeWords;
 using testing::Encode;
 using Nodes = std::vector<std::pair<char, int>>;
-
-std::string SixDigits(float value) {
-  char buffer[32];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  return {buffer, r.ptr};
-}
 
 TEST(Ranking, OrdersByCountThenFirstAppearance) {
   struct Case {
@@ -145,8 +139,8 @@ TEST(Statistics, SixSignificantDigits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.text << ", order " << c.order);
     const CodingFormValues form = Encode(c.text, c.order);
-    EXPECT_EQ(SixDigits(form.m_entropy), c.entropy);
-    EXPECT_EQ(SixDigits(form.m_averageLength), c.average);
+    EXPECT_EQ(FormatSixDigits(form.m_entropy), c.entropy);
+    EXPECT_EQ(FormatSixDigits(form.m_averageLength), c.average);
   }
 }
 
