@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/steps.h"
 #include "engine/workspace.h"
@@ -33,8 +32,7 @@ void CountBytes(const unsigned char* text, std::size_t length,
 void TallySymbols() {
   CodingWorkspace& w = Workspace();
   const auto* text = reinterpret_cast<const unsigned char*>(w.TextBuffer.data());
-  // The text ends at its first 0.
-  const std::size_t length = std::strlen(w.TextBuffer.c_str());
+  const std::size_t length = w.TextBuffer.size();
 
   std::uint64_t counts[256];
   CountBytes(text, length, counts);

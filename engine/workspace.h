@@ -23,8 +23,9 @@ constexpr int kMaxOrder = 10;
 using Symbol = unsigned char;
 
 struct CodingWorkspace {
-  // The text of the current request; std::string keeps the terminating 0
-  // after the last character, so the text ends at size().
+  // The text of the current request, cut at its first 0 by the request, so
+  // it holds none of its own: std::string keeps the terminating 0 after the
+  // last character, and the text ends at size().
   std::string TextBuffer;
 
   // Distinct characters in order of first appearance; 0 after the last one.
