@@ -17,7 +17,9 @@ void ComputeStatistics() {
   const double log_order = std::log10(static_cast<double>(w.Order));
   for (int i = 0; i < kRows && w.Frequency[i] != 0.0f; ++i) {
     const float p = w.Frequency[i] / total;
-    const float l = static_cast<float>(std::log10(static_cast<double>(total / w.Frequency[i])));
+    // The quotient too is double: in single precision it is off by one step
+    // in about 3% of texts, enough to change the sixth digit shown.
+    const float l = static_cast<float>(std::log10(static_cast<double>(total) / w.Frequency[i]));
     w.Entropy = static_cast<float>(w.Entropy + (static_cast<double>(p) * l) / log_order);
   }
 
