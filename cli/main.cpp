@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "cli/output.h"
+#include "cli/write_check.h"
 #include "command/cp1252.h"
 #include "command/encode_request.h"
 #include "engine/workspace.h"
@@ -111,6 +112,16 @@ std::string VersionText() {
   return text;
 }
 
+// --help and --version: their text, checked like every other output.
+int PrintAndFinish(const std::string& text) {
+  std::string error;
+  if (!tarnelo::WriteText(text, stdout, &error) || !tarnelo::FinishOutput(stdout, &error)) {
+    Complain(error);
+    return kExitBadInput;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,11 +140,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
+    return PrintAndFinish(app.help());
   } catch (const CLI::CallForVersion&) {
-    std::fputs(VersionText().c_str(), stdout);
-    return 0;
+    return PrintAndFinish(VersionText());
   } catch (const CLI::ParseError& e) {
     Complain(e.what());
     return kExitUsage;
@@ -160,8 +169,8 @@ int main(int argc, char** argv) {
     tarnelo::WriteJson(form, out);
   else
     tarnelo::WriteResults(form, out);
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    Complain(std::string("no se puede escribir la salida: ") + std::strerror(errno));
+  if (std::string write_error; !tarnelo::FinishOutput(out, &write_error)) {
+    Complain(write_error);
     return kExitBadInput;
   }
   return 0;

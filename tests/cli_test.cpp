@@ -53,6 +53,16 @@ class CliTest : public ::testing::Test {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
   }
 
+  // Runs a shell command line; `{cli}` stands for tarnelo-cli.
+  CliRun Shell(std::string command) {
+    const std::string cli = std::string("'") + TARNELO_CLI + "'";
+    for (std::size_t at; (at = command.find("{cli}")) != std::string::npos;)
+      command.replace(at, 5, cli);
+    const std::string full = "( " + command + " ) 2> '" + (dir_ / "err").string() + "'";
+    const int raw = std::system(full.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", Slurp(dir_ / "err")};
+  }
+
   fs::path dir_;
 };
 
@@ -199,6 +209,20 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("1.0.0.1"), std::string::npos);
   EXPECT_NE(version.out.find("ProductName: Aplicación tarnelo"), std::string::npos);
+}
+
+TEST_F(CliTest, EveryOutputToAFullDiskFailsWithAMessage) {
+  const std::string input = File("texto.txt", "abracadabra");
+  for (const std::string args : {"", "--json", "--bytes -n 3", "--help", "--version"}) {
+    SCOPED_TRACE(args);
+    const CliRun run = Shell("{cli} " + args + " '" + input + "' > /dev/full");
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err, "tarnelo-cli: no se puede escribir la salida: no queda espacio en el disco\n");
+  }
+  // Standard output closed altogether.
+  const CliRun closed = Shell("{cli} '" + input + "' >&-");
+  EXPECT_NE(closed.status, 0);
+  EXPECT_NE(closed.err.find("no se puede escribir la salida"), std::string::npos) << closed.err;
 }
 
 TEST_F(CliTest, FileAndStandardInputAgree) {
