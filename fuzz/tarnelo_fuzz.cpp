@@ -31,6 +31,7 @@
 #include "command/listings.h"
 #include "engine/workspace.h"
 #include "tests/reference_huffman.h"
+#include "tests/reference_statistics.h"
 
 namespace {
 
@@ -331,6 +332,15 @@ void CheckCode(std::string_view text, const Symbols& symbols, int order, const C
     REQUIRE(std::fabs(static_cast<double>(h) - entropy) <= 1e-4 * std::max(1.0, entropy),
             "entropy %.9g, expected %.9g", static_cast<double>(h), entropy);
   }
+  // The tolerances above hold the figures against the mathematics; the steps
+  // are reproducible exactly, so each float must also be theirs bit for bit.
+  std::vector<std::size_t> lengths;
+  for (const Symbol s : symbols.ranked) lengths.push_back(code[s].size());
+  const tarnelo::reference::StepStatistics steps = tarnelo::reference::StatisticsBySteps(counts, lengths, order);
+  REQUIRE(std::bit_cast<std::uint32_t>(h) == std::bit_cast<std::uint32_t>(steps.entropy),
+          "entropy %a, the steps give %a", static_cast<double>(h), static_cast<double>(steps.entropy));
+  REQUIRE(std::bit_cast<std::uint32_t>(l) == std::bit_cast<std::uint32_t>(steps.average_length),
+          "average length %a, the steps give %a", static_cast<double>(l), static_cast<double>(steps.average_length));
 }
 
 // The parts of the workspace a request leaves, to show a refusal keeps them.

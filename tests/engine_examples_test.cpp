@@ -1,11 +1,17 @@
 // The worked examples of the code construction, one table per step.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "command/encode_request.h"
 #include "command/listings.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"
+#include "tests/reference_statistics.h"
 #include "tests/test_support.h"
 
 namespace tarnelo {
@@ -141,6 +147,60 @@ TEST(Statistics, SixSignificantDigits) {
     const CodingFormValues form = Encode(c.text, c.order);
     EXPECT_EQ(FormatSixDigits(form.m_entropy), c.entropy);
     EXPECT_EQ(FormatSixDigits(form.m_averageLength), c.average);
+  }
+}
+
+// Texts of few symbols with lopsided counts, where a single-precision step
+// inside the logarithm moves the sixth digit shown; both floats must also
+// match the steps worked out apart from the engine, bit for bit.
+TEST(Statistics, SkewedTextsShowTheExactSixthDigit) {
+  struct Run {
+    char symbol;
+    std::uint64_t count;
+  };
+  struct Case {
+    std::vector<Run> runs;  // heaviest first, so the text's ranking is the runs' order
+    int order;
+    std::string entropy;
+  };
+  const Case cases[] = {
+      {{{'a', 7}, {'b', 5}}, 5, "0.422006"},
+      {{{'a', 5}, {'b', 1}}, 2, "0.650022"},
+      {{{'a', 7}, {'b', 1}}, 9, "0.171475"},
+      {{{'a', 10}, {'b', 3}}, 9, "0.245858"},
+      {{{'a', 12}, {'b', 7}}, 3, "0.599038"},
+      {{{'a', 11}, {'b', 9}}, 2, "0.992774"},
+      {{{'a', 22}, {'b', 1}}, 10, "0.0776714"},
+      {{{'a', 6}, {'b', 4}, {'c', 3}}, 10, "0.459442"},
+      {{{'a', 11}, {'b', 1}, {'c', 1}}, 7, "0.27543"},
+      {{{'a', 11}, {'b', 8}, {'c', 4}}, 3, "0.932355"},
+      {{{'a', 1000}, {'b', 1}}, 7, "0.00405998"},
+      {{{'a', 99999}, {'b', 1}}, 2, "0.000180523"},
+      {{{'a', 99999}, {'b', 1}}, 10, "5.43429e-05"},
+      {{{'a', 999999}, {'b', 1}}, 2, "2.13743e-05"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    std::vector<std::uint64_t> counts;
+    for (const Run& r : c.runs) {
+      text.append(r.count, r.symbol);
+      counts.push_back(r.count);
+    }
+    SCOPED_TRACE(::testing::Message() << text.substr(0, 24) << "... (" << text.size() << " characters), order "
+                                      << c.order);
+    const CodingFormValues form = Encode(text, c.order);
+    std::vector<std::size_t> lengths;
+    const CodingWorkspace& w = Workspace();
+    for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r) lengths.push_back(std::strlen(w.CodeWord[r]));
+    ASSERT_EQ(lengths.size(), counts.size());
+    const reference::StepStatistics steps = reference::StatisticsBySteps(counts, lengths, c.order);
+
+    EXPECT_EQ(FormatSixDigits(form.m_entropy), c.entropy);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(form.m_entropy), std::bit_cast<std::uint32_t>(steps.entropy))
+        << form.m_entropy << " against " << steps.entropy;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(form.m_averageLength),
+              std::bit_cast<std::uint32_t>(steps.average_length))
+        << form.m_averageLength << " against " << steps.average_length;
   }
 }
 

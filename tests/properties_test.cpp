@@ -1,6 +1,7 @@
 // Properties of the code over thousands of seeded random texts and orders.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "command/listings.h"
 #include "engine/workspace.h"
 #include "tests/reference_huffman.h"
+#include "tests/reference_statistics.h"
 #include "tests/test_support.h"
 
 namespace tarnelo {
@@ -127,6 +129,20 @@ void CheckRequest(const std::string& text, int order) {
   ASSERT_EQ(streamed, form.m_encodedText);
 
   ASSERT_GE(form.m_averageLength + 1e-4f, form.m_entropy);
+
+  // Both statistics are the floats of the steps, bit for bit, over the
+  // ranking checked above.
+  std::vector<std::uint64_t> ranked_counts;
+  std::vector<std::size_t> lengths;
+  for (const char s : result.column0) {
+    ranked_counts.push_back(counts[s]);
+    lengths.push_back(result.code.at(s).size());
+  }
+  const reference::StepStatistics steps = reference::StatisticsBySteps(ranked_counts, lengths, order);
+  ASSERT_EQ(std::bit_cast<std::uint32_t>(form.m_entropy), std::bit_cast<std::uint32_t>(steps.entropy))
+      << form.m_entropy << " against " << steps.entropy;
+  ASSERT_EQ(std::bit_cast<std::uint32_t>(form.m_averageLength), std::bit_cast<std::uint32_t>(steps.average_length))
+      << form.m_averageLength << " against " << steps.average_length;
 }
 
 TEST(Properties, RandomTextsGiveOptimalPrefixCodesThatDecode) {
