@@ -1,0 +1,90 @@
+#!/bin/sh
+# Whole-process timings of tarnelo-cli, as ratios measured in one run: each
+# round runs every pair of commands back to back, and the table gives the
+# median of ROUNDS rounds (default 7), so a noisy moment on a shared machine
+# hits both sides of a ratio alike.
+#   BUILD_DIR     build directory (default: build)
+#   TEXT_BYTES    characters of the big prose text (default: 100 MiB)
+#   ROUNDS        rounds (default 7)
+#   BASELINE_CLI  an older tarnelo-cli to hold --threads 1 against (optional)
+#   OCTAVE=1      adds the 10 MB comparison with Octave's communications
+#                 package (huffmandict + huffmanenco; slow, not run in CI)
+set -eu
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+text_bytes=${TEXT_BYTES:-104857600}
+rounds=${ROUNDS:-7}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" --target tarnelo-cli tarnelo_prose_gen -j4 >/dev/null
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cli=$(realpath "$build/tarnelo-cli")
+"$build/bench/tarnelo_prose_gen" "$text_bytes" >"$tmp/prose.txt"
+"$build/bench/tarnelo_prose_gen" 1000 >"$tmp/small.txt"
+"$cli" --bytes "$tmp/prose.txt" >"$tmp/bytes.out"
+if [ "${OCTAVE:-0}" = 1 ]; then
+  "$build/bench/tarnelo_prose_gen" 10000000 >"$tmp/ten.txt"
+fi
+
+echo "text: $text_bytes characters ($(stat -c %s "$tmp/prose.txt") bytes of UTF-8)," \
+  "--bytes output $(stat -c %s "$tmp/bytes.out") bytes; $(nproc) cores; $rounds rounds"
+
+TMP=$tmp CLI=$cli ROUNDS=$rounds BASELINE_CLI=${BASELINE_CLI:-} OCTAVE=${OCTAVE:-0} python3 - <<'EOF'
+import os, statistics, subprocess, time
+
+tmp, cli, rounds = os.environ["TMP"], os.environ["CLI"], int(os.environ["ROUNDS"])
+baseline = os.environ["BASELINE_CLI"]
+prose, small, out = f"{tmp}/prose.txt", f"{tmp}/small.txt", f"{tmp}/bytes.out"
+null = open(os.devnull, "wb")
+
+def run(command, repeat=1):
+    """Seconds for one run (the mean of `repeat` runs); a list is exec'd, a
+    string goes through sh -c."""
+    shell = isinstance(command, str)
+    start = time.perf_counter()
+    for _ in range(repeat):
+        subprocess.run(command, shell=shell, stdout=null, check=True)
+    return (time.perf_counter() - start) / repeat
+
+# (what, goal, command, reference, how the pair is compared, repeat)
+pairs = [
+    ("--bytes 100 MiB to /dev/null, against cat of its output", "at most 1.0",
+     [cli, "--bytes", prose], ["cat", out], "ratio", 1),
+    ("text mode, against --bytes (both to /dev/null)", "at most 1.15",
+     [cli, prose], [cli, "--bytes", prose], "ratio", 1),
+    ("--bytes | cat >/dev/null, against cat output | cat >/dev/null", "at most 0.6",
+     f"'{cli}' --bytes '{prose}' | cat >/dev/null", f"cat '{out}' | cat >/dev/null", "ratio", 1),
+    ("1 KB text, whole process, against /bin/true", "within 1 ms",
+     [cli, small], ["/bin/true"], "difference", 40),
+]
+if baseline:
+    pairs.append(("--threads 1 text mode, against BASELINE_CLI", "at most 1.0",
+                  [cli, "--threads", "1", prose], [baseline, prose], "ratio", 1))
+if os.environ["OCTAVE"] == "1":
+    ten = f"{tmp}/ten.txt"
+    script = (
+        "pkg load communications; f = fopen(argv(){1}); t = fread(f, Inf, 'uint8')'; fclose(f);"
+        "s = unique(t); p = histc(t, s) / numel(t); d = huffmandict(s, p);"
+        "e = huffmanenco(t, d); printf('%d\\n', numel(e));")
+    pairs.append(("10 MB, Octave huffmandict + huffmanenco, against tarnelo-cli", "at least 1000",
+                  ["octave-cli", "--no-gui", "-q", "--eval", script, ten], [cli, "--bytes", ten],
+                  "ratio", 1))
+
+times = [([], []) for _ in pairs]
+for _ in range(rounds):
+    for (what, goal, a, b, how, repeat), (ta, tb) in zip(pairs, times):
+        ta.append(run(a, repeat))
+        tb.append(run(b, repeat))
+
+print(f"{'what':64} {'command':>10} {'reference':>10} {'measured':>11}   goal")
+for (what, goal, a, b, how, repeat), (ta, tb) in zip(pairs, times):
+    ma, mb = statistics.median(ta), statistics.median(tb)
+    if how == "ratio":
+        measured = f"{statistics.median(x / y for x, y in zip(ta, tb)):.2f}x"
+    else:
+        measured = f"{statistics.median((x - y) * 1e3 for x, y in zip(ta, tb)):+.2f} ms"
+    print(f"{what:64} {ma * 1e3:7.1f} ms {mb * 1e3:7.1f} ms {measured:>11}   {goal}")
+EOF
