@@ -14,9 +14,11 @@
 #include <string_view>
 
 #include "cli/output.h"
+#include "cli/output_pipe.h"
 #include "cli/write_check.h"
 #include "command/cp1252.h"
 #include "command/encode_request.h"
+#include "engine/parallel.h"
 #include "engine/workspace.h"
 #include "res/version_block.h"
 
@@ -131,9 +133,12 @@ int main(int argc, char** argv) {
   bool json = false;
   bool bytes = false;
   std::string path = "-";
+  int threads = tarnelo::AvailableCores();
   app.add_option("-n,--order", order_text, "orden del código, de 2 a 10 (2 por defecto)");
   app.add_flag("--json", json, "salida en un objeto JSON");
   app.add_flag("--bytes", bytes, "cada byte es un símbolo; sin conversión desde UTF-8");
+  app.add_option("--threads", threads, "hilos para textos grandes (por defecto, los núcleos disponibles; 1, uno solo)")
+      ->check(CLI::Range(1, 1024));
   app.add_option("FILE", path, "archivo de texto; sin él, o con -, la entrada estándar");
   app.set_version_flag("--version", VersionText());
 
@@ -161,9 +166,11 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
 
+  tarnelo::SetWorkerThreads(threads);
   form.m_text = std::move(text);
   tarnelo::RunEncodeRequest(form, tarnelo::EncodedTextDelivery::kStream);
 
+  tarnelo::EnlargePipe(STDOUT_FILENO);
   std::FILE* out = stdout;
   if (json)
     tarnelo::WriteJson(form, out);

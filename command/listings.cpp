@@ -8,7 +8,9 @@
 #include <string>
 
 #include "command/encode_request.h"
+#include "command/encoded_blocks.h"
 #include "command/encoder.h"
+#include "engine/parallel.h"
 #include "engine/workspace.h"
 
 namespace tarnelo {
@@ -76,6 +78,10 @@ void StreamEncodedText(const std::function<void(std::string_view)>& sink) {
   constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
   const std::string& text = Workspace().TextBuffer;
   const CodeTableForEncoding table(text.size());
+  if (WorkerThreads() > 1 && text.size() >= kParallelEncodeMinText) {
+    StreamEncodedBlocks(table, TextBytes(), text.size(), EncodedTextLength(), sink);
+    return;
+  }
   const std::size_t step = std::min<std::size_t>(
       4096, (kBlockBytes - CodeTableForEncoding::kSlack) / table.MaxBytesPerSymbol());
   const auto room = [&](std::size_t n) { return n * table.MaxBytesPerSymbol() + CodeTableForEncoding::kSlack; };

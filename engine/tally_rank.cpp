@@ -1,8 +1,11 @@
 // Symbol tally and ranking: the text becomes column 0, the ranked alphabet.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "engine/parallel.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"
 
@@ -27,6 +30,26 @@ void CountBytes(const unsigned char* text, std::size_t length,
     counts[b] = lanes[0][b] + lanes[1][b] + lanes[2][b] + lanes[3][b];
 }
 
+// Counts are a sum: a long text is counted in pieces on the worker threads
+// and their tables added. Below a few MiB the threads cost more than they save.
+void CountBytesInParallel(const unsigned char* text, std::size_t length,
+                          std::uint64_t counts[256]) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::size_t pieces = (length + kPiece - 1) / kPiece;
+  if (WorkerThreads() == 1 || pieces < 4) {
+    CountBytes(text, length, counts);
+    return;
+  }
+  std::vector<std::array<std::uint64_t, 256>> partial(pieces);
+  ParallelFor(pieces, [&](std::size_t p) {
+    const std::size_t at = p * kPiece;
+    CountBytes(text + at, std::min(kPiece, length - at), partial[p].data());
+  });
+  std::fill(counts, counts + 256, 0);
+  for (const auto& piece : partial)
+    for (int b = 0; b < 256; ++b) counts[b] += piece[b];
+}
+
 }  // namespace
 
 void TallySymbols() {
@@ -35,7 +58,7 @@ void TallySymbols() {
   const std::size_t length = w.TextBuffer.size();
 
   std::uint64_t counts[256];
-  CountBytes(text, length, counts);
+  CountBytesInParallel(text, length, counts);
   int distinct = 0;
   for (int b = 1; b < 256; ++b) distinct += counts[b] != 0;
 

@@ -1,0 +1,131 @@
+#include "command/encoded_blocks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "command/encoder.h"
+#include "engine/parallel.h"
+
+namespace tarnelo {
+
+namespace {
+
+// A block is sized so that its encoded text, at the text's average length
+// per character, fills about this much: large writes for the writer, and
+// few hand-overs between threads (a futex wake-up costs tens of
+// microseconds on a virtual machine, as long as encoding 100 KiB).
+constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+// A block whose characters run longer than the average grows its buffer,
+// up to this much: that caps the characters of a block for long code words.
+constexpr std::size_t kMaxBlockBytes = std::size_t{4} << 20;
+// Characters encoded per call, so that a block checks its room as it goes.
+constexpr std::size_t kStep = 4096;
+// Blocks in flight: one per encoder and two to spare, so the encoders do not
+// wait for the writer between blocks; bounded so memory stays small.
+constexpr std::size_t kMaxSlots = 12;
+
+// One block's buffer. `free_for` is the index of the next block that may be
+// encoded into it (block i goes to slot i % slots); `ready` is the index of
+// the block it holds once encoded, and `bytes` its length. 32-bit indices
+// wait on a futex of their own.
+struct Slot {
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+  std::size_t bytes = 0;
+  std::atomic<std::uint32_t> free_for;
+  std::atomic<std::uint32_t> ready;
+};
+
+constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+// Waits until `value` holds `wanted`; false when `stop` was set instead.
+bool WaitFor(const std::atomic<std::uint32_t>& value, std::uint32_t wanted, const std::atomic<bool>& stop) {
+  for (std::uint32_t seen; (seen = value.load()) != wanted;) {
+    if (stop) return false;
+    value.wait(seen);
+  }
+  return !stop;
+}
+
+// Encodes one block into its slot, growing the buffer when the block's
+// characters need more than it holds.
+void EncodeBlock(const CodeTableForEncoding& table, const unsigned char* text, std::size_t n, Slot& slot) {
+  const std::size_t longest = table.MaxBytesPerSymbol();
+  std::size_t used = 0;
+  for (std::size_t at = 0; at < n; at += kStep) {
+    const std::size_t step = std::min(kStep, n - at);
+    const std::size_t room = step * longest + CodeTableForEncoding::kSlack;
+    if (used + room > slot.capacity) {
+      const std::size_t capacity = std::max(slot.capacity * 2, used + (n - at) * longest + CodeTableForEncoding::kSlack);
+      auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+      std::copy(slot.buffer.get(), slot.buffer.get() + used, grown.get());
+      slot.buffer = std::move(grown);
+      slot.capacity = capacity;
+    }
+    used += table.Encode(text + at, step, slot.buffer.get() + used);
+  }
+  slot.bytes = used;
+}
+
+}  // namespace
+
+void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char* text, std::size_t n,
+                         std::size_t encoded_length, const std::function<void(std::string_view)>& sink) {
+  const std::size_t average = std::max<std::size_t>(1, encoded_length / std::max<std::size_t>(n, 1));
+  const std::size_t per_block = std::max<std::size_t>(
+      kStep, std::min(kBlockBytes / average * 7 / 8, kMaxBlockBytes / table.MaxBytesPerSymbol()));
+  const std::size_t blocks = (n + per_block - 1) / per_block;
+  const std::size_t encoders =
+      std::clamp<std::size_t>(static_cast<std::size_t>(WorkerThreads()) - 1, 1, kMaxSlots - 2);
+  const std::size_t slots = std::min(encoders + 2, std::max<std::size_t>(blocks, 1));
+  std::vector<Slot> slot(slots);
+  for (std::size_t s = 0; s < slots; ++s) {
+    slot[s].capacity = kBlockBytes;
+    slot[s].buffer = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+    slot[s].free_for = static_cast<std::uint32_t>(s);
+    slot[s].ready = kNone;
+  }
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+
+  const auto encode = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < blocks;) {
+      Slot& s = slot[i % slots];
+      if (!WaitFor(s.free_for, static_cast<std::uint32_t>(i), stop)) return;
+      const std::size_t at = i * per_block;
+      EncodeBlock(table, text + at, std::min(per_block, n - at), s);
+      s.ready.store(static_cast<std::uint32_t>(i));
+      s.ready.notify_one();
+    }
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(encoders);
+  for (std::size_t t = 0; t < encoders; ++t) workers.emplace_back(encode);
+
+  std::exception_ptr failure;
+  try {
+    for (std::size_t i = 0; i < blocks; ++i) {
+      Slot& s = slot[i % slots];
+      (void)WaitFor(s.ready, static_cast<std::uint32_t>(i), stop);
+      sink(std::string_view(s.buffer.get(), s.bytes));
+      s.free_for.store(static_cast<std::uint32_t>(i + slots));
+      s.free_for.notify_all();
+    }
+  } catch (...) {
+    failure = std::current_exception();
+    stop = true;
+    for (Slot& s : slot) {
+      s.free_for.store(kNone);
+      s.free_for.notify_all();
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace tarnelo

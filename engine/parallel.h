@@ -1,0 +1,21 @@
+// How many threads the long passes over a text may use, and a loop that
+// hands out pieces of work to that many threads.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace tarnelo {
+
+// 1 (the default) keeps every pass on the calling thread.
+void SetWorkerThreads(int threads);
+int WorkerThreads();
+
+// The threads the process may run on (its CPU affinity), at least 1.
+int AvailableCores();
+
+// Runs task(0) to task(count - 1), on up to WorkerThreads() threads of which
+// the caller is one; returns when all are done. Tasks must not throw.
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task);
+
+}  // namespace tarnelo

@@ -1,0 +1,122 @@
+// tarnelo-cli on texts long enough for the worker threads: the output is the
+// same byte for byte for every thread count and every way in (a file, a file
+// on standard input, a pipe), as the single-threaded run gives it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Above the length from which tally and encoding go to the threads.
+constexpr std::size_t kLongText = std::size_t{6} << 20;
+
+class CliThreadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarnelo-cli-threads-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string File(const std::string& name, const std::string& content) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  // Standard output of a shell command line, and its exit status.
+  std::pair<int, std::string> Run(const std::string& command) {
+    const std::string out = (dir_ / "out").string();
+    const int raw = std::system((command + " > '" + out + "'").c_str());
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+  }
+
+  fs::path dir_;
+};
+
+// Prose-like UTF-8: words of Spanish letters, accented letters (two bytes),
+// dashes and quotes (three bytes), and line breaks.
+std::string LongUtf8Text() {
+  static const std::vector<std::string> pieces = {
+      "a", "e", "o", "s", "n", "r", "l", "d", "t", "c", "u", "m", "p", " ", " ", " ",
+      "á", "é", "í", "ó", "ú", "ñ", "ü", "Ñ", ",", ".", "\n", "\r\n", "—", "“", "”", "€"};
+  std::mt19937 random(7);
+  std::geometric_distribution<std::size_t> pick(0.18);
+  std::string text;
+  text.reserve(kLongText + 8);
+  while (text.size() < kLongText) text += pieces[std::min(pick(random), pieces.size() - 1)];
+  return text;
+}
+
+// A skewed text: one letter nearly everywhere and rarer ones in clusters, so
+// that code words run to dozens of digits and some stretches of the encoded
+// text are far longer than the average.
+std::string SkewedText() {
+  std::string text(kLongText, 'a');
+  std::mt19937 random(11);
+  for (int symbol = 0; symbol < 40; ++symbol) {
+    const std::size_t count = std::size_t{1} << (symbol % 20);
+    const std::size_t at = random() % (text.size() - count);
+    for (std::size_t i = 0; i < count; ++i) text[at + i] = static_cast<char>('A' + symbol);
+  }
+  return text;
+}
+
+TEST_F(CliThreadsTest, OutputIsTheSameForEveryThreadCountAndInput) {
+  const std::string cli = std::string("'") + TARNELO_CLI + "'";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* options;
+  };
+  const std::vector<Case> cases = {
+      {"utf8 text mode", LongUtf8Text(), "-n 3"},
+      {"utf8 as bytes", LongUtf8Text(), "--bytes"},
+      {"utf8 json", LongUtf8Text(), "--json -n 7"},
+      {"skewed", SkewedText(), "--bytes -n 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File("text", c.text);
+    const auto [status, reference] = Run(cli + " --threads 1 " + c.options + " '" + path + "'");
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(reference.size(), c.text.size());
+    for (const char* threads : {"1", "2", "3", "8", "15"}) {
+      const std::string run = cli + " --threads " + threads + " " + c.options;
+      for (const std::string& command : {run + " '" + path + "'", run + " < '" + path + "'",
+                                         "cat '" + path + "' | " + run + " -"}) {
+        SCOPED_TRACE(command);
+        const auto [code, out] = Run(command);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(out == reference) << "output differs (" << out.size() << " against "
+                                      << reference.size() << " bytes)";
+      }
+    }
+  }
+}
+
+TEST_F(CliThreadsTest, ThreadCountMustBePositive) {
+  const std::string cli = std::string("'") + TARNELO_CLI + "'";
+  const std::string path = File("text", "abc");
+  for (const char* threads : {"0", "-1", "x"}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(Run(cli + " --threads " + threads + " '" + path + "' 2>/dev/null").first, 2);
+  }
+}
+
+}  // namespace
