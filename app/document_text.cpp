@@ -1,7 +1,7 @@
 #include "app/document_text.h"
 
-#include "command/cp1252.h"
-#include "platform/box_text.h"
+#include "text/cp1252.h"
+#include "text/line_breaks.h"
 
 namespace tarnelo {
 

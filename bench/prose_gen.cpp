@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/prose.h"
-#include "command/cp1252.h"
+#include "text/cp1252.h"
 
 int main(int argc, char** argv) {
   std::size_t bytes = 0;

@@ -16,11 +16,11 @@
 #include "cli/output.h"
 #include "cli/output_pipe.h"
 #include "cli/write_check.h"
-#include "command/cp1252.h"
 #include "command/encode_request.h"
 #include "engine/parallel.h"
 #include "engine/workspace.h"
 #include "res/version_block.h"
+#include "text/cp1252.h"
 
 namespace {
 

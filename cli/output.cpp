@@ -4,10 +4,11 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "command/cp1252.h"
 #include "command/encode_request.h"
 #include "command/listings.h"
 #include "engine/workspace.h"
+#include "text/cp1252.h"
+#include "text/six_digits.h"
 
 namespace tarnelo {
 

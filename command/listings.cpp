@@ -1,7 +1,6 @@
 #include "command/listings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,13 +21,6 @@ const unsigned char* TextBytes() {
 }
 
 }  // namespace
-
-std::string FormatSixDigits(float value) {
-  char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  return {buffer, result.ptr};
-}
 
 std::string_view SymbolText(const unsigned char& symbol) {
   if (symbol == '\r') return "RC";

@@ -25,10 +25,6 @@ std::size_t EncodedTextLength();
 // it is made, so the whole never has to be held in memory.
 void StreamEncodedText(const std::function<void(std::string_view)>& sink);
 
-// A statistic as the form shows it: six significant digits and a '.',
-// whatever the locale.
-std::string FormatSixDigits(float value);
-
 // The listing's text for one symbol: "RC", "SL" or the character itself.
 std::string_view SymbolText(const unsigned char& symbol);
 

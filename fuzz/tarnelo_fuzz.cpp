@@ -26,12 +26,12 @@
 #include <string_view>
 #include <vector>
 
-#include "command/cp1252.h"
 #include "command/encode_request.h"
 #include "command/listings.h"
 #include "engine/workspace.h"
 #include "tests/reference_huffman.h"
 #include "tests/reference_statistics.h"
+#include "text/cp1252.h"
 
 namespace {
 

@@ -18,8 +18,4 @@ struct BoxToFormResult {
 BoxToFormResult BoxTextToForm(std::string_view box_utf8);
 std::string FormTextToBox(std::string_view form_text);
 
-// LF to CR LF and back; a CR LF already there is kept as one line break.
-std::string ToCrLf(std::string_view text);
-std::string ToLf(std::string_view text);
-
 }  // namespace tarnelo

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "command/listings.h"
+#include "text/six_digits.h"
 
 namespace tarnelo {
 namespace {

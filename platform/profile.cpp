@@ -9,8 +9,8 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "command/cp1252.h"
 #include "platform/file_store.h"
+#include "text/cp1252.h"
 
 #include "platform/recent_file_list.h"
 #include "platform/wx_text.h"

@@ -1,7 +1,7 @@
 // UTF-8 to Windows-1252 and back, with the first bad character named.
 #include <gtest/gtest.h>
 
-#include "command/cp1252.h"
+#include "text/cp1252.h"
 
 namespace tarnelo {
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/workspace.h"
 #include "tests/reference_statistics.h"
 #include "tests/test_support.h"
+#include "text/six_digits.h"
 
 namespace tarnelo {
 namespace {

@@ -30,12 +30,13 @@
 #include "app/resource.h"
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
-#include "command/cp1252.h"
 #include "platform/box_text.h"
 #include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
 #include "tests/gui/long_text.h"
+#include "text/cp1252.h"
+#include "text/line_breaks.h"
 
 namespace tarnelo {
 namespace {

@@ -13,6 +13,7 @@
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
 #include "platform/box_text.h"
+#include "text/line_breaks.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
 #include "res/string_table.h"

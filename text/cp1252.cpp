@@ -1,12 +1,8 @@
-#include "command/cp1252.h"
+#include "text/cp1252.h"
 
-#include <iconv.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace tarnelo {
 
@@ -24,6 +20,17 @@ constexpr char16_t kHighControls[32] = {
 
 bool IsUndefinedByte(char32_t cp) {
   return cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D;
+}
+
+// The byte of a code point in the code page, or -1 when it has none.
+int Windows1252ByteOf(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || IsUndefinedByte(cp)) return static_cast<int>(cp);
+  // The 27 characters of 0x80 to 0x9F that are not Latin-1 all lie between
+  // U+0152 and U+2122: anything else is refused without the search.
+  if (cp < 0x152 || cp > 0x2122) return -1;
+  for (int i = 0; i < 32; ++i)
+    if (kHighControls[i] == cp) return 0x80 + i;
+  return -1;
 }
 
 void AppendUtf8(char32_t cp, std::string& out) {
@@ -72,12 +79,11 @@ int DecodeUtf8(const unsigned char* p, std::size_t available, char32_t& cp) {
   return length;
 }
 
-struct IconvCloser {
-  void operator()(iconv_t* cd) const {
-    iconv_close(*cd);
-    delete cd;
-  }
-};
+// Eight bytes at once; true when none has its high bit set.
+bool EightAscii(const unsigned char* p, std::uint64_t& word) {
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
 
 }  // namespace
 
@@ -95,87 +101,61 @@ std::string Windows1252ToUtf8(std::string_view text) {
 
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
   std::size_t at = 0;
-  while (at < text.size()) {
+  while (at < size) {
+    std::uint64_t word;
+    if (size - at >= 8 && EightAscii(p + at, word)) {
+      at += 8;
+      continue;
+    }
     char32_t cp;
-    const int n = DecodeUtf8(p + at, text.size() - at, cp);
+    const int n = DecodeUtf8(p + at, size - at, cp);
     if (n == 0) return false;
     at += static_cast<std::size_t>(n);
   }
   return true;
 }
 
+// One pass, writing behind the reading position (no character grows): runs
+// of ASCII go eight bytes at a time, the two-byte forms of Latin-1 (most of
+// Spanish) are mapped without decoding, and the rest is decoded and looked
+// up one character at a time.
 std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text) {
-  iconv_t raw = iconv_open("WINDOWS-1252", "UTF-8");
-  if (raw == reinterpret_cast<iconv_t>(-1)) {
-    // No converter installed: the table gives the same result.
-    raw = nullptr;
-  }
-  std::unique_ptr<iconv_t, IconvCloser> cd(raw ? new iconv_t(raw) : nullptr);
-
   auto* data = reinterpret_cast<unsigned char*>(text.data());
   const std::size_t size = text.size();
   std::size_t read = 0;
-  std::size_t written = 0;  // never past read: every character shrinks or stays
-  constexpr std::size_t kIconvPiece = 256;
-  char out[kIconvPiece];
-
-  std::size_t end = 0;  // end of the run of non-ASCII bytes being converted
+  std::size_t written = 0;
   while (read < size) {
-    // ASCII is the same in both, and iconv costs several nanoseconds a byte:
-    // runs of it are moved by hand, and iconv sees only what lies between.
-    if (read >= end) {
-      end = read;
-      while (end < size && data[end] < 0x80) ++end;
-      if (end > read) {
-        if (written != read) std::memmove(data + written, data + read, end - read);
-        written += end - read;
-        read = end;
+    std::uint64_t word;
+    if (size - read >= 8 && EightAscii(data + read, word)) {
+      std::memcpy(data + written, &word, sizeof word);
+      read += 8;
+      written += 8;
+      continue;
+    }
+    const unsigned char lead = data[read];
+    if (lead < 0x80) {
+      data[written++] = lead;
+      ++read;
+      continue;
+    }
+    // U+00A0 to U+00FF, the Latin-1 letters and signs: C2 A0..BF, C3 80..BF.
+    if ((lead == 0xC2 || lead == 0xC3) && read + 1 < size) {
+      const unsigned char next = data[read + 1];
+      if ((next & 0xC0) == 0x80 && (lead == 0xC3 || next >= 0xA0)) {
+        data[written++] = static_cast<unsigned char>(lead == 0xC3 ? next + 0x40 : next);
+        read += 2;
         continue;
       }
-      while (end < size && data[end] >= 0x80) ++end;
     }
-    // iconv refuses the five undefined characters; glibc's also converts its
-    // whole input before it reports that, so it is handed short pieces and
-    // never sees one of the five: a long run of them would cost its square.
-    // Nor does it see four-byte sequences: none has a form in the code page,
-    // and glibc drops the tag characters U+E0000 to U+E007F without a word.
-    const bool undefined_next = end - read >= 2 && data[read] == 0xC2 && IsUndefinedByte(data[read + 1]);
-    if (cd && !undefined_next && data[read] < 0xF0) {
-      std::size_t piece_end = std::min(end, read + kIconvPiece);
-      piece_end = static_cast<std::size_t>(
-          std::find_if(data + read, data + piece_end, [](unsigned char b) { return b >= 0xF0; }) - data);
-      char* in_ptr = reinterpret_cast<char*>(data + read);
-      std::size_t in_left = piece_end - read;
-      char* out_ptr = out;
-      std::size_t out_left = sizeof out;
-      const std::size_t result = iconv(*cd, &in_ptr, &in_left, &out_ptr, &out_left);
-      const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-      const std::size_t produced = sizeof out - out_left;
-      std::memmove(data + written, out, produced);
-      written += produced;
-      read = piece_end - in_left;
-      // Otherwise iconv stopped at a character it refuses or that the piece
-      // cuts short (or that is short): the hand path below settles it.
-      if (error == 0) continue;
-    }
-    // iconv stopped (or is absent): take one character by hand. The code
-    // page's undefined bytes and every Latin-1 character are mapped here.
     char32_t cp;
     const int n = DecodeUtf8(data + read, size - read, cp);
-    if (n == 0)
-      return ConversionError{ConversionError::Kind::kInvalidUtf8, read, written + 1, 0, {}};
-    int byte = -1;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || IsUndefinedByte(cp)) {
-      byte = static_cast<int>(cp);
-    } else {
-      for (int i = 0; i < 32; ++i)
-        if (kHighControls[i] == cp) byte = 0x80 + i;
-    }
+    if (n == 0) return ConversionError{ConversionError::Kind::kInvalidUtf8, read, written + 1, 0, {}};
+    const int byte = Windows1252ByteOf(cp);
     if (byte < 0) {
       return ConversionError{ConversionError::Kind::kNoWindows1252Form, read, written + 1, cp,
-                             std::string(reinterpret_cast<char*>(data + read),
-                                         static_cast<std::size_t>(n))};
+                             std::string(reinterpret_cast<char*>(data + read), static_cast<std::size_t>(n))};
     }
     data[written++] = static_cast<unsigned char>(byte);
     read += static_cast<std::size_t>(n);
