@@ -22,7 +22,7 @@ class Documents : public TarneloWindow {
   // Text as the user would leave it: typed, so the document has changed.
   void UserText(const std::string& utf8) {
     Box(IDC_TEXT)->SetValue(Utf8(utf8));
-    Pump(50);
+    Settle();
   }
 
   void Encode() { ClickEncode(); }
@@ -126,7 +126,7 @@ TEST_F(Documents, ClosingTheWindowAsksToSave) {
   UserText("sin guardar");
   ExpectAnswer({wxID_CANCEL});
   Frame().Close();
-  Pump(100);
+  Settle();
   ASSERT_NE(App().GetMainWnd(), nullptr);
   EXPECT_TRUE(Frame().IsShown());
   EXPECT_EQ(BoxText(IDC_TEXT), "sin guardar");

@@ -211,13 +211,11 @@ TEST_F(CodingForm, CutCopyAndPasteWorkOnTheFocusedBoxOnce) {
   PressKey('C', wxMOD_CONTROL);
   Box(IDC_TEXT)->SetInsertionPointEnd();
   PressKey('V', wxMOD_CONTROL);
-  PumpUntil([this] { return BoxText(IDC_TEXT) != "abc"; }, 2000);
-  Pump(100);
+  WaitUntil([this] { return BoxText(IDC_TEXT) != "abc"; }, "the paste");
   EXPECT_EQ(BoxText(IDC_TEXT), "abcab");
   // The menu command pastes once too.
   ChooseCommand(kIdEditPaste);
-  PumpUntil([this] { return BoxText(IDC_TEXT) != "abcab"; }, 2000);
-  Pump(100);
+  WaitUntil([this] { return BoxText(IDC_TEXT) != "abcab"; }, "the paste");
   EXPECT_EQ(BoxText(IDC_TEXT), "abcabab");
   // Undo takes back the last paste as one step.
   PressKey('Z', wxMOD_CONTROL);
@@ -236,7 +234,7 @@ TEST_F(CodingForm, SecondShortcutsOfTheEditCommandsWorkToo) {
   PressKey(WXK_INSERT, wxMOD_CONTROL);  // copy
   Box(IDC_TEXT)->SetInsertionPointEnd();
   PressKey(WXK_INSERT, wxMOD_SHIFT);  // paste
-  PumpUntil([this] { return BoxText(IDC_TEXT) == "unouno"; }, 2000);
+  WaitUntil([this] { return BoxText(IDC_TEXT) == "unouno"; }, "the paste");
   EXPECT_EQ(BoxText(IDC_TEXT), "unouno");
   PressKey(WXK_BACK, wxMOD_ALT);  // undo
   EXPECT_EQ(BoxText(IDC_TEXT), "uno");

@@ -1,21 +1,19 @@
 #include "tests/gui/gui_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <dirent.h>
 #include <unistd.h>
-#include <algorithm>
 
 #include <wx/app.h>
-#include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/uiaction.h>
 
 #include "platform/command_ids.h"
 #include "platform/edit_box.h"
@@ -24,7 +22,102 @@
 #include "platform/recent_file_list.h"
 #include "platform/wx_text.h"
 
+// Last: X11's headers define macros (None, True, Status) other headers use.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
 namespace tarnelo::testing {
+namespace {
+
+[[noreturn]] void CannotGoOn(const std::string& why) {
+  ADD_FAILURE() << why;
+  throw TestCannotGoOn(why);
+}
+
+// The toolkit's own connection to the X server.
+Display* XDisplay() {
+  return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+}
+
+// A connection of its own for the faked input, as another program's would
+// be.
+Display* InputDisplay() {
+  static Display* const display = XOpenDisplay(nullptr);
+  return display;
+}
+
+// The server turns faked input into events in its own time, so the fixture
+// counts the key and button releases the toolkit has taken in, and waits
+// for those it faked.
+int g_releasesFaked = 0;
+int g_releasesTakenIn = 0;
+
+GdkFilterReturn CountReleases(GdkXEvent* xevent, GdkEvent*, gpointer xi_opcode) {
+  const auto* event = static_cast<const XEvent*>(xevent);
+  const bool release =
+      event->type == KeyRelease || event->type == ButtonRelease ||
+      (event->type == GenericEvent && event->xcookie.extension == *static_cast<int*>(xi_opcode) &&
+       (event->xcookie.evtype == XI_KeyRelease || event->xcookie.evtype == XI_ButtonRelease));
+  if (release) ++g_releasesTakenIn;
+  return GDK_FILTER_CONTINUE;
+}
+
+void StartCountingReleases() {
+  static int xi_opcode = -1;
+  if (xi_opcode != -1) return;
+  int event_base = 0;
+  int error_base = 0;
+  XQueryExtension(XDisplay(), "XInputExtension", &xi_opcode, &event_base, &error_base);
+  gdk_window_add_filter(nullptr, CountReleases, &xi_opcode);
+}
+
+Window TopLevelXid(wxWindow& window) {
+  return GDK_WINDOW_XID(gtk_widget_get_window(window.GetHandle()));
+}
+
+KeyCode KeyCodeOf(KeySym sym) {
+  const KeyCode code = XKeysymToKeycode(InputDisplay(), sym);
+  if (code == 0) CannotGoOn("no key gives X key symbol " + std::to_string(sym));
+  return code;
+}
+
+void FakeKey(KeyCode code, bool down) {
+  XTestFakeKeyEvent(InputDisplay(), code, down ? True : False, CurrentTime);
+  if (!down) ++g_releasesFaked;
+}
+
+// The X key symbol of a wx key code: a letter is its key (without Shift).
+KeySym KeySymOf(int key) {
+  if (key >= 'A' && key <= 'Z') return static_cast<KeySym>(key - 'A' + 'a');
+  if (key >= WXK_F1 && key <= WXK_F24) return static_cast<KeySym>(XK_F1 + (key - WXK_F1));
+  switch (key) {
+    case WXK_RETURN: return XK_Return;
+    case WXK_TAB: return XK_Tab;
+    case WXK_BACK: return XK_BackSpace;
+    case WXK_ESCAPE: return XK_Escape;
+    case WXK_SPACE: return XK_space;
+    case WXK_DELETE: return XK_Delete;
+    case WXK_INSERT: return XK_Insert;
+    case WXK_HOME: return XK_Home;
+    case WXK_END: return XK_End;
+    case WXK_PAGEUP: return XK_Prior;
+    case WXK_PAGEDOWN: return XK_Next;
+    case WXK_LEFT: return XK_Left;
+    case WXK_RIGHT: return XK_Right;
+    case WXK_UP: return XK_Up;
+    case WXK_DOWN: return XK_Down;
+    default: break;
+  }
+  if (key > 32 && key < 127) return static_cast<KeySym>(key);
+  CannotGoOn("no X key for wx key code " + std::to_string(key));
+}
+
+}  // namespace
 
 FileFault::FileFault(FileStep step, std::string path_suffix, int error_number, int times) {
   SetFileFaultHook([=, left = times](FileStep at, const std::string& path) mutable {
@@ -117,9 +210,12 @@ bool TarneloWindow::Start(const std::vector<std::string>& args) {
   app.argv.Init(app.argc, argv.data());
   m_running = app.StartUp();
   if (m_running) {
+    StartCountingReleases();
     Frame().Raise();
-    PumpUntil([this] { return Frame().IsShownOnScreen(); });
-    Pump(200);
+    WaitUntil([this] { return Frame().IsShownOnScreen(); }, "the window shown");
+    // There is no window manager to give the window the keyboard.
+    XSetInputFocus(InputDisplay(), TopLevelXid(Frame()), RevertToPointerRoot, CurrentTime);
+    WaitUntil([this] { return Frame().IsActive(); }, "the window active");
   }
   return m_running;
 }
@@ -128,7 +224,7 @@ void TarneloWindow::Stop() {
   if (!m_running) return;
   m_running = false;
   if (CFrameWnd* frame = App().GetMainWnd()) frame->Close(true);
-  Pump(50);
+  Settle();
   wxTheApp->ProcessIdle();  // deletes the destroyed windows
   App().ExitInstance();
 }
@@ -138,16 +234,20 @@ CTarneloApp& TarneloWindow::App() {
 }
 
 CFrameWnd& TarneloWindow::Frame() {
-  return *App().GetMainWnd();
+  CFrameWnd* frame = App().GetMainWnd();
+  if (frame == nullptr) CannotGoOn("the program has no window");
+  return *frame;
 }
 
 CTarneloView& TarneloWindow::View() {
-  return *dynamic_cast<CTarneloView*>(Frame().GetActiveView());
+  auto* view = dynamic_cast<CTarneloView*>(Frame().GetActiveView());
+  if (view == nullptr) CannotGoOn("the window has no coding form");
+  return *view;
 }
 
 wxTextCtrl* TarneloWindow::Box(int id) {
   auto* box = dynamic_cast<wxTextCtrl*>(View().FindWindow(id));
-  EXPECT_NE(box, nullptr) << "no box " << id;
+  if (box == nullptr) CannotGoOn("the form has no box " + std::to_string(id));
   return box;
 }
 
@@ -159,50 +259,91 @@ void TarneloWindow::SetBox(int id, const std::string& utf8) {
   Box(id)->ChangeValue(Utf8(utf8));
 }
 
-void TarneloWindow::Pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
+void TarneloWindow::Settle() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitTimeoutMs);
+  for (;;) {
+    // What the toolkit's own requests brought comes before the reply to
+    // this round trip.
+    XSync(XDisplay(), False);
+    if (!gtk_events_pending() && !wxTheApp->HasPendingEvents()) return;
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "the window was still busy after " << kWaitTimeoutMs << " ms";
+      return;
+    }
     wxYield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
-bool TarneloWindow::PumpUntil(const std::function<bool()>& done, int timeout_ms) {
+bool TarneloWindow::WaitUntil(const std::function<bool()>& done, const std::string& what,
+                              int timeout_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    wxYield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (;;) {
+    Settle();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "waited " << timeout_ms << " ms for " << what;
+      return false;
+    }
+    // Nothing is queued: wait for the next event (a timer, another
+    // process's answer), looking again after a short while at most.
+    wxEventLoopBase::GetActive()->DispatchTimeout(20);
   }
-  return true;
+}
+
+void TarneloWindow::TakeInFakedInput() {
+  XFlush(InputDisplay());
+  if (!WaitUntil([] { return g_releasesTakenIn >= g_releasesFaked; },
+                 "the window to take in the keys and clicks given to it"))
+    g_releasesTakenIn = g_releasesFaked;  // one loss must not fail every later wait
 }
 
 void TarneloWindow::Focus(int id) {
   Box(id)->SetFocus();
-  PumpUntil([this, id] { return FocusedId() == id; }, 2000);
+  WaitUntil([this, id] { return FocusedId() == id; }, "the focus on box " + std::to_string(id));
 }
 
 void TarneloWindow::TypeText(const std::string& ascii) {
-  wxUIActionSimulator sim;
-  sim.Text(ascii.c_str());
-  Pump(100);
+  Display* display = InputDisplay();
+  for (const char c : ascii) {
+    const KeySym sym = c == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(c));
+    const KeyCode code = KeyCodeOf(sym);
+    // A key gives its second symbol with Shift.
+    const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != sym;
+    if (shifted) FakeKey(KeyCodeOf(XK_Shift_L), true);
+    FakeKey(code, true);
+    FakeKey(code, false);
+    if (shifted) FakeKey(KeyCodeOf(XK_Shift_L), false);
+  }
+  TakeInFakedInput();
 }
 
 void TarneloWindow::PressKey(int key, int modifiers) {
-  wxUIActionSimulator sim;
-  sim.Char(key, modifiers);
-  Pump(150);
+  std::vector<KeyCode> held;
+  if (modifiers & wxMOD_CONTROL) held.push_back(KeyCodeOf(XK_Control_L));
+  if (modifiers & wxMOD_SHIFT) held.push_back(KeyCodeOf(XK_Shift_L));
+  if (modifiers & wxMOD_ALT) held.push_back(KeyCodeOf(XK_Alt_L));
+  for (KeyCode code : held) FakeKey(code, true);
+  const KeyCode code = KeyCodeOf(KeySymOf(key));
+  FakeKey(code, true);
+  FakeKey(code, false);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) FakeKey(*it, false);
+  TakeInFakedInput();
+}
+
+void TarneloWindow::Click(wxWindow* window) {
+  Display* display = InputDisplay();
+  const wxPoint centre = window->GetScreenRect().GetPosition() + window->GetSize() / 2;
+  XTestFakeMotionEvent(display, -1, centre.x, centre.y, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  ++g_releasesFaked;
+  TakeInFakedInput();
 }
 
 void TarneloWindow::ClickButton(int id) {
   wxWindow* button = View().FindWindow(id);
-  ASSERT_NE(button, nullptr);
-  const wxPoint centre = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
-  wxUIActionSimulator sim;
-  sim.MouseMove(centre);
-  Pump(50);
-  sim.MouseClick();
-  Pump(200);
+  if (button == nullptr) CannotGoOn("the form has no button " + std::to_string(id));
+  Click(button);
 }
 
 int TarneloWindow::FocusedId() {
@@ -214,7 +355,7 @@ void TarneloWindow::ChooseCommand(unsigned command) {
   wxCommandEvent event(wxEVT_MENU, WxIdOfCommand(command));
   event.SetEventObject(Frame().GetMenuBar());
   Frame().ProcessWindowEvent(event);
-  Pump(100);
+  Settle();
 }
 
 std::vector<std::string> TarneloWindow::RecentFiles() {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ bool RunningAsRoot();
 // The names in `dir`, hidden ones too, sorted.
 std::vector<std::string> ListFolder(const std::string& dir);
 
+// Thrown by a helper that cannot go on (a box that is not there): the test
+// has its failure recorded and ends at once.
+struct TestCannotGoOn : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class TarneloWindow : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -71,6 +78,8 @@ class TarneloWindow : public ::testing::Test {
   // Closes the window and ends the program as on exit.
   void Stop();
 
+  // The running program's parts; each fails the test hard when it is not
+  // there, so none returns nullptr.
   CTarneloApp& App();
   CTarneloView& View();
   CFrameWnd& Frame();
@@ -78,13 +87,24 @@ class TarneloWindow : public ::testing::Test {
   std::string BoxText(int id);  // UTF-8, LF line breaks
   void SetBox(int id, const std::string& utf8);
 
-  // Runs the event loop for `ms` milliseconds, or until `done` holds.
-  void Pump(int ms);
-  bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+  // Handles everything the X server and the toolkit have queued, and what
+  // that queues in turn, until a round trip to the server brings nothing.
+  // Every input below ends with it, so a test asserts on a window that has
+  // taken in the keys and clicks it was given.
+  void Settle();
+  // Runs the event loop until `done` holds. After `timeout_ms` (generous:
+  // a loaded machine is slow, not wrong) the test fails, naming `what`,
+  // and false is returned.
+  bool WaitUntil(const std::function<bool()>& done, const std::string& what,
+                 int timeout_ms = kWaitTimeoutMs);
+  static constexpr int kWaitTimeoutMs = 30000;
 
+  // Input goes through the X server (XTest), as the user's would; each
+  // returns once the window has taken it in and settled.
   void Focus(int id);
   void TypeText(const std::string& ascii);
   void PressKey(int key, int modifiers = 0);  // wxMOD_CONTROL, ...
+  void Click(wxWindow* window);               // at its centre
   void ClickButton(int id);
   void ClickEncode() { ClickButton(1001); }
   int FocusedId();
@@ -102,6 +122,9 @@ class TarneloWindow : public ::testing::Test {
   DialogAnswerer m_hook;
   std::string m_dir;
   bool m_running = false;
+
+ private:
+  void TakeInFakedInput();
 };
 
 }  // namespace tarnelo::testing

@@ -40,7 +40,7 @@ TEST_F(LongText, HundredThousandCharactersShowInEveryBoxAndCopyAsThemselves) {
 
   SetBox(IDC_TEXT, text);
   ClickEncode();
-  PumpUntil([this] { return BoxText(IDC_ENCODED) != ""; }, 10000);
+  WaitUntil([this] { return BoxText(IDC_ENCODED) != ""; }, "the encoded text");
   EXPECT_TRUE(BoxText(IDC_ENCODED) == expected.m_encodedText);  // too long to print
   EXPECT_EQ(BoxText(IDC_CODE_TABLE), FormTextToBox(expected.m_codeTable));
   EXPECT_EQ(BoxText(IDC_ENTROPY), FormatFloat(expected.m_entropy));

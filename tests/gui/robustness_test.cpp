@@ -19,7 +19,7 @@ class TooBig : public TarneloWindow {
     TarneloWindow::SetUp();
     ASSERT_TRUE(Start());
     Box(IDC_TEXT)->SetValue(Utf8("abracadabra"));  // typed: the document has changed
-    Pump(50);
+    Settle();
     ClickEncode();
     ASSERT_NE(BoxText(IDC_ENCODED), "");
   }

@@ -35,7 +35,7 @@ class SaveFaults : public TarneloWindow {
     ChooseCommand(kIdFileOpen);
     ASSERT_EQ(BoxText(IDC_TEXT), "anterior");
     Box(IDC_TEXT)->SetValue(Utf8(new_text));
-    Pump(50);
+    Settle();
   }
 
   // Ctrl+S fails: the message names the file and `reason`, and nothing of
@@ -160,7 +160,7 @@ TEST_F(SaveFaults, ProcessKilledDuringASaveLeavesTheOldFileAndNoDocumentBehind) 
     ChooseCommand(kIdFileOpen);
     EXPECT_EQ(BoxText(IDC_TEXT), "anterior");
     Box(IDC_TEXT)->SetValue(Utf8(text));
-    Pump(50);
+    Settle();
     PressKey('S', wxMOD_CONTROL);
     EXPECT_TRUE(ReadFile(path) == ToCrLf(text));
     for (const std::string& name : ListFolder(TempPath("")))

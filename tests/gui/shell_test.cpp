@@ -10,7 +10,6 @@
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
-#include <wx/uiaction.h>
 
 #include "tests/gui/gui_fixture.h"
 #include "app/resource.h"
@@ -146,9 +145,7 @@ TEST_F(Shell, AboutBoxShowsIconAndTextsAndAceptarClosesIt) {
     wxWindow* ok = dialog->FindWindow(wxID_OK);
     ASSERT_NE(ok, nullptr);
     button = ToUtf8(ok->GetLabel());
-    wxUIActionSimulator sim;
-    sim.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
-    sim.MouseClick();
+    Click(ok);
   };
   ExpectAnswer(answer);
   ChooseCommand(kIdAppAbout);  // returns once the box is closed
