@@ -76,8 +76,11 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path) {
 }
 
 void CSingleDocTemplate::SetDefaultTitle(CDocument* doc) {
-  std::string_view name = GetDocString(kDocNewName);
-  if (name.empty()) name = "sin título";
+  // The document-name field names an untitled document; the new-document
+  // name is for choosing among several templates, which one template never
+  // does.
+  std::string_view name = GetDocString(kDocName);
+  if (name.empty()) name = kUntitledTitle;
   doc->SetTitle(std::string(name));
 }
 

@@ -92,7 +92,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
 
 bool CDocument::SaveModified() {
   if (!IsModified()) return true;
-  const std::string name = m_strTitle.empty() ? std::string("sin título") : m_strTitle;
+  const std::string name = m_strTitle.empty() ? std::string(kUntitledTitle) : m_strTitle;
   switch (AfxAskYesNoCancel("¿Desea guardar los cambios de " + name + "?")) {
     case SaveAnswer::kYes: return DoFileSave();
     case SaveAnswer::kNo: return true;

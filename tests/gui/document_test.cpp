@@ -53,7 +53,7 @@ TEST_F(Documents, SaveWritesTheTextAsUtf8WithCrLfAndOpenBringsItBack) {
   PressKey('N', wxMOD_CONTROL);  // saved, so no question
   EXPECT_EQ(BoxText(IDC_TEXT), "");
   EXPECT_EQ(BoxText(IDC_ORDER), "2");
-  EXPECT_EQ(ToUtf8(Frame().GetTitle()), "Tarnel - tarnelo");
+  EXPECT_EQ(ToUtf8(Frame().GetTitle()), "Sin título - tarnelo");
 
   Focus(IDC_TEXT);
   TypeText("abracadabra");

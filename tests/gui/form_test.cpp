@@ -42,7 +42,7 @@ TEST_F(CodingForm, StartsWithOrderTwoZerosAndEmptyBoxes) {
   EXPECT_EQ(BoxText(IDC_TEXT), "");
   EXPECT_EQ(BoxText(IDC_ENCODED), "");
   EXPECT_EQ(BoxText(IDC_CODE_TABLE), "");
-  EXPECT_EQ(ToUtf8(Frame().GetTitle()), "Tarnel - tarnelo");
+  EXPECT_EQ(ToUtf8(Frame().GetTitle()), "Sin título - tarnelo");
   // Shrunk to the template: 656 x 406 dialog units of an 8-point sans.
   const wxSize client = Frame().GetClientSize();
   EXPECT_NEAR(client.x, 984, 984 / 10);

@@ -108,7 +108,7 @@ TEST_F(Shell, CtrlNStartsAnEmptyFormAfterAskingToSave) {
   ExpectAnswer({wxID_NO});
   PressKey('N', wxMOD_CONTROL);
   ASSERT_EQ(Seen().size(), 1u);
-  EXPECT_EQ(Seen()[0].message, "¿Desea guardar los cambios de Tarnel?");
+  EXPECT_EQ(Seen()[0].message, "¿Desea guardar los cambios de Sin título?");
   for (int id : {IDC_TEXT, IDC_ENCODED, IDC_CODE_TABLE}) EXPECT_EQ(BoxText(id), "");
   EXPECT_EQ(BoxText(IDC_ORDER), "2");
   EXPECT_EQ(BoxText(IDC_ENTROPY), "0");
