@@ -550,6 +550,37 @@ const char* KindName(ConversionError::Kind kind) {
   return kind == ConversionError::Kind::kInvalidUtf8 ? "invalid UTF-8" : "no Windows-1252 form";
 }
 
+// The text converted piece by piece, as tarnelo-cli does on several threads:
+// pieces of `step` bytes, each from its first character start; the first 0
+// of any piece and the first piece's fault are the whole's.
+struct PiecewiseResult {
+  std::string converted;
+  std::size_t first_nul = tarnelo::kNoNul;
+  std::optional<ConversionError> error;
+};
+PiecewiseResult ConvertInPieces(const std::string& source, std::size_t step) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+  PiecewiseResult result;
+  std::size_t start = 0;
+  while (start < source.size()) {
+    const std::size_t next =
+        tarnelo::NextCharacterStart(bytes, std::min(source.size(), start + step), source.size());
+    std::string out(next - start, '\0');
+    const tarnelo::Utf8PieceResult piece = tarnelo::ConvertUtf8Piece(
+        bytes + start, next - start, source.size() - start, reinterpret_cast<unsigned char*>(out.data()));
+    if (piece.first_nul != tarnelo::kNoNul && result.first_nul == tarnelo::kNoNul)
+      result.first_nul = start + piece.first_nul;
+    if (!result.error && piece.error) {
+      result.error = piece.error;
+      result.error->byte_offset += start;
+      result.error->char_position += result.converted.size();
+    }
+    if (!result.error) result.converted.append(out, 0, piece.written);
+    start = next;
+  }
+  return result;
+}
+
 void FuzzConversion(unsigned char selector, std::string_view input) {
   const std::string source(input);
   std::snprintf(g_context, sizeof g_context, "conversion, %zu bytes", source.size());
@@ -601,6 +632,21 @@ void FuzzConversion(unsigned char selector, std::string_view input) {
               static_cast<unsigned>(expected->code_point));
     const std::string message = tarnelo::DescribeConversionError(*error);
     REQUIRE(!message.empty() && tarnelo::IsValidUtf8(message), "error message is not valid UTF-8");
+  }
+
+  // In pieces: the same bytes, fault and first 0.
+  const std::size_t step = (selector & 0x3F) + 1;
+  const PiecewiseResult pieces = ConvertInPieces(source, step);
+  const std::size_t nul = source.find('\0');
+  REQUIRE(pieces.first_nul == (nul == std::string::npos ? tarnelo::kNoNul : nul),
+          "pieces of %zu bytes find the first 0 at %zu", step, pieces.first_nul);
+  if (!expected) {
+    REQUIRE(!pieces.error && pieces.converted == converted, "pieces of %zu bytes convert otherwise", step);
+  } else {
+    REQUIRE(pieces.error && pieces.error->kind == expected->kind &&
+                pieces.error->byte_offset == expected->byte_offset &&
+                pieces.error->char_position == expected->char_position,
+            "pieces of %zu bytes refuse otherwise than the whole", step);
   }
 
   // The other way: any bytes are Windows-1252 text, and come back whole.

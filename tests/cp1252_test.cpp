@@ -117,5 +117,56 @@ TEST(Windows1252, LongRunOfUndefinedCharacters) {
   EXPECT_EQ(mixed.substr(0, 4), "\x80\x9D\x80\x9D");
 }
 
+// Converting piece by piece, each piece from its first character start, as
+// the CLI does on several threads: what the whole gives, for every cut.
+TEST(Windows1252, PiecesConvertAsTheWhole) {
+  const std::string texts[] = {
+      "año “ñandú” — 5 € ™ ÿ Œ œ Š ž Ÿ ƒ ˆ ˜ ‰ ‹ › • … \xC2\x81\xC2\x9D abcdefghijklmnopqrstuvwxyz",
+      std::string("ab\0cd ñ\0", 9) + "€",
+      "abc ñ \xE2\x80 x",             // cut-short three-byte form
+      "abc\x80\x80\x80\x80\x80 ñ",    // a run of continuation bytes
+      "ñ\xBF\xBF" "abc",               // lone continuation bytes after a character
+      "ab 😀 cd",                       // four bytes: no form
+      "ab \xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80",  // surrogate, overlong, past U+10FFFF
+      std::string("\xE2\x82\xAC\xC3\xB1\0\xFF", 8),
+  };
+  for (const std::string& source : texts) {
+    std::string whole = source;
+    const std::optional<ConversionError> expected = Utf8ToWindows1252InPlace(whole);
+    const std::size_t nul = source.find('\0');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+    for (std::size_t step = 1; step <= source.size() + 1; ++step) {
+      SCOPED_TRACE(testing::Message() << source << ", pieces of " << step);
+      std::string converted;
+      std::size_t first_nul = kNoNul;
+      std::optional<ConversionError> error;
+      for (std::size_t start = 0; start < source.size();) {
+        const std::size_t next = NextCharacterStart(bytes, std::min(source.size(), start + step), source.size());
+        std::string out(next - start + 1, '\0');
+        const Utf8PieceResult piece = ConvertUtf8Piece(bytes + start, next - start, source.size() - start,
+                                                       reinterpret_cast<unsigned char*>(out.data()));
+        if (first_nul == kNoNul && piece.first_nul != kNoNul) first_nul = start + piece.first_nul;
+        if (!error && piece.error) {
+          error = piece.error;
+          error->byte_offset += start;
+          error->char_position += converted.size();
+        }
+        if (!error) converted.append(out, 0, piece.written);
+        start = next;
+      }
+      EXPECT_EQ(first_nul, nul == std::string::npos ? kNoNul : nul);
+      ASSERT_EQ(error.has_value(), expected.has_value());
+      if (expected) {
+        EXPECT_EQ(error->kind, expected->kind);
+        EXPECT_EQ(error->byte_offset, expected->byte_offset);
+        EXPECT_EQ(error->char_position, expected->char_position);
+        EXPECT_EQ(error->character_utf8, expected->character_utf8);
+      } else {
+        EXPECT_EQ(converted, whole);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnelo

@@ -1,8 +1,14 @@
 #include "text/cp1252.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarnelo {
 
@@ -18,12 +24,12 @@ constexpr char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-bool IsUndefinedByte(char32_t cp) {
+constexpr bool IsUndefinedByte(char32_t cp) {
   return cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D;
 }
 
 // The byte of a code point in the code page, or -1 when it has none.
-int Windows1252ByteOf(char32_t cp) {
+constexpr int Windows1252ByteOf(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || IsUndefinedByte(cp)) return static_cast<int>(cp);
   // The 27 characters of 0x80 to 0x9F that are not Latin-1 all lie between
   // U+0152 and U+2122: anything else is refused without the search.
@@ -85,6 +91,51 @@ bool EightAscii(const unsigned char* p, std::uint64_t& word) {
   return (word & 0x8080808080808080u) == 0;
 }
 
+// The code page's byte for every code point of a two-byte sequence
+// (U+0080 to U+07FF), and for the three-byte ones that start with E2
+// (U+2000 to U+2FFF, where the dashes, quotes, euro and trade mark are); 0
+// for a character without a form. Built by the compiler: nothing to set up.
+struct FormTables {
+  unsigned char two[0x800];
+  unsigned char e2[0x1000];
+};
+
+constexpr FormTables MakeFormTables() {
+  FormTables t{};
+  for (char32_t cp = 0x80; cp < 0x800; ++cp) {
+    const int byte = Windows1252ByteOf(cp);
+    t.two[cp] = static_cast<unsigned char>(byte < 0 ? 0 : byte);
+  }
+  for (char32_t cp = 0x2000; cp < 0x3000; ++cp) {
+    const int byte = Windows1252ByteOf(cp);
+    t.e2[cp - 0x2000] = static_cast<unsigned char>(byte < 0 ? 0 : byte);
+  }
+  return t;
+}
+
+constexpr FormTables kForms = MakeFormTables();
+
+// Copies 16 bytes into `bytes`; bit i of `high` is the high bit of byte i,
+// bit i of `zero` says that byte i is 0.
+inline void LoadSixteen(const unsigned char* p, std::uint8_t bytes[16], std::uint32_t& high, std::uint32_t& zero) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), v);
+  high = static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+  zero = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+#else
+  std::memcpy(bytes, p, 16);
+  high = 0;
+  zero = 0;
+  for (int i = 0; i < 16; ++i) {
+    high |= static_cast<std::uint32_t>(bytes[i] >> 7) << i;
+    zero |= static_cast<std::uint32_t>(bytes[i] == 0) << i;
+  }
+#endif
+}
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
 }  // namespace
 
 void AppendWindows1252AsUtf8(unsigned char byte, std::string& out) {
@@ -117,50 +168,97 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-// One pass, writing behind the reading position (no character grows): runs
-// of ASCII go eight bytes at a time, the two-byte forms of Latin-1 (most of
-// Spanish) are mapped without decoding, and the rest is decoded and looked
-// up one character at a time.
-std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text) {
-  auto* data = reinterpret_cast<unsigned char*>(text.data());
-  const std::size_t size = text.size();
+std::size_t NextCharacterStart(const unsigned char* text, std::size_t at, std::size_t size) {
+  for (int i = 0; i < 4 && at < size && IsContinuation(text[at]); ++i) ++at;
+  return at;
+}
+
+Utf8PieceResult ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t available,
+                                 unsigned char* out) {
+  Utf8PieceResult result;
+  const bool separate = out >= in + available || out + end <= in;
   std::size_t read = 0;
   std::size_t written = 0;
-  while (read < size) {
-    std::uint64_t word;
-    if (size - read >= 8 && EightAscii(data + read, word)) {
-      std::memcpy(data + written, &word, sizeof word);
-      read += 8;
-      written += 8;
-      continue;
+  const auto note_nul = [&](std::size_t at) {
+    if (result.first_nul == kNoNul) result.first_nul = at;
+  };
+  while (read < end) {
+    // Runs of ASCII, 16 bytes at a time: the bytes up to the first one with
+    // its high bit set are copied (the whole 16 when `out` cannot overwrite
+    // input not yet read), and the next character taken below.
+    while (end - read >= 16) {
+      std::uint32_t high;
+      std::uint32_t zero;
+      std::uint8_t bytes[16];
+      LoadSixteen(in + read, bytes, high, zero);
+      const std::uint32_t ascii = high == 0 ? 16 : static_cast<std::uint32_t>(std::countr_zero(high));
+      if (zero != 0 && static_cast<std::uint32_t>(std::countr_zero(zero)) < ascii)
+        note_nul(read + static_cast<std::size_t>(std::countr_zero(zero)));
+      if (separate || read - written >= 16 || read == written)
+        std::memcpy(out + written, bytes, 16);
+      else
+        std::memmove(out + written, bytes, ascii);
+      read += ascii;
+      written += ascii;
+      if (ascii != 16) break;
     }
-    const unsigned char lead = data[read];
+    if (read == end) break;
+    const unsigned char lead = in[read];
     if (lead < 0x80) {
-      data[written++] = lead;
+      if (lead == 0) note_nul(read);
+      out[written++] = lead;
       ++read;
       continue;
     }
-    // U+00A0 to U+00FF, the Latin-1 letters and signs: C2 A0..BF, C3 80..BF.
-    if ((lead == 0xC2 || lead == 0xC3) && read + 1 < size) {
-      const unsigned char next = data[read + 1];
-      if ((next & 0xC0) == 0x80 && (lead == 0xC3 || next >= 0xA0)) {
-        data[written++] = static_cast<unsigned char>(lead == 0xC3 ? next + 0x40 : next);
+    // Two-byte forms (C2 to DF: C0 and C1 would be overlong) and the
+    // three-byte forms after E2 by table; anything else, and a form the
+    // table lacks, is decoded below, which also says what is wrong.
+    if (lead >= 0xC2 && lead <= 0xDF && available - read >= 2 && IsContinuation(in[read + 1])) {
+      const unsigned char byte = kForms.two[(lead & 0x1Fu) << 6 | (in[read + 1] & 0x3Fu)];
+      if (byte != 0) {
+        out[written++] = byte;
         read += 2;
+        continue;
+      }
+    } else if (lead == 0xE2 && available - read >= 3 && IsContinuation(in[read + 1]) &&
+               IsContinuation(in[read + 2])) {
+      const unsigned char byte = kForms.e2[(in[read + 1] & 0x3Fu) << 6 | (in[read + 2] & 0x3Fu)];
+      if (byte != 0) {
+        out[written++] = byte;
+        read += 3;
         continue;
       }
     }
     char32_t cp;
-    const int n = DecodeUtf8(data + read, size - read, cp);
-    if (n == 0) return ConversionError{ConversionError::Kind::kInvalidUtf8, read, written + 1, 0, {}};
-    const int byte = Windows1252ByteOf(cp);
+    const int n = DecodeUtf8(in + read, available - read, cp);
+    const int byte = n == 0 ? -1 : Windows1252ByteOf(cp);
     if (byte < 0) {
-      return ConversionError{ConversionError::Kind::kNoWindows1252Form, read, written + 1, cp,
-                             std::string(reinterpret_cast<char*>(data + read), static_cast<std::size_t>(n))};
+      if (n == 0)
+        result.error = ConversionError{ConversionError::Kind::kInvalidUtf8, read, written + 1, 0, {}};
+      else
+        result.error = ConversionError{ConversionError::Kind::kNoWindows1252Form, read, written + 1, cp,
+                                       std::string(reinterpret_cast<const char*>(in + read),
+                                                   static_cast<std::size_t>(n))};
+      // The piece's first 0 is still wanted: a 0 anywhere outranks the
+      // conversion fault.
+      if (result.first_nul == kNoNul) {
+        if (const void* nul = std::memchr(in + read, 0, end - read))
+          result.first_nul = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - in);
+      }
+      break;
     }
-    data[written++] = static_cast<unsigned char>(byte);
+    out[written++] = static_cast<unsigned char>(byte);
     read += static_cast<std::size_t>(n);
   }
-  text.resize(written);
+  result.written = written;
+  return result;
+}
+
+std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text) {
+  auto* data = reinterpret_cast<unsigned char*>(text.data());
+  const Utf8PieceResult result = ConvertUtf8Piece(data, text.size(), text.size(), data);
+  if (result.error) return result.error;
+  text.resize(result.written);
   return std::nullopt;
 }
 

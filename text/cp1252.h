@@ -27,6 +27,29 @@ struct ConversionError {
 // an unspecified state and the first offending character is described.
 std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text);
 
+// The same conversion for one stretch of a longer text, so that pieces can
+// be converted apart (on several threads) and give what the whole would.
+// `in` starts at a character (NextCharacterStart); the characters that start
+// in in[0, end) are converted into `out`, the last of them read up to
+// in[available) (at least `end`; 3 bytes more unless the text ends first).
+// `out` may be `in`: the output never overtakes the input. Offsets and
+// positions in the result count from `in`.
+constexpr std::size_t kNoNul = static_cast<std::size_t>(-1);
+struct Utf8PieceResult {
+  std::size_t written = 0;
+  // The first 0 byte of in[0, end), found even past a conversion fault.
+  std::size_t first_nul = kNoNul;
+  // The first character that cannot be converted; converting stops there.
+  std::optional<ConversionError> error;
+};
+Utf8PieceResult ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t available,
+                                 unsigned char* out);
+
+// Where the character that holds byte `at` of text[0, size) ends, for
+// cutting a text into pieces: `at` moved past at most 4 continuation bytes
+// (a longer run is never UTF-8, and the piece before it reports it).
+std::size_t NextCharacterStart(const unsigned char* text, std::size_t at, std::size_t size);
+
 // Appends the UTF-8 form of one Windows-1252 character.
 void AppendWindows1252AsUtf8(unsigned char byte, std::string& out);
 std::string Windows1252ToUtf8(std::string_view text);
