@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/input.h"
 #include "cli/output.h"
 #include "cli/output_pipe.h"
 #include "cli/write_check.h"
@@ -39,56 +40,8 @@ bool ParseOrder(const std::string& text, std::int32_t& order) {
          order <= tarnelo::kMaxOrder;
 }
 
-// Reads a whole file (or standard input for "-"); a regular file is read
-// into a buffer of its exact size, so the text is held once.
-bool ReadInput(const std::string& path, std::string& text, std::string& error) {
-  const bool from_stdin = path == "-";
-  const std::string name = from_stdin ? "la entrada estándar" : "«" + path + "»";
-  const int fd = from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "no se puede abrir " + name + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = name + " es una carpeta, no un archivo";
-    if (!from_stdin) close(fd);
-    return false;
-  }
-  std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
-  text.resize(capacity);
-  std::size_t size = 0;
-  for (;;) {
-    if (size == text.size()) text.resize(text.size() * 2);
-    const ssize_t n = read(fd, text.data() + size, text.size() - size);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "no se puede leer " + name + ": " + std::strerror(errno);
-      if (!from_stdin) close(fd);
-      return false;
-    }
-    size += static_cast<std::size_t>(n);
-  }
-  if (!from_stdin) close(fd);
-  text.resize(size);
-  return true;
-}
-
-// Bad input: nothing reaches standard output, and the message says where.
-bool CheckAndConvert(std::string& text, bool bytes, std::string& error) {
-  if (const void* nul = std::memchr(text.data(), 0, text.size())) {
-    error = "byte NUL en el byte " +
-            std::to_string(static_cast<const char*>(nul) - text.data()) +
-            ": un texto no puede contener el carácter 0";
-    return false;
-  }
-  if (!bytes) {
-    if (const auto problem = tarnelo::Utf8ToWindows1252InPlace(text)) {
-      error = tarnelo::DescribeConversionError(*problem);
-      return false;
-    }
-  }
+// The engine takes texts of up to INT32_MAX characters.
+bool CheckLength(const std::string& text, std::string& error) {
   if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
     error = "texto demasiado largo: " + std::to_string(text.size()) +
             " caracteres (como mucho " + std::to_string(INT32_MAX) + ")";
@@ -159,14 +112,14 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
+  tarnelo::SetWorkerThreads(threads);
   std::string text;
   std::string error;
-  if (!ReadInput(path, text, error) || !CheckAndConvert(text, bytes, error)) {
+  if (!tarnelo::ReadSymbols(path, bytes, text, &error) || !CheckLength(text, error)) {
     Complain(error);
     return kExitBadInput;
   }
 
-  tarnelo::SetWorkerThreads(threads);
   form.m_text = std::move(text);
   tarnelo::RunEncodeRequest(form, tarnelo::EncodedTextDelivery::kStream);
 

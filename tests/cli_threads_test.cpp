@@ -36,10 +36,11 @@ class CliThreadsTest : public ::testing::Test {
     return path.string();
   }
 
-  // Standard output of a shell command line, and its exit status.
-  std::pair<int, std::string> Run(const std::string& command) {
+  // Standard output (and standard error with `with_errors`) of a shell
+  // command line, and its exit status.
+  std::pair<int, std::string> Run(const std::string& command, bool with_errors = false) {
     const std::string out = (dir_ / "out").string();
-    const int raw = std::system((command + " > '" + out + "'").c_str());
+    const int raw = std::system((command + " > '" + out + "'" + (with_errors ? " 2>&1" : "")).c_str());
     std::ifstream in(out, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -105,6 +106,46 @@ TEST_F(CliThreadsTest, OutputIsTheSameForEveryThreadCountAndInput) {
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(out == reference) << "output differs (" << out.size() << " against "
                                       << reference.size() << " bytes)";
+      }
+    }
+  }
+}
+
+// A fault in a long text is reported as one pass reports it, wherever the
+// pieces it is read in fall: a 0 anywhere outranks a conversion fault, and
+// the first conversion fault is named by its byte and character.
+TEST_F(CliThreadsTest, FaultsInLongTextsAreReportedAsInOnePass) {
+  const std::string cli = std::string("'") + TARNELO_CLI + "'";
+  const std::string base = LongUtf8Text();
+  const std::size_t piece = std::size_t{256} << 10;
+  struct Fault {
+    std::size_t at;
+    std::string bytes;
+  };
+  const std::vector<std::vector<Fault>> cases = {
+      {{piece * 3 - 1, std::string(1, '\0')}},
+      {{piece * 5 + 2, "\xE2\x80"}},  // a cut-short form just past a piece's start
+      {{piece * 7 - 2, "\xF0\x9F\x98\x80"}},  // no form, across a piece's end
+      {{piece * 2 + 1, "\x80\x80\x80\x80\x80"}},
+      {{piece * 9, "\xC3"}, {piece * 20, std::string(1, '\0')}},  // the 0 wins
+      {{kLongText - 3, "\xE2\x82"}},
+  };
+  for (const auto& faults : cases) {
+    std::string text = base;
+    for (const Fault& f : faults) text.replace(f.at, f.bytes.size(), f.bytes);
+    SCOPED_TRACE(testing::Message() << "fault at " << faults[0].at);
+    const std::string path = File("text", text);
+    const auto [status, reference] = Run(cli + " --threads 1 '" + path + "'", true);
+    EXPECT_EQ(status, 1);
+    ASSERT_NE(reference.find("tarnelo-cli: "), std::string::npos);
+    for (const char* threads : {"2", "15"}) {
+      const std::string run = cli + " --threads " + threads;
+      for (const std::string& command : {run + " '" + path + "'", run + " < '" + path + "'",
+                                         "cat '" + path + "' | " + run}) {
+        SCOPED_TRACE(command);
+        const auto [code, out] = Run(command, true);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(out, reference);
       }
     }
   }

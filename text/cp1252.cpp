@@ -176,7 +176,6 @@ std::size_t NextCharacterStart(const unsigned char* text, std::size_t at, std::s
 Utf8PieceResult ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t available,
                                  unsigned char* out) {
   Utf8PieceResult result;
-  const bool separate = out >= in + available || out + end <= in;
   std::size_t read = 0;
   std::size_t written = 0;
   const auto note_nul = [&](std::size_t at) {
@@ -184,8 +183,9 @@ Utf8PieceResult ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::
   };
   while (read < end) {
     // Runs of ASCII, 16 bytes at a time: the bytes up to the first one with
-    // its high bit set are copied (the whole 16 when `out` cannot overwrite
-    // input not yet read), and the next character taken below.
+    // its high bit set are copied, and the next character taken below.
+    // Nothing is stored past what the piece writes: pieces write side by
+    // side.
     while (end - read >= 16) {
       std::uint32_t high;
       std::uint32_t zero;
@@ -194,10 +194,7 @@ Utf8PieceResult ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::
       const std::uint32_t ascii = high == 0 ? 16 : static_cast<std::uint32_t>(std::countr_zero(high));
       if (zero != 0 && static_cast<std::uint32_t>(std::countr_zero(zero)) < ascii)
         note_nul(read + static_cast<std::size_t>(std::countr_zero(zero)));
-      if (separate || read - written >= 16 || read == written)
-        std::memcpy(out + written, bytes, 16);
-      else
-        std::memmove(out + written, bytes, ascii);
+      std::memcpy(out + written, bytes, ascii);
       read += ascii;
       written += ascii;
       if (ascii != 16) break;

@@ -1,0 +1,327 @@
+#include "cli/input.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/parallel.h"
+#include "text/cp1252.h"
+
+namespace tarnelo {
+
+namespace {
+
+// A regular file this long or longer is read in pieces on the threads.
+constexpr std::size_t kParallelMin = std::size_t{4} << 20;
+// One piece: its bytes are read into a buffer of the thread's that stays in
+// cache for the conversion.
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+// Bytes read past a piece's end: the next piece's first character start
+// lies within 4, and a character that starts before it within 3 more.
+constexpr std::size_t kOverlap = 8;
+// The first read from a pipe or a terminal.
+constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
+
+std::string NulMessage(std::size_t at) {
+  return "byte NUL en el byte " + std::to_string(at) + ": un texto no puede contener el carácter 0";
+}
+
+// Sizes `s` for `size` bytes that the caller overwrites. std::string fills
+// them with zeros first, and the page faults of a long buffer cost more than
+// the fill: the kernel is asked for 2 MiB pages (a fiftieth of the faults)
+// and, for a long text, to fault them in on the worker threads beforehand.
+void ResizeForOverwrite(std::string& s, std::size_t size) {
+  s.clear();
+  s.reserve(size);
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(s.data()) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(s.data()) + size) & ~(kHuge - 1);
+  if (end > begin) {
+    (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+    if (size >= kParallelMin && WorkerThreads() > 1) {
+      ParallelFor((end - begin) / kHuge, [&](std::size_t i) {
+        (void)madvise(reinterpret_cast<void*>(begin + i * kHuge), kHuge, MADV_POPULATE_WRITE);
+      });
+    }
+#endif
+  }
+#endif
+  s.resize(size);
+}
+
+// Reads n bytes at `offset`; fewer only at the end of the file. -1 with
+// errno set on a read error.
+ssize_t ReadAt(int fd, void* out, std::size_t n, std::size_t offset) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t got = pread(fd, static_cast<char*>(out) + done, n - done, static_cast<off_t>(offset + done));
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// The checks and the conversion of a text held whole, in one pass.
+bool CheckAndConvert(std::string& text, bool bytes, std::string* err) {
+  if (bytes) {
+    if (const void* nul = std::memchr(text.data(), 0, text.size())) {
+      *err = NulMessage(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+      return false;
+    }
+    return true;
+  }
+  auto* data = reinterpret_cast<unsigned char*>(text.data());
+  const Utf8PieceResult result = ConvertUtf8Piece(data, text.size(), text.size(), data);
+  if (result.first_nul != kNoNul) {
+    *err = NulMessage(result.first_nul);
+    return false;
+  }
+  if (result.error) {
+    *err = DescribeConversionError(*result.error);
+    return false;
+  }
+  text.resize(result.written);
+  return true;
+}
+
+// Reads to the end: a regular file into a buffer of its size (the text is
+// held once), anything else in blocks that double as it goes on.
+bool ReadStream(int fd, const std::string& name, std::size_t expected, std::string& text, std::string* err) {
+  std::size_t size = 0;
+  ResizeForOverwrite(text, expected + 1);
+  for (;;) {
+    if (size == text.size()) text.resize(text.size() * 2);
+    const ssize_t n = read(fd, text.data() + size, text.size() - size);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = "no se puede leer " + name + ": " + std::strerror(errno);
+      return false;
+    }
+    size += static_cast<std::size_t>(n);
+  }
+  text.resize(size);
+  return true;
+}
+
+// What one piece of a long file gave, in the file's offsets.
+struct Piece {
+  std::size_t start = 0;    // its first character
+  std::size_t next = 0;     // the next piece's first character
+  std::size_t symbols = 0;  // characters starting in [start, next): its output, if it converts
+  std::size_t first_nul = kNoNul;
+  std::optional<ConversionError> error;
+  int read_errno = 0;
+};
+
+// A long regular file in text mode, in two passes over pieces on the
+// threads: the first finds each piece's characters (so each knows where its
+// output goes), the second reads it again and converts it there. Reading a
+// piece twice from the page cache costs less than a copy of the whole.
+bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std::string* err,
+                            int* read_errno, bool* changed) {
+  const std::size_t count = (size + kPiece - 1) / kPiece;
+  std::vector<Piece> pieces(count);
+  std::atomic<bool> short_read{false};
+  const auto buffer = [] {
+    thread_local std::unique_ptr<unsigned char[]> own;
+    // A piece's characters may begin up to 4 bytes after its nominal start
+    // and end up to 4 after its nominal end, and the overlap follows that.
+    if (!own) own = std::make_unique_for_overwrite<unsigned char[]>(kPiece + 2 * kOverlap);
+    return own.get();
+  };
+
+  ParallelFor(count, [&](std::size_t i) {
+    Piece& piece = pieces[i];
+    unsigned char* bytes = buffer();
+    const std::size_t at = i * kPiece;
+    const std::size_t want = std::min(size, at + kPiece + kOverlap) - at;
+    const ssize_t got = ReadAt(fd, bytes, want, at);
+    if (got < 0) {
+      piece.read_errno = errno;
+      return;
+    }
+    if (static_cast<std::size_t>(got) != want) short_read = true;
+    const std::size_t n = static_cast<std::size_t>(got);
+    const std::size_t end = std::min(kPiece, n);
+    piece.start = i == 0 ? 0 : at + NextCharacterStart(bytes, 0, n);
+    piece.next = i + 1 == count ? size : at + NextCharacterStart(bytes, end, n);
+    std::size_t chars = 0;
+    for (std::size_t b = piece.start - at; b < piece.next - at && b < n; ++b) chars += (bytes[b] & 0xC0) != 0x80;
+    piece.symbols = chars;
+  });
+  for (const Piece& piece : pieces) {
+    if (piece.read_errno != 0) {
+      *read_errno = piece.read_errno;
+      return false;
+    }
+  }
+  if (short_read) {
+    *changed = true;
+    return false;
+  }
+
+  std::vector<std::size_t> offset(count + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) offset[i + 1] = offset[i] + pieces[i].symbols;
+  ResizeForOverwrite(symbols, offset[count]);
+  auto* out = reinterpret_cast<unsigned char*>(symbols.data());
+
+  ParallelFor(count, [&](std::size_t i) {
+    Piece& piece = pieces[i];
+    if (piece.next <= piece.start) return;
+    unsigned char* bytes = buffer();
+    const std::size_t want = std::min(size, piece.next + kOverlap) - piece.start;
+    const ssize_t got = ReadAt(fd, bytes, want, piece.start);
+    if (got < 0) {
+      piece.read_errno = errno;
+      return;
+    }
+    if (static_cast<std::size_t>(got) != want) {
+      short_read = true;
+      return;
+    }
+    const Utf8PieceResult result = ConvertUtf8Piece(bytes, piece.next - piece.start, want, out + offset[i]);
+    if (result.first_nul != kNoNul) piece.first_nul = piece.start + result.first_nul;
+    if (result.error) {
+      piece.error = result.error;
+      piece.error->byte_offset += piece.start;
+      piece.error->char_position += offset[i];
+    } else if (result.written != piece.symbols) {
+      short_read = true;  // the file changed between the passes
+    }
+  });
+  for (const Piece& piece : pieces) {
+    if (piece.read_errno != 0) {
+      *read_errno = piece.read_errno;
+      return false;
+    }
+  }
+  for (const Piece& piece : pieces) {
+    if (piece.first_nul != kNoNul) {
+      *err = NulMessage(piece.first_nul);
+      return false;
+    }
+  }
+  for (const Piece& piece : pieces) {
+    if (piece.error) {
+      *err = DescribeConversionError(*piece.error);
+      return false;
+    }
+  }
+  if (short_read) {
+    *changed = true;
+    return false;
+  }
+  return true;
+}
+
+// A long regular file's bytes, read in pieces on the threads.
+bool ReadBytesInPieces(int fd, std::size_t size, std::string& symbols, std::string* err, int* read_errno,
+                       bool* changed) {
+  const std::size_t count = (size + kPiece - 1) / kPiece;
+  ResizeForOverwrite(symbols, size);
+  std::vector<std::size_t> first_nul(count, kNoNul);
+  std::vector<int> errors(count, 0);
+  std::atomic<bool> short_read{false};
+  ParallelFor(count, [&](std::size_t i) {
+    const std::size_t at = i * kPiece;
+    const std::size_t want = std::min(kPiece, size - at);
+    const ssize_t got = ReadAt(fd, symbols.data() + at, want, at);
+    if (got < 0) {
+      errors[i] = errno;
+      return;
+    }
+    if (static_cast<std::size_t>(got) != want) short_read = true;
+    if (const void* nul = std::memchr(symbols.data() + at, 0, static_cast<std::size_t>(got)))
+      first_nul[i] = static_cast<std::size_t>(static_cast<const char*>(nul) - symbols.data());
+  });
+  for (const int e : errors) {
+    if (e != 0) {
+      *read_errno = e;
+      return false;
+    }
+  }
+  if (short_read) {
+    *changed = true;
+    return false;
+  }
+  for (const std::size_t nul : first_nul) {
+    if (nul != kNoNul) {
+      *err = NulMessage(nul);
+      return false;
+    }
+  }
+  return true;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd, bool owned) : m_fd(fd), m_owned(owned) {}
+  ~Descriptor() {
+    if (m_owned && m_fd >= 0) close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+  bool m_owned;
+};
+
+}  // namespace
+
+bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std::string* err) {
+  const bool from_stdin = path == "-";
+  const std::string name = from_stdin ? "la entrada estándar" : "«" + path + "»";
+  const Descriptor fd(from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC), !from_stdin);
+  if (fd.get() < 0) {
+    *err = "no se puede abrir " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  const bool known = fstat(fd.get(), &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
+    *err = name + " es una carpeta, no un archivo";
+    return false;
+  }
+  // Standard input redirected from a file is read from where it stands.
+  const off_t position = known && S_ISREG(info.st_mode) ? lseek(fd.get(), 0, SEEK_CUR) : -1;
+  if (position == 0 && static_cast<std::size_t>(info.st_size) >= kParallelMin && WorkerThreads() > 1) {
+    int read_errno = 0;
+    bool changed = false;
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    const bool ok = bytes ? ReadBytesInPieces(fd.get(), size, symbols, err, &read_errno, &changed)
+                          : ReadAndConvertInPieces(fd.get(), size, symbols, err, &read_errno, &changed);
+    if (ok) return true;
+    if (read_errno != 0) {
+      *err = "no se puede leer " + name + ": " + std::strerror(read_errno);
+      return false;
+    }
+    // A file that grew or shrank while it was read is read again in one pass.
+    if (!changed) return false;
+  }
+  const std::size_t expected = position >= 0 && info.st_size > position
+                                   ? static_cast<std::size_t>(info.st_size - position)
+                                   : kFirstBlock;
+  if (!ReadStream(fd.get(), name, expected, symbols, err)) return false;
+  return CheckAndConvert(symbols, bytes, err);
+}
+
+}  // namespace tarnelo
