@@ -81,15 +81,17 @@ void CTarneloView::OnEncode() {
   // A refused box has been reported and focused; nothing the user typed is
   // overwritten and nothing is encoded with stale values.
   if (!UpdateData(true)) return;
-  EncodeOutcome outcome;
+  EncodeResult result;
+  std::string error;
+  bool encoded;
   {
     // A long text takes a moment to code and to lay out in the boxes.
     wxBusyCursor busy;
-    outcome = RunEncodeRequest(*this);
-    if (outcome == EncodeOutcome::kEncoded) UpdateData(false);
+    encoded = RunEncodeRequest(*this, &result, &error);
+    if (encoded) UpdateData(false);
   }
-  if (outcome == EncodeOutcome::kOrderOutOfRange) {
-    AfxMessageBox("El orden del código debe ser un número entre 2 y 10.");
+  if (!encoded) {
+    AfxMessageBox(error);
     if (auto* box = EditBox(IDC_ORDER)) {
       box->SetFocus();
       box->SelectAll();

@@ -18,12 +18,10 @@
 #include "command/encode_request.h"
 #include "command/encoder.h"
 #include "command/listings.h"
-#include "engine/workspace.h"
 
 namespace {
 
-using tarnelo::CodingFormValues;
-using tarnelo::EncodedTextDelivery;
+using tarnelo::EncodeResult;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 // The stream benchmarks copy each piece into a block of this size, as a
@@ -40,14 +38,16 @@ const std::string& Prose(std::size_t bytes) {
 // The reference: a space and the code word of every character, one by one.
 class ReferenceEncoder {
  public:
+  explicit ReferenceEncoder(const EncodeResult& result) : m_result(result) {}
+
   // True when `piece` is the next stretch of the encoded text.
   bool Matches(std::string_view piece) {
-    const tarnelo::CodingWorkspace& w = tarnelo::Workspace();
+    const std::string& text = m_result.text;
     for (const char c : piece) {
       if (m_word == nullptr) {
-        if (m_at == w.TextBuffer.size() || c != ' ') return false;
-        const auto symbol = static_cast<unsigned char>(w.TextBuffer[m_at++]);
-        m_word = w.CodeWord[w.RowOfSymbol[symbol]];
+        if (m_at == text.size() || c != ' ') return false;
+        const auto symbol = static_cast<unsigned char>(text[m_at++]);
+        m_word = m_result.code_words[static_cast<std::size_t>(m_result.row_of_symbol[symbol])].c_str();
         continue;
       }
       if (c != *m_word++) return false;
@@ -55,31 +55,32 @@ class ReferenceEncoder {
     }
     return true;
   }
-  bool AtEnd() const { return m_word == nullptr && m_at == tarnelo::Workspace().TextBuffer.size(); }
+  bool AtEnd() const { return m_word == nullptr && m_at == m_result.text.size(); }
 
  private:
+  const EncodeResult& m_result;
   std::size_t m_at = 0;
   const char* m_word = nullptr;
 };
 
-// Puts a text's request into the workspace (the listings read it there) and
-// checks once that the streamed encoded text is the reference; the workspace
-// keeps the last text, so consecutive runs on one text pay this once.
-bool Prepare(benchmark::State& state, const std::string& text) {
+// The result of a text's request at order 2, checked once against the
+// reference; the last one is kept, so consecutive runs on one text pay for
+// it once. nullptr (and the benchmark skipped) when the check fails.
+const EncodeResult* Prepare(benchmark::State& state, const std::string& text) {
   static const std::string* prepared = nullptr;
+  static EncodeResult result;
   static bool correct = false;
   if (prepared != &text) {
-    CodingFormValues form;
-    form.m_text = text;
-    tarnelo::RunEncodeRequest(form, EncodedTextDelivery::kStream);
-    ReferenceEncoder reference;
+    std::string err;
+    correct = tarnelo::EncodeText(text, 2, &result, &err);
+    ReferenceEncoder reference(result);
     bool matches = true;
-    tarnelo::StreamEncodedText([&](std::string_view piece) { matches = matches && reference.Matches(piece); });
-    correct = matches && reference.AtEnd();
+    tarnelo::StreamEncodedText(result, [&](std::string_view piece) { matches = matches && reference.Matches(piece); });
+    correct = correct && matches && reference.AtEnd();
     prepared = &text;
   }
   if (!correct) state.SkipWithError("the encoded text differs from the reference");
-  return correct;
+  return correct ? &result : nullptr;
 }
 
 void SetOutputCounters(benchmark::State& state, std::size_t input, std::size_t output) {
@@ -93,57 +94,62 @@ void SetOutputCounters(benchmark::State& state, std::size_t input, std::size_t o
 }
 
 void StreamEncoded(benchmark::State& state, std::size_t text_bytes) {
-  if (!Prepare(state, Prose(text_bytes))) return;
+  const EncodeResult* result = Prepare(state, Prose(text_bytes));
+  if (!result) return;
   const auto sink = std::make_unique<char[]>(kSinkBytes);
   for (auto _ : state) {
-    tarnelo::StreamEncodedText([&](std::string_view piece) {
+    tarnelo::StreamEncodedText(*result, [&](std::string_view piece) {
       std::memcpy(sink.get(), piece.data(), std::min(piece.size(), kSinkBytes));
       benchmark::ClobberMemory();
     });
   }
-  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength());
+  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength(*result));
 }
 
 void StreamEncodedDiscarded(benchmark::State& state, std::size_t text_bytes) {
-  if (!Prepare(state, Prose(text_bytes))) return;
+  const EncodeResult* result = Prepare(state, Prose(text_bytes));
+  if (!result) return;
   for (auto _ : state) {
-    tarnelo::StreamEncodedText([&](std::string_view piece) { benchmark::DoNotOptimize(piece.data()); });
+    tarnelo::StreamEncodedText(*result, [&](std::string_view piece) { benchmark::DoNotOptimize(piece.data()); });
   }
-  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength());
+  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength(*result));
 }
 
 void AppendEncoded(benchmark::State& state, std::size_t text_bytes) {
-  if (!Prepare(state, Prose(text_bytes))) return;
+  const EncodeResult* result = Prepare(state, Prose(text_bytes));
+  if (!result) return;
   // Kept between runs and filled once before timing: the string's pages are
   // then mapped, as the memcpy's destination is.
-  static CodingFormValues form;
-  tarnelo::AppendEncodedText(form);
+  static std::string encoded;
+  tarnelo::AppendEncodedText(*result, encoded);
   for (auto _ : state) {
-    form.m_encodedText.clear();
-    tarnelo::AppendEncodedText(form);
-    benchmark::DoNotOptimize(form.m_encodedText.data());
+    encoded.clear();
+    tarnelo::AppendEncodedText(*result, encoded);
+    benchmark::DoNotOptimize(encoded.data());
   }
-  if (form.m_encodedText.size() != tarnelo::EncodedTextLength()) state.SkipWithError("wrong length");
-  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength());
+  if (encoded.size() != tarnelo::EncodedTextLength(*result)) state.SkipWithError("wrong length");
+  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength(*result));
 }
 
 // As the window does it: a new string every time, whose pages the system
 // maps (and zeroes) as the encoded text first reaches them.
 void AppendEncodedFresh(benchmark::State& state, std::size_t text_bytes) {
-  if (!Prepare(state, Prose(text_bytes))) return;
+  const EncodeResult* result = Prepare(state, Prose(text_bytes));
+  if (!result) return;
   for (auto _ : state) {
-    CodingFormValues form;
-    tarnelo::AppendEncodedText(form);
-    benchmark::DoNotOptimize(form.m_encodedText.data());
+    std::string encoded;
+    tarnelo::AppendEncodedText(*result, encoded);
+    benchmark::DoNotOptimize(encoded.data());
   }
-  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength());
+  SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength(*result));
 }
 
 // memcpy of as many bytes as the text's encoded text, between two buffers
 // whose pages are already mapped.
 void Memcpy(benchmark::State& state, std::size_t text_bytes) {
-  if (!Prepare(state, Prose(text_bytes))) return;
-  const std::size_t n = tarnelo::EncodedTextLength();
+  const EncodeResult* result = Prepare(state, Prose(text_bytes));
+  if (!result) return;
+  const std::size_t n = tarnelo::EncodedTextLength(*result);
   std::vector<char> from(n, '0');
   std::vector<char> to(n, '1');
   for (auto _ : state) {
@@ -156,8 +162,9 @@ void Memcpy(benchmark::State& state, std::size_t text_bytes) {
 // The same bytes copied block by block into one reused block, as a stream
 // into a writer's buffer reads them.
 void MemcpyIntoBlock(benchmark::State& state, std::size_t text_bytes) {
-  if (!Prepare(state, Prose(text_bytes))) return;
-  const std::size_t n = tarnelo::EncodedTextLength();
+  const EncodeResult* result = Prepare(state, Prose(text_bytes));
+  if (!result) return;
+  const std::size_t n = tarnelo::EncodedTextLength(*result);
   std::vector<char> from(n, '0');
   const auto block = std::make_unique<char[]>(kSinkBytes);
   for (auto _ : state) {
@@ -170,18 +177,19 @@ void MemcpyIntoBlock(benchmark::State& state, std::size_t text_bytes) {
 }
 
 // The whole request as tarnelo-cli runs it: construction and the streamed
-// encoded text. The copy of the text into the form is not timed.
+// encoded text, the text handed over. Its copy is not timed.
 void WholeRequest(benchmark::State& state, std::size_t text_bytes) {
   const std::string& text = Prose(text_bytes);
-  CodingFormValues form;
+  EncodeResult result;
+  std::string err;
   std::size_t output = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    form.m_text = text;
+    std::string copy = text;
     state.ResumeTiming();
-    tarnelo::RunEncodeRequest(form, EncodedTextDelivery::kStream);
+    if (!tarnelo::EncodeText(std::move(copy), 2, &result, &err)) state.SkipWithError(err.c_str());
     output = 0;
-    tarnelo::StreamEncodedText([&](std::string_view piece) {
+    tarnelo::StreamEncodedText(result, [&](std::string_view piece) {
       benchmark::DoNotOptimize(piece.data());
       output += piece.size();
     });
@@ -199,23 +207,24 @@ std::string AllSymbolsText() {
   return text;
 }
 
-// Reset, tally, rank, plan, reduce, assign, statistics and the code table
-// listing, through the request, on a small text. The text's copy into the
-// form is timed too: it is under a microsecond for these sizes.
+// Reset, tally, rank, plan, reduce, assign, statistics, the result's copy
+// of the tables and the code table listing, through the request, on a small
+// text. The text's copy is timed too: it is under a microsecond for these
+// sizes.
 void Construction(benchmark::State& state, const std::string& text, int order) {
-  CodingFormValues form;
-  form.m_order = order;
+  EncodeResult result;
+  std::string err;
+  std::string table;
   for (auto _ : state) {
-    form.m_text = text;
-    tarnelo::RunEncodeRequest(form, EncodedTextDelivery::kStream);
-    benchmark::DoNotOptimize(form.m_codeTable.data());
+    if (!tarnelo::EncodeText(text, order, &result, &err)) state.SkipWithError(err.c_str());
+    table.clear();
+    tarnelo::AppendCodeTable(result, table);
+    benchmark::DoNotOptimize(table.data());
   }
-  const tarnelo::CodingWorkspace& w = tarnelo::Workspace();
-  state.counters["symbols"] = tarnelo::ColumnLengthOf(0);
-  state.counters["stages"] = w.StageTotal;
+  state.counters["symbols"] = result.SymbolCount();
+  state.counters["stages"] = result.StageCount();
   int longest = 0;
-  for (int r = 0; r < tarnelo::ColumnLengthOf(0); ++r)
-    longest = std::max(longest, static_cast<int>(std::strlen(w.CodeWord[r])));
+  for (const std::string& word : result.code_words) longest = std::max(longest, static_cast<int>(word.size()));
   state.counters["longest_code"] = longest;
   state.counters["text_bytes"] = static_cast<double>(text.size());
 }
@@ -223,9 +232,10 @@ void Construction(benchmark::State& state, const std::string& text, int order) {
 // Building the encoder's tables for a prose code: singles only, or with the
 // pair table that long texts get.
 void EncoderTables(benchmark::State& state, std::size_t text_length) {
-  if (!Prepare(state, Prose(kMiB))) return;
+  const EncodeResult* result = Prepare(state, Prose(kMiB));
+  if (!result) return;
   for (auto _ : state) {
-    const tarnelo::CodeTableForEncoding table(text_length);
+    const tarnelo::CodeTableForEncoding table(*result, text_length);
     benchmark::DoNotOptimize(&table);
   }
 }

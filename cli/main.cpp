@@ -18,8 +18,8 @@
 #include "cli/output_pipe.h"
 #include "cli/write_check.h"
 #include "command/encode_request.h"
+#include "engine/limits.h"
 #include "engine/parallel.h"
-#include "engine/workspace.h"
 #include "res/version_block.h"
 #include "text/cp1252.h"
 
@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  tarnelo::CodingFormValues form;
-  if (!ParseOrder(order_text, form.m_order)) {
+  std::int32_t order = 0;
+  if (!ParseOrder(order_text, order)) {
     Complain("orden no válido: «" + order_text + "» (debe ser un número entero de 2 a 10)");
     return kExitUsage;
   }
@@ -120,15 +120,19 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
 
-  form.m_text = std::move(text);
-  tarnelo::RunEncodeRequest(form, tarnelo::EncodedTextDelivery::kStream);
+  // The text is handed over to the result: a big text is held once.
+  tarnelo::EncodeResult result;
+  if (!tarnelo::EncodeText(std::move(text), order, &result, &error)) {
+    Complain(error);
+    return kExitUsage;
+  }
 
   tarnelo::EnlargePipe(STDOUT_FILENO);
   std::FILE* out = stdout;
   if (json)
-    tarnelo::WriteJson(form, out);
+    tarnelo::WriteJson(result, out);
   else
-    tarnelo::WriteResults(form, out);
+    tarnelo::WriteResults(result, out);
   if (std::string write_error; !tarnelo::FinishOutput(out, &write_error)) {
     Complain(write_error);
     return kExitBadInput;

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "command/encode_request.h"
+#include "command/encode_result.h"
 #include "command/listings.h"
-#include "engine/workspace.h"
 #include "text/cp1252.h"
 #include "text/six_digits.h"
 
@@ -16,8 +15,14 @@ namespace {
 
 void Write(std::string_view text, std::FILE* out) { std::fwrite(text.data(), 1, text.size(), out); }
 
-void StreamEncoded(std::FILE* out) {
-  StreamEncodedText([out](std::string_view piece) { Write(piece, out); });
+void StreamEncoded(const EncodeResult& result, std::FILE* out) {
+  StreamEncodedText(result, [out](std::string_view piece) { Write(piece, out); });
+}
+
+std::string CodeTable(const EncodeResult& result) {
+  std::string table;
+  AppendCodeTable(result, table);
+  return Windows1252ToUtf8(table);
 }
 
 // Shortest text that reads back as the same float.
@@ -29,10 +34,10 @@ std::string FormatRoundTrip(float value) {
 
 }  // namespace
 
-void WriteResults(const CodingFormValues& form, std::FILE* out) {
+void WriteResults(const EncodeResult& result, std::FILE* out) {
   // The listing opens with a line break and separates entries by CR LF: on
   // a terminal each entry gets its own line, after the label.
-  std::string table = Windows1252ToUtf8(form.m_codeTable);
+  const std::string table = CodeTable(result);
   std::string lines;
   for (std::size_t at = 0; at < table.size();) {
     const std::size_t end = table.find("\r\n", at);
@@ -46,31 +51,31 @@ void WriteResults(const CodingFormValues& form, std::FILE* out) {
   Write("Código óptimo para el texto aplicando Huffmann\n", out);
   Write(lines, out);
   Write("\nTexto codificado mediante algoritmo HUFFMANN\n", out);
-  StreamEncoded(out);
-  Write("\n\nValor de entropía\n" + FormatSixDigits(form.m_entropy) + "\n", out);
-  Write("\nLongitud media del código\n" + FormatSixDigits(form.m_averageLength) + "\n", out);
+  StreamEncoded(result, out);
+  Write("\n\nValor de entropía\n" + FormatSixDigits(result.entropy) + "\n", out);
+  Write("\nLongitud media del código\n" + FormatSixDigits(result.average_length) + "\n", out);
 }
 
-void WriteJson(const CodingFormValues& form, std::FILE* out) {
-  const CodingWorkspace& w = Workspace();
+void WriteJson(const EncodeResult& result, std::FILE* out) {
   nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
-  for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r) {
+  for (int r = 0; r < result.SymbolCount(); ++r) {
+    const ReductionNode& node = result.Symbols()[r];
     std::string symbol;
-    AppendWindows1252AsUtf8(w.StageSymbol[0][r], symbol);
-    symbols.push_back({{"byte", w.StageSymbol[0][r]},
+    AppendWindows1252AsUtf8(node.label, symbol);
+    symbols.push_back({{"byte", node.label},
                        {"symbol", symbol},
-                       {"count", w.StageCount[0][r]},
-                       {"code", std::string(w.CodeWord[r])}});
+                       {"count", node.weight},
+                       {"code", result.code_words[r]}});
   }
   // The encoded text holds only digits and spaces, so it is streamed between
   // its quotes without escaping.
-  Write("{\"order\":" + std::to_string(form.m_order), out);
+  Write("{\"order\":" + std::to_string(result.order), out);
   Write(",\"symbols\":" + symbols.dump(), out);
-  Write(",\"entropy\":" + FormatRoundTrip(form.m_entropy), out);
-  Write(",\"average_length\":" + FormatRoundTrip(form.m_averageLength), out);
+  Write(",\"entropy\":" + FormatRoundTrip(result.entropy), out);
+  Write(",\"average_length\":" + FormatRoundTrip(result.average_length), out);
   Write(",\"encoded\":\"", out);
-  StreamEncoded(out);
-  Write("\",\"table\":" + nlohmann::json(Windows1252ToUtf8(form.m_codeTable)).dump() + "}\n", out);
+  StreamEncoded(result, out);
+  Write("\",\"table\":" + nlohmann::json(CodeTable(result)).dump() + "}\n", out);
 }
 
 }  // namespace tarnelo

@@ -6,14 +6,14 @@
 
 namespace tarnelo {
 
-struct CodingFormValues;
+struct EncodeResult;
 
 // The four results under the window's own labels; the encoded text is
-// streamed from the workspace.
-void WriteResults(const CodingFormValues& form, std::FILE* out);
+// streamed as it is made.
+void WriteResults(const EncodeResult& result, std::FILE* out);
 
 // One JSON object: order, symbols (column 0), entropy, average_length,
 // encoded, table.
-void WriteJson(const CodingFormValues& form, std::FILE* out);
+void WriteJson(const EncodeResult& result, std::FILE* out);
 
 }  // namespace tarnelo

@@ -9,35 +9,72 @@
 
 namespace tarnelo {
 
-EncodeOutcome RunEncodeRequest(CodingFormValues& form,
-                               EncodedTextDelivery delivery) {
-  // Checked before anything changes, so a refused order leaves both the
-  // workspace and the form as the previous request left them.
-  if (form.m_order < kMinOrder || form.m_order > kMaxOrder)
-    return EncodeOutcome::kOrderOutOfRange;
+namespace {
 
-  form.m_encodedText.clear();
-  form.m_codeTable.clear();
+// Copies the finished workspace into the result; the text is moved, since
+// no step reads it after the tally.
+void TakeResult(CodingWorkspace& w, EncodeResult& result) {
+  result.order = w.Order;
+  const int symbols = ColumnLengthOf(0);
+  const int stages = symbols == 0 ? 0 : w.StageTotal;
+  result.columns.assign(static_cast<std::size_t>(stages) + 1, {});
+  for (int c = 0; c <= stages; ++c) {
+    ReductionColumn& column = result.columns[c];
+    const int length = ColumnLengthOf(c);
+    column.nodes.resize(static_cast<std::size_t>(length));
+    for (int r = 0; r < length; ++r) column.nodes[r] = {w.StageSymbol[c][r], w.StageCount[c][r]};
+    if (c == stages) break;
+    column.group_size = c == 0 ? w.FirstGroup : w.Order;
+    // Labels are unique in a column: the merged node is the one that keeps
+    // its group's first label.
+    const Symbol leader = w.StageSymbol[c][length - column.group_size];
+    const Symbol* next = w.StageSymbol[c + 1];
+    column.merged_row = 0;
+    while (next[column.merged_row] != leader) ++column.merged_row;
+  }
+  result.code_words.assign(w.CodeWord, w.CodeWord + symbols);
+  result.row_of_symbol.fill(-1);
+  for (int r = 0; r < symbols; ++r) result.row_of_symbol[w.StageSymbol[0][r]] = static_cast<std::int16_t>(r);
+  result.entropy = w.Entropy;
+  result.average_length = w.AverageLength;
+  result.text = std::move(w.TextBuffer);
+  w.TextBuffer.clear();
+}
+
+}  // namespace
+
+bool EncodeText(std::string text, std::int32_t order, EncodeResult* result, std::string* err) {
+  // Checked before anything changes, so a refused order leaves the
+  // workspace and the result as the previous request left them.
+  if (order < kMinOrder || order > kMaxOrder) {
+    *err = "El orden del código debe ser un número entre 2 y 10.";
+    return false;
+  }
   ResetWorkspace();
   CodingWorkspace& w = Workspace();
-  if (delivery == EncodedTextDelivery::kStream)
-    w.TextBuffer = std::move(form.m_text);
-  else
-    w.TextBuffer = form.m_text;
+  w.TextBuffer = std::move(text);
   // The text ends at its first 0 character.
   w.TextBuffer.resize(std::strlen(w.TextBuffer.c_str()));
-  w.Order = form.m_order;
+  w.Order = order;
 
   TallySymbols();
   RankSymbols();
   BuildCode();
   ComputeStatistics();
 
-  form.m_entropy = w.Entropy;
-  form.m_averageLength = w.AverageLength;
-  AppendCodeTable(form);
-  if (delivery == EncodedTextDelivery::kAppend) AppendEncodedText(form);
-  return EncodeOutcome::kEncoded;
+  TakeResult(w, *result);
+  return true;
+}
+
+bool RunEncodeRequest(CodingFormValues& form, EncodeResult* result, std::string* err) {
+  if (!EncodeText(form.m_text, form.m_order, result, err)) return false;
+  form.m_encodedText.clear();
+  form.m_codeTable.clear();
+  form.m_entropy = result->entropy;
+  form.m_averageLength = result->average_length;
+  AppendCodeTable(*result, form.m_codeTable);
+  AppendEncodedText(*result, form.m_encodedText);
+  return true;
 }
 
 }  // namespace tarnelo

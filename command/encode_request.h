@@ -1,10 +1,12 @@
 // The encode request without its window: the six coding form values and the
-// request that fills the four results from the text and the order. The
+// request that builds the code of a text and fills the four results. The
 // desktop form runs it between its two transfers; tarnelo-cli runs it too.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "command/encode_result.h"
 
 namespace tarnelo {
 
@@ -19,25 +21,18 @@ struct CodingFormValues {
   std::string m_codeTable;
 };
 
-enum class EncodeOutcome {
-  kEncoded,
-  // m_order is outside 2 to 10; the form values are left as they were.
-  kOrderOutOfRange,
-};
+// Builds the code of `text` (up to its first 0 character) at `order` and
+// leaves it in *result, which then owns the text. The text is taken by
+// value: a caller that no longer needs a big text hands it over with
+// std::move, and it is never copied. An order outside 2 to 10 is refused
+// with a Spanish message in *err, and *result is left as it was.
+[[nodiscard]] bool EncodeText(std::string text, std::int32_t order, EncodeResult* result,
+                              std::string* err);
 
-enum class EncodedTextDelivery {
-  // m_encodedText receives the encoded text.
-  kAppend,
-  // The caller writes it with StreamEncodedText (listings.h); m_text is moved
-  // into the workspace instead of copied, so a huge text is held once.
-  kStream,
-};
-
-// Checks the order, empties the two output strings, resets the workspace,
-// takes the text (up to its first 0 character), runs every step and fills
-// m_entropy, m_averageLength, m_codeTable and, for kAppend, m_encodedText.
-EncodeOutcome RunEncodeRequest(
-    CodingFormValues& form,
-    EncodedTextDelivery delivery = EncodedTextDelivery::kAppend);
+// The form's request: checks m_order, then empties the three outputs,
+// encodes a copy of m_text and fills m_entropy, m_averageLength,
+// m_codeTable and m_encodedText from the result, which it leaves in
+// *result. A refused order changes neither the form nor *result.
+[[nodiscard]] bool RunEncodeRequest(CodingFormValues& form, EncodeResult* result, std::string* err);
 
 }  // namespace tarnelo

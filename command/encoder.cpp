@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/workspace.h"
 
 namespace tarnelo {
 
@@ -28,26 +27,26 @@ struct CodeTableForEncoding::Pairs {
   std::uint8_t length[65536];
 };
 
-CodeTableForEncoding::CodeTableForEncoding(std::size_t text_length) {
-  const CodingWorkspace& w = Workspace();
+CodeTableForEncoding::CodeTableForEncoding(const EncodeResult& result, std::size_t text_length) {
   std::memset(m_single, 0, sizeof m_single);
   std::memset(m_length, 0, sizeof m_length);
   unsigned char symbols[kRows];
-  int count = 0;
-  for (; count < kRows && w.StageSymbol[0][count] != 0; ++count) {
-    const Symbol s = w.StageSymbol[0][count];
-    symbols[count] = s;
-    const std::size_t digits = std::strlen(w.CodeWord[count]);
+  const int count = result.SymbolCount();
+  for (int row = 0; row < count; ++row) {
+    const Symbol s = result.Symbols()[row].label;
+    symbols[row] = s;
+    const std::string& word = result.code_words[row];
+    const std::size_t digits = word.size();
     m_length[s] = static_cast<std::uint8_t>(digits + 1);
     m_longest = std::max(m_longest, digits + 1);
     if (digits + 1 <= kEntry) {
       m_single[s][0] = ' ';
-      std::memcpy(m_single[s] + 1, w.CodeWord[count], digits);
+      std::memcpy(m_single[s] + 1, word.data(), digits);
     } else {
       if (!m_long) m_long = std::make_unique<char[]>(256 * std::size_t{kMaxCodeDigits + 1});
       char* entry = m_long.get() + s * std::size_t{kMaxCodeDigits + 1};
       entry[0] = ' ';
-      std::memcpy(entry + 1, w.CodeWord[count], digits);
+      std::memcpy(entry + 1, word.data(), digits);
     }
   }
   if (text_length >= kPairTableMinText) BuildPairs(symbols, count);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "command/encode_result.h"
+
 namespace tarnelo {
 
 class CodeTableForEncoding {
@@ -14,9 +16,9 @@ class CodeTableForEncoding {
   // Bytes that Encode may store past the end of what it writes.
   static constexpr std::size_t kSlack = 16;
 
-  // Built from the finished workspace (column 0 and CodeWord). A text of
-  // `text_length` characters or more also gets the pair table.
-  explicit CodeTableForEncoding(std::size_t text_length);
+  // Built from a result's column 0 and code words. A text of `text_length`
+  // characters or more also gets the pair table.
+  CodeTableForEncoding(const EncodeResult& result, std::size_t text_length);
   ~CodeTableForEncoding();
 
   // The longest output of one character, at least 1.

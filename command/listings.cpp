@@ -5,44 +5,53 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "command/encode_request.h"
 #include "command/encoded_blocks.h"
 #include "command/encoder.h"
 #include "engine/parallel.h"
-#include "engine/workspace.h"
 
 namespace tarnelo {
 
 namespace {
 
-const unsigned char* TextBytes() {
-  return reinterpret_cast<const unsigned char*>(Workspace().TextBuffer.data());
+const unsigned char* TextBytes(const EncodeResult& result) {
+  return reinterpret_cast<const unsigned char*>(result.text.data());
 }
+
+// One character and its terminator for every byte, so a symbol's text never
+// points into the caller's variable.
+struct OneCharacterTexts {
+  char text[256][2] = {};
+  OneCharacterTexts() {
+    for (int b = 0; b < 256; ++b) text[b][0] = static_cast<char>(b);
+  }
+};
 
 }  // namespace
 
-std::string_view SymbolText(const unsigned char& symbol) {
+std::string_view SymbolText(Symbol symbol) {
+  static const OneCharacterTexts kTexts;
   if (symbol == '\r') return "RC";
   if (symbol == '\n') return "SL";
-  return {reinterpret_cast<const char*>(&symbol), 1};
+  return {kTexts.text[symbol], 1};
 }
 
-void AppendCodeTable(CodingFormValues& form) {
-  const CodingWorkspace& w = Workspace();
-  for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r) {
-    form.m_codeTable += "\r\n` ";
-    form.m_codeTable += SymbolText(w.StageSymbol[0][r]);
-    form.m_codeTable += " ` => ";
-    form.m_codeTable += w.CodeWord[r];
+void AppendCodeTable(const EncodeResult& result, std::string& out) {
+  const std::vector<ReductionNode>& symbols = result.Symbols();
+  for (std::size_t r = 0; r < symbols.size(); ++r) {
+    out += "\r\n` ";
+    out += SymbolText(symbols[r].label);
+    out += " ` => ";
+    out += result.code_words[r];
   }
 }
 
-std::size_t EncodedTextLength() {
-  const CodingWorkspace& w = Workspace();
+std::size_t EncodedTextLength(const EncodeResult& result) {
+  const std::vector<ReductionNode>& symbols = result.Symbols();
   std::size_t total = 0;
-  for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r)
-    total += static_cast<std::size_t>(w.StageCount[0][r]) * (std::strlen(w.CodeWord[r]) + 1);
+  for (std::size_t r = 0; r < symbols.size(); ++r)
+    total += static_cast<std::size_t>(symbols[r].weight) * (result.code_words[r].size() + 1);
   return total;
 }
 
@@ -51,27 +60,26 @@ std::size_t EncodedTextLength() {
 // a 100 MiB text here). Growing the string zero-fills it first: that costs
 // about 45 ms more, and growing it block by block, just ahead of the
 // encoder, measured no better.
-void AppendEncodedText(CodingFormValues& form) {
-  const CodeTableForEncoding table(Workspace().TextBuffer.size());
-  const std::size_t old_size = form.m_encodedText.size();
-  form.m_encodedText.resize(old_size + EncodedTextLength() + CodeTableForEncoding::kSlack);
-  const std::size_t written =
-      table.Encode(TextBytes(), Workspace().TextBuffer.size(), form.m_encodedText.data() + old_size);
-  form.m_encodedText.resize(old_size + written);
+void AppendEncodedText(const EncodeResult& result, std::string& out) {
+  const CodeTableForEncoding table(result, result.text.size());
+  const std::size_t old_size = out.size();
+  out.resize(old_size + EncodedTextLength(result) + CodeTableForEncoding::kSlack);
+  const std::size_t written = table.Encode(TextBytes(result), result.text.size(), out.data() + old_size);
+  out.resize(old_size + written);
 }
 
 // The stream reuses one block that stays in cache for the sink to read. A
 // block is handed on when the next step might not fit: steps of a few
 // thousand characters fill it to within a few percent and cost nothing to
 // call; long code words take shorter steps, so that a step always fits.
-void StreamEncodedText(const std::function<void(std::string_view)>& sink) {
+void StreamEncodedText(const EncodeResult& result, const std::function<void(std::string_view)>& sink) {
   // Half of this machine's 512 KiB second-level cache: 256 KiB measured
   // faster than 128 KiB and 1 MiB.
   constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
-  const std::string& text = Workspace().TextBuffer;
-  const CodeTableForEncoding table(text.size());
+  const std::string& text = result.text;
+  const CodeTableForEncoding table(result, text.size());
   if (WorkerThreads() > 1 && text.size() >= kParallelEncodeMinText) {
-    StreamEncodedBlocks(table, TextBytes(), text.size(), EncodedTextLength(), sink);
+    StreamEncodedBlocks(table, TextBytes(result), text.size(), EncodedTextLength(result), sink);
     return;
   }
   const std::size_t step = std::min<std::size_t>(
@@ -87,7 +95,7 @@ void StreamEncodedText(const std::function<void(std::string_view)>& sink) {
       sink(std::string_view(buffer.get(), used));
       used = 0;
     }
-    used += table.Encode(TextBytes() + at, n, buffer.get() + used);
+    used += table.Encode(TextBytes(result) + at, n, buffer.get() + used);
   }
   if (used != 0) sink(std::string_view(buffer.get(), used));
 }

@@ -1,5 +1,5 @@
-// The two result listings built from the finished workspace: the code table
-// (one line per distinct character) and the encoded text.
+// The two result listings of an encode: the code table (one line per
+// distinct character) and the encoded text, made from its result.
 #pragma once
 
 #include <cstddef>
@@ -7,25 +7,26 @@
 #include <string>
 #include <string_view>
 
-namespace tarnelo {
+#include "command/encode_result.h"
 
-struct CodingFormValues;
+namespace tarnelo {
 
 // Appends, for every row of column 0: CR LF, "` ", the symbol ("RC" for a
 // carriage return, "SL" for a line feed), " ` => " and its code word.
-void AppendCodeTable(CodingFormValues& form);
+void AppendCodeTable(const EncodeResult& result, std::string& out);
 
-// Appends a space and the code word of every character of TextBuffer.
-void AppendEncodedText(CodingFormValues& form);
+// Appends a space and the code word of every character of the result's text.
+void AppendEncodedText(const EncodeResult& result, std::string& out);
 
-// Exact length of the encoded text of TextBuffer.
-std::size_t EncodedTextLength();
+// Exact length of the encoded text of the result's text.
+std::size_t EncodedTextLength(const EncodeResult& result);
 
 // Produces the same encoded text in pieces, each handed to `sink` as soon as
 // it is made, so the whole never has to be held in memory.
-void StreamEncodedText(const std::function<void(std::string_view)>& sink);
+void StreamEncodedText(const EncodeResult& result, const std::function<void(std::string_view)>& sink);
 
-// The listing's text for one symbol: "RC", "SL" or the character itself.
-std::string_view SymbolText(const unsigned char& symbol);
+// The listing's text for one symbol: "RC", "SL" or the character itself, in
+// storage of its own that lives as long as the program.
+std::string_view SymbolText(Symbol symbol);
 
 }  // namespace tarnelo

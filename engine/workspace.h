@@ -6,26 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/limits.h"
+
 namespace tarnelo {
-
-// Sized for every 8-bit text: 255 distinct symbols (0 never occurs in a text)
-// plus the empty row that ends every run, up to 254 reduction stages
-// (order 2 on 255 symbols), and code words of up to 254 digits.
-constexpr int kMaxSymbols = 255;
-constexpr int kRows = kMaxSymbols + 1;
-constexpr int kMaxStages = kMaxSymbols - 1;
-constexpr int kColumns = kMaxStages + 1;
-constexpr int kMaxCodeDigits = kMaxStages;
-constexpr int kMinOrder = 2;
-constexpr int kMaxOrder = 10;
-
-// A symbol is a non-zero 8-bit character, compared for equality only.
-using Symbol = unsigned char;
 
 struct CodingWorkspace {
   // The text of the current request, cut at its first 0 by the request, so
   // it holds none of its own: std::string keeps the terminating 0 after the
-  // last character, and the text ends at size().
+  // last character, and the text ends at size(). Only the tally reads it;
+  // the request moves it into its result once the steps are done.
   std::string TextBuffer;
 
   // Distinct characters in order of first appearance; 0 after the last one.

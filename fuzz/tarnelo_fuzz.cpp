@@ -28,7 +28,6 @@
 
 #include "command/encode_request.h"
 #include "command/listings.h"
-#include "engine/workspace.h"
 #include "tests/reference_huffman.h"
 #include "tests/reference_statistics.h"
 #include "text/cp1252.h"
@@ -36,10 +35,10 @@
 namespace {
 
 using tarnelo::CodingFormValues;
-using tarnelo::CodingWorkspace;
 using tarnelo::ConversionError;
+using tarnelo::EncodeResult;
+using tarnelo::ReductionNode;
 using tarnelo::Symbol;
-using tarnelo::Workspace;
 
 // What the current input is, for the failure message.
 char g_context[96];
@@ -100,78 +99,86 @@ Symbols RankText(std::string_view text) {
 
 using tarnelo::reference::OptimalWeightedLength;
 
-int ScanColumn(const CodingWorkspace& w, int column) {
-  int length = 0;
-  while (length < tarnelo::kRows && w.StageSymbol[column][length] != 0) ++length;
-  return length;
-}
-
 // Column 0 is the ranked alphabet; every later column is the one before with
 // its bottom group merged into one node, labelled by the group's top row and
 // placed below every node of equal weight; the lengths follow the plan.
-void CheckReductionTable(const Symbols& symbols, int order) {
-  const CodingWorkspace& w = Workspace();
+// (The engine asserts that its float weights match column 0.)
+void CheckReductionTable(const Symbols& symbols, int order, const EncodeResult& result) {
   const int n = static_cast<int>(symbols.ranked.size());
+  const auto length_of = [&](int c) { return static_cast<int>(result.columns[c].nodes.size()); };
 
-  REQUIRE(ScanColumn(w, 0) == n, "column 0 has %d rows for %d distinct characters",
-          ScanColumn(w, 0), n);
+  REQUIRE(result.SymbolCount() == n, "column 0 has %d rows for %d distinct characters", result.SymbolCount(), n);
   for (int r = 0; r < n; ++r) {
     const Symbol s = symbols.ranked[r];
-    REQUIRE(w.StageSymbol[0][r] == s && w.StageCount[0][r] == static_cast<std::int32_t>(symbols.count[s]),
-            "column 0 row %d is %d x%d, expected %d x%llu", r, w.StageSymbol[0][r],
-            w.StageCount[0][r], s, static_cast<unsigned long long>(symbols.count[s]));
-    REQUIRE(w.Frequency[r] == static_cast<float>(symbols.count[s]), "Frequency[%d] is %g", r,
-            static_cast<double>(w.Frequency[r]));
+    const ReductionNode& node = result.Symbols()[r];
+    REQUIRE(node.label == s && node.weight == static_cast<std::int32_t>(symbols.count[s]),
+            "column 0 row %d is %d x%d, expected %d x%llu", r, node.label, node.weight, s,
+            static_cast<unsigned long long>(symbols.count[s]));
   }
-  REQUIRE(n == tarnelo::kRows || w.Frequency[n] == 0.0f, "Frequency[%d] is not 0 after the last row", n);
-  if (n == 0) return;  // nothing is planned for an empty text
+  if (n == 0) {  // nothing is planned for an empty text
+    REQUIRE(result.StageCount() == 0 && result.code_words.empty(), "empty text: %d stages, %zu code words",
+            result.StageCount(), result.code_words.size());
+    return;
+  }
 
   const int first_group = n <= order ? n : 2 + (n - 2) % (order - 1);
   const int stages = n <= order ? 1 : 1 + (n - first_group + 1 - order) / (order - 1);
-  REQUIRE(w.StageTotal == stages && w.FirstGroup == first_group,
-          "plan for %d symbols: StageTotal %d FirstGroup %d, expected %d and %d", n, w.StageTotal,
-          w.FirstGroup, stages, first_group);
+  REQUIRE(result.StageCount() == stages && result.columns[0].group_size == first_group,
+          "plan for %d symbols: %d stages, first group %d, expected %d and %d", n, result.StageCount(),
+          result.columns[0].group_size, stages, first_group);
 
   std::uint64_t total = 0;
   for (const Symbol s : symbols.ranked) total += symbols.count[s];
 
   int length = n;
   for (int c = 0; c <= stages; ++c) {
-    REQUIRE(ScanColumn(w, c) == length, "column %d has %d nodes, planned %d", c, ScanColumn(w, c), length);
-    const Symbol* labels = w.StageSymbol[c];
-    const std::int32_t* weights = w.StageCount[c];
+    REQUIRE(length_of(c) == length, "column %d has %d nodes, planned %d", c, length_of(c), length);
+    std::vector<Symbol> labels;
+    std::vector<std::int64_t> weights;
+    for (const ReductionNode& node : result.columns[c].nodes) {
+      labels.push_back(node.label);
+      weights.push_back(node.weight);
+    }
     std::uint64_t sum = 0;
     bool used[256] = {};
     for (int r = 0; r < length; ++r) {
-      REQUIRE(r == 0 || weights[r] <= weights[r - 1], "column %d not descending at row %d (%d after %d)",
-              c, r, weights[r], weights[r - 1]);
+      REQUIRE(r == 0 || weights[r] <= weights[r - 1], "column %d not descending at row %d (%lld after %lld)",
+              c, r, static_cast<long long>(weights[r]), static_cast<long long>(weights[r - 1]));
       REQUIRE(!used[labels[r]], "label %d twice in column %d", labels[r], c);
       used[labels[r]] = true;
       sum += static_cast<std::uint64_t>(weights[r]);
     }
     REQUIRE(sum == total, "column %d weighs %llu, the text has %llu characters", c,
             static_cast<unsigned long long>(sum), static_cast<unsigned long long>(total));
-    if (c == stages) break;
+    if (c == stages) {
+      REQUIRE(result.columns[c].group_size == 0 && result.columns[c].merged_row == -1,
+              "last column has group %d, merged row %d", result.columns[c].group_size, result.columns[c].merged_row);
+      break;
+    }
 
     const int group = c == 0 ? first_group : order;
+    REQUIRE(result.columns[c].group_size == group, "stage %d merges %d nodes, planned %d", c,
+            result.columns[c].group_size, group);
     const int top = length - group;
     std::int64_t merged = 0;
     for (int r = top; r < length; ++r) merged += weights[r];
     // Row t of column c+1 takes row `from` of column c, or the merged node.
     int place = 0;
     while (place < top && weights[place] >= merged) ++place;
+    REQUIRE(result.columns[c].merged_row == place, "stage %d puts its merged node in row %d, expected %d", c,
+            result.columns[c].merged_row, place);
     for (int t = 0; t <= top; ++t) {
       const int from = t < place ? t : t == place ? top : t - 1;
       const std::int64_t weight = t == place ? merged : weights[from];
-      REQUIRE(w.StageSymbol[c + 1][t] == labels[from] && w.StageCount[c + 1][t] == weight,
-              "column %d row %d is %d x%d, expected %d x%lld", c + 1, t, w.StageSymbol[c + 1][t],
-              w.StageCount[c + 1][t], labels[from], static_cast<long long>(weight));
+      const ReductionNode& node = result.columns[c + 1].nodes[t];
+      REQUIRE(node.label == labels[from] && node.weight == weight, "column %d row %d is %d x%d, expected %d x%lld",
+              c + 1, t, node.label, node.weight, labels[from], static_cast<long long>(weight));
     }
     length = top + 1;
   }
   REQUIRE(length == (n > order ? order : 1), "last column has %d nodes", length);
-  REQUIRE(stages + 1 >= tarnelo::kColumns || ScanColumn(w, stages + 1) == 0,
-          "column %d after the last one is not empty", stages + 1);
+  REQUIRE(result.code_words.size() == static_cast<std::size_t>(n), "%zu code words for %d symbols",
+          result.code_words.size(), n);
 }
 
 // Parses the code table listing: CR LF, "` ", symbol text, " ` => ", digits,
@@ -243,8 +250,7 @@ struct DecodeTrie {
 };
 
 void CheckCode(std::string_view text, const Symbols& symbols, int order, const CodingFormValues& form,
-               const std::string& streamed) {
-  const CodingWorkspace& w = Workspace();
+               const EncodeResult& result, const std::string& streamed) {
   const auto entries = ParseCodeTable(form.m_codeTable);
   REQUIRE(entries.size() == symbols.ranked.size(), "code table lists %zu entries for %zu distinct characters",
           entries.size(), symbols.ranked.size());
@@ -259,8 +265,10 @@ void CheckCode(std::string_view text, const Symbols& symbols, int order, const C
             symbols.ranked[r]);
     REQUIRE(!listed[symbol], "code table lists %d twice", symbol);
     listed[symbol] = true;
-    REQUIRE(word == w.CodeWord[r], "code table word for %d is \"%s\", CodeWord row %zu is \"%s\"", symbol,
-            word.c_str(), r, w.CodeWord[r]);
+    REQUIRE(word == result.code_words[r], "code table word for %d is \"%s\", the result's row %zu is \"%s\"",
+            symbol, word.c_str(), r, result.code_words[r].c_str());
+    REQUIRE(result.row_of_symbol[symbol] == static_cast<int>(r), "row_of_symbol[%d] is %d, expected %zu", symbol,
+            result.row_of_symbol[symbol], r);
     REQUIRE(!word.empty() && word.size() <= static_cast<std::size_t>(tarnelo::kMaxCodeDigits),
             "code word for %d has %zu digits", symbol, word.size());
     for (const char d : word)
@@ -282,8 +290,8 @@ void CheckCode(std::string_view text, const Symbols& symbols, int order, const C
 
   REQUIRE(streamed == form.m_encodedText, "streamed encoded text (%zu bytes) differs from the appended one (%zu)",
           streamed.size(), form.m_encodedText.size());
-  REQUIRE(tarnelo::EncodedTextLength() == form.m_encodedText.size(), "EncodedTextLength %zu, text has %zu",
-          tarnelo::EncodedTextLength(), form.m_encodedText.size());
+  REQUIRE(tarnelo::EncodedTextLength(result) == form.m_encodedText.size(), "EncodedTextLength %zu, text has %zu",
+          tarnelo::EncodedTextLength(result), form.m_encodedText.size());
 
   // Token by token: a space, then one code word, per character.
   const std::string_view encoded = form.m_encodedText;
@@ -320,7 +328,7 @@ void CheckCode(std::string_view text, const Symbols& symbols, int order, const C
   const float l = form.m_averageLength;
   REQUIRE(std::isfinite(h) && std::isfinite(l), "statistics not finite: entropy %g, average %g",
           static_cast<double>(h), static_cast<double>(l));
-  REQUIRE(h == w.Entropy && l == w.AverageLength, "form statistics differ from the workspace's");
+  REQUIRE(h == result.entropy && l == result.average_length, "form statistics differ from the result's");
   REQUIRE(l >= h - 1e-4f, "average length %.9g below entropy %.9g", static_cast<double>(l), static_cast<double>(h));
   if (text.empty()) {
     REQUIRE(h == 0.0f && l == 0.0f, "empty text: entropy %g, average %g", static_cast<double>(h),
@@ -343,46 +351,9 @@ void CheckCode(std::string_view text, const Symbols& symbols, int order, const C
           "average length %a, the steps give %a", static_cast<double>(l), static_cast<double>(steps.average_length));
 }
 
-// The parts of the workspace a request leaves, to show a refusal keeps them.
-// Kept in static storage: a fresh 400 KB copy per input would dominate.
-struct WorkspaceSnapshot {
-  std::string text;
-  Symbol alphabet[tarnelo::kRows];
-  Symbol stage_symbol[tarnelo::kColumns][tarnelo::kRows];
-  std::int32_t stage_count[tarnelo::kColumns][tarnelo::kRows];
-  char code_word[tarnelo::kRows][tarnelo::kMaxCodeDigits + 1];
-  float frequency[tarnelo::kRows];
-  float entropy;
-  float average_length;
-
-  void Take() {
-    const CodingWorkspace& w = Workspace();
-    text = w.TextBuffer;
-    std::memcpy(alphabet, w.Alphabet, sizeof alphabet);
-    std::memcpy(stage_symbol, w.StageSymbol, sizeof stage_symbol);
-    std::memcpy(stage_count, w.StageCount, sizeof stage_count);
-    std::memcpy(code_word, w.CodeWord, sizeof code_word);
-    std::memcpy(frequency, w.Frequency, sizeof frequency);
-    entropy = w.Entropy;
-    average_length = w.AverageLength;
-  }
-
-  // Names the first part that differs from the workspace, or nullptr.
-  const char* Differs() const {
-    const CodingWorkspace& w = Workspace();
-    if (text != w.TextBuffer) return "TextBuffer";
-    if (std::memcmp(alphabet, w.Alphabet, sizeof alphabet) != 0) return "Alphabet";
-    if (std::memcmp(stage_symbol, w.StageSymbol, sizeof stage_symbol) != 0) return "StageSymbol";
-    if (std::memcmp(stage_count, w.StageCount, sizeof stage_count) != 0) return "StageCount";
-    if (std::memcmp(code_word, w.CodeWord, sizeof code_word) != 0) return "CodeWord";
-    if (std::memcmp(frequency, w.Frequency, sizeof frequency) != 0) return "Frequency";
-    if (std::bit_cast<std::uint32_t>(entropy) != std::bit_cast<std::uint32_t>(w.Entropy)) return "Entropy";
-    if (std::bit_cast<std::uint32_t>(average_length) != std::bit_cast<std::uint32_t>(w.AverageLength))
-      return "AverageLength";
-    return nullptr;
-  }
-};
-WorkspaceSnapshot g_before_refusal;
+// The result a refused request must leave as it was. Kept in static
+// storage: a fresh copy per input costs more than the input's checks.
+EncodeResult g_before_refusal;
 
 bool SameForm(const CodingFormValues& a, const CodingFormValues& b) {
   return std::bit_cast<std::uint32_t>(a.m_entropy) == std::bit_cast<std::uint32_t>(b.m_entropy) &&
@@ -398,50 +369,46 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
   std::snprintf(g_context, sizeof g_context, "encode, order %d, %zu-byte text", order, text.size());
   const Symbols symbols = RankText(text);
 
-  CodingFormValues streaming;
-  streaming.m_order = order;
-  streaming.m_text = std::string(input);
-  REQUIRE(tarnelo::RunEncodeRequest(streaming, tarnelo::EncodedTextDelivery::kStream) ==
-              tarnelo::EncodeOutcome::kEncoded,
-          "order refused");
-  REQUIRE(streaming.m_encodedText.empty(), "streaming request filled m_encodedText");
+  // tarnelo-cli's way: the text handed over to the result, the encoded
+  // text streamed from it.
+  EncodeResult handed;
+  std::string err;
+  REQUIRE(tarnelo::EncodeText(std::string(input), order, &handed, &err), "order refused: %s", err.c_str());
+  REQUIRE(handed.text == text, "the result holds %zu bytes of text, expected %zu", handed.text.size(), text.size());
   std::string streamed;
-  tarnelo::StreamEncodedText([&](std::string_view piece) { streamed += piece; });
+  tarnelo::StreamEncodedText(handed, [&](std::string_view piece) { streamed += piece; });
 
   CodingFormValues form;
   form.m_order = order;
   form.m_text = std::string(input);
-  REQUIRE(tarnelo::RunEncodeRequest(form) == tarnelo::EncodeOutcome::kEncoded, "order refused");
+  EncodeResult result;
+  REQUIRE(tarnelo::RunEncodeRequest(form, &result, &err), "order refused: %s", err.c_str());
   REQUIRE(form.m_order == order && form.m_text == input, "request changed its inputs");
-  REQUIRE(streaming.m_codeTable == form.m_codeTable, "code tables differ between the two deliveries");
-  REQUIRE(std::bit_cast<std::uint32_t>(streaming.m_entropy) == std::bit_cast<std::uint32_t>(form.m_entropy) &&
-              std::bit_cast<std::uint32_t>(streaming.m_averageLength) ==
-                  std::bit_cast<std::uint32_t>(form.m_averageLength),
-          "statistics differ between the two deliveries");
+  REQUIRE(handed == result, "the handed-over text gives another result");
+  std::string handed_table;
+  tarnelo::AppendCodeTable(handed, handed_table);
+  REQUIRE(handed_table == form.m_codeTable, "code tables differ between the two deliveries");
 
   if (selector >= kFirstRefusal) {
     const std::int32_t refused = kRefusedOrders[selector - kFirstRefusal];
     std::snprintf(g_context, sizeof g_context, "encode, order %d refused after order %d, %zu-byte text",
                   static_cast<int>(refused), order, text.size());
-    g_before_refusal.Take();
+    g_before_refusal = result;
     form.m_order = refused;
     form.m_text.assign(text.rbegin(), text.rend());
     const CodingFormValues kept = form;
-    REQUIRE(tarnelo::RunEncodeRequest(form) == tarnelo::EncodeOutcome::kOrderOutOfRange,
-            "order not refused");
+    REQUIRE(!tarnelo::RunEncodeRequest(form, &result, &err), "order not refused");
+    REQUIRE(!err.empty(), "refused order without a message");
     REQUIRE(SameForm(form, kept), "refused order changed the form values");
-    REQUIRE(tarnelo::RunEncodeRequest(form, tarnelo::EncodedTextDelivery::kStream) ==
-                tarnelo::EncodeOutcome::kOrderOutOfRange,
-            "order not refused when streaming");
-    REQUIRE(SameForm(form, kept), "refused streaming order changed the form values");
-    const char* changed = g_before_refusal.Differs();
-    REQUIRE(!changed, "refused order changed %s in the workspace", changed);
+    REQUIRE(!tarnelo::EncodeText(form.m_text, refused, &result, &err), "order not refused when handed over");
+    REQUIRE(SameForm(form, kept), "refused handed-over order changed the form values");
+    REQUIRE(result == g_before_refusal, "refused order changed the result");
     form.m_order = order;
     form.m_text = std::string(input);
   }
 
-  CheckReductionTable(symbols, order);
-  CheckCode(text, symbols, order, form, streamed);
+  CheckReductionTable(symbols, order, result);
+  CheckCode(text, symbols, order, form, result, streamed);
 
   if (selector == kLongEncode && !text.empty()) {
     // The same characters in the same proportions: the same code, and the
@@ -450,27 +417,27 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
     const std::size_t copies = kLongText / text.size() + 1;
     std::snprintf(g_context, sizeof g_context, "encode, order %d, %zu copies of a %zu-byte text", order, copies,
                   text.size());
-    CodingFormValues long_form;
-    long_form.m_order = order;
-    for (std::size_t i = 0; i < copies; ++i) long_form.m_text += text;
-    REQUIRE(tarnelo::RunEncodeRequest(long_form, tarnelo::EncodedTextDelivery::kStream) ==
-                tarnelo::EncodeOutcome::kEncoded,
-            "order refused");
-    REQUIRE(long_form.m_codeTable == form.m_codeTable, "code table differs from the short text's");
+    std::string long_text;
+    for (std::size_t i = 0; i < copies; ++i) long_text += text;
+    EncodeResult long_result;
+    REQUIRE(tarnelo::EncodeText(std::move(long_text), order, &long_result, &err), "order refused: %s", err.c_str());
+    std::string long_table;
+    tarnelo::AppendCodeTable(long_result, long_table);
+    REQUIRE(long_table == form.m_codeTable, "code table differs from the short text's");
     std::string expected;
     expected.reserve(copies * form.m_encodedText.size());
     for (std::size_t i = 0; i < copies; ++i) expected += form.m_encodedText;
     std::size_t pieces = 0;
     std::size_t at = 0;
-    tarnelo::StreamEncodedText([&](std::string_view piece) {
+    tarnelo::StreamEncodedText(long_result, [&](std::string_view piece) {
       REQUIRE(expected.compare(at, piece.size(), piece) == 0, "streamed piece %zu differs at byte %zu", pieces,
               at);
       at += piece.size();
       ++pieces;
     });
     REQUIRE(at == expected.size(), "streamed %zu bytes in %zu pieces, expected %zu", at, pieces, expected.size());
-    REQUIRE(tarnelo::EncodedTextLength() == expected.size(), "EncodedTextLength %zu, expected %zu",
-            tarnelo::EncodedTextLength(), expected.size());
+    REQUIRE(tarnelo::EncodedTextLength(long_result) == expected.size(), "EncodedTextLength %zu, expected %zu",
+            tarnelo::EncodedTextLength(long_result), expected.size());
   }
 }
 

@@ -9,8 +9,6 @@
 
 #include "command/encode_request.h"
 #include "command/listings.h"
-#include "engine/steps.h"
-#include "engine/workspace.h"
 #include "tests/reference_statistics.h"
 #include "tests/test_support.h"
 #include "text/six_digits.h"
@@ -22,54 +20,6 @@ using testing::Column;
 using testing::CodeWords;
 using testing::Encode;
 using Nodes = std::vector<std::pair<char, int>>;
-
-TEST(Ranking, OrdersByCountThenFirstAppearance) {
-  struct Case {
-    std::string text;
-    Nodes column0;
-  };
-  const Case cases[] = {
-      {"abracadabra", {{'a', 5}, {'b', 2}, {'r', 2}, {'c', 1}, {'d', 1}}},
-      {"mississippi", {{'i', 4}, {'s', 4}, {'p', 2}, {'m', 1}}},
-      {"Hola\r\nhola",
-       {{'o', 2}, {'l', 2}, {'a', 2}, {'H', 1}, {'\r', 1}, {'\n', 1}, {'h', 1}}},
-      {"zzzz", {{'z', 4}}},
-      {"", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    Encode(c.text, 2);
-    EXPECT_EQ(Column(0), c.column0);
-    const CodingWorkspace& w = Workspace();
-    for (int r = 0; r < kRows; ++r) {
-      const float expected = r < static_cast<int>(c.column0.size())
-                                 ? static_cast<float>(c.column0[r].second) : 0.0f;
-      ASSERT_EQ(w.Frequency[r], expected) << "row " << r;
-    }
-  }
-}
-
-TEST(Planning, StagesAndFirstGroup) {
-  struct Case {
-    int symbols, order, stage_total, first_group;
-  };
-  const Case cases[] = {{1, 2, 1, 1}, {2, 2, 1, 2}, {5, 2, 3, 2}, {8, 2, 6, 2}, {4, 3, 1, 2},
-                        {5, 3, 1, 3}, {6, 3, 2, 2}, {4, 4, 1, 4}, {27, 5, 6, 3},
-                        {255, 2, 253, 2}, {255, 10, 28, 3}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.symbols << " symbols, order " << c.order);
-    ResetWorkspace();
-    CodingWorkspace& w = Workspace();
-    for (int r = 0; r < c.symbols; ++r) {
-      w.StageSymbol[0][r] = static_cast<Symbol>(r + 1);
-      w.StageCount[0][r] = 1;
-    }
-    w.Order = c.order;
-    PlanStages();
-    EXPECT_EQ(w.StageTotal, c.stage_total);
-    EXPECT_EQ(w.FirstGroup, c.first_group);
-  }
-}
 
 TEST(Reduction, ColumnsMergeBelowEqualWeights) {
   struct Case {
@@ -89,10 +39,11 @@ TEST(Reduction, ColumnsMergeBelowEqualWeights) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.text << ", order " << c.order);
-    Encode(c.text, c.order);
-    ASSERT_EQ(Workspace().StageTotal, static_cast<int>(c.columns.size()));
+    EncodeResult result;
+    Encode(c.text, c.order, &result);
+    ASSERT_EQ(result.StageCount(), static_cast<int>(c.columns.size()));
     for (std::size_t i = 0; i < c.columns.size(); ++i)
-      EXPECT_EQ(Column(static_cast<int>(i + 1)), c.columns[i]) << "column " << i + 1;
+      EXPECT_EQ(Column(result, static_cast<int>(i + 1)), c.columns[i]) << "column " << i + 1;
   }
 }
 
@@ -122,8 +73,9 @@ TEST(CodeWords, WorkedExamples) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.text << ", order " << c.order);
-    Encode(c.text, c.order);
-    EXPECT_EQ(CodeWords(), c.words);
+    EncodeResult result;
+    Encode(c.text, c.order, &result);
+    EXPECT_EQ(CodeWords(result), c.words);
   }
 }
 
@@ -189,10 +141,10 @@ TEST(Statistics, SkewedTextsShowTheExactSixthDigit) {
     }
     SCOPED_TRACE(::testing::Message() << text.substr(0, 24) << "... (" << text.size() << " characters), order "
                                       << c.order);
-    const CodingFormValues form = Encode(text, c.order);
+    EncodeResult result;
+    const CodingFormValues form = Encode(text, c.order, &result);
     std::vector<std::size_t> lengths;
-    const CodingWorkspace& w = Workspace();
-    for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r) lengths.push_back(std::strlen(w.CodeWord[r]));
+    for (const std::string& word : result.code_words) lengths.push_back(word.size());
     ASSERT_EQ(lengths.size(), counts.size());
     const reference::StepStatistics steps = reference::StatisticsBySteps(counts, lengths, c.order);
 
@@ -229,31 +181,36 @@ TEST(Listings, CodeTableAndEncodedText) {
 }
 
 TEST(EncodeRequest, RefusedOrderChangesNothing) {
-  CodingFormValues form = Encode("abracadabra", 2);
+  EncodeResult result;
+  CodingFormValues form = Encode("abracadabra", 2, &result);
   const CodingFormValues before = form;
   for (int order : {-1, 0, 1, 11, 99999}) {
     SCOPED_TRACE(order);
     form.m_order = order;
     form.m_text = "zzz";
-    EXPECT_EQ(RunEncodeRequest(form), EncodeOutcome::kOrderOutOfRange);
+    std::string err;
+    EXPECT_FALSE(RunEncodeRequest(form, &result, &err));
+    EXPECT_EQ(err, "El orden del código debe ser un número entre 2 y 10.");
     EXPECT_EQ(form.m_codeTable, before.m_codeTable);
     EXPECT_EQ(form.m_encodedText, before.m_encodedText);
     EXPECT_EQ(form.m_entropy, before.m_entropy);
-    EXPECT_EQ(Workspace().TextBuffer, "abracadabra");
+    EXPECT_EQ(result.text, "abracadabra");
   }
   form.m_order = 10;
-  EXPECT_EQ(RunEncodeRequest(form), EncodeOutcome::kEncoded);
+  std::string err;
+  EXPECT_TRUE(RunEncodeRequest(form, &result, &err));
   EXPECT_EQ(form.m_codeTable, "\r\n` z ` => 0");
 }
 
 TEST(EncodeRequest, NothingCarriesOverFromTheLastRequest) {
   Encode(std::string(5000, 'x') + "yzw", 2);
-  const CodingFormValues form = Encode("ab", 2);
-  EXPECT_EQ(Workspace().TextBuffer, "ab");
+  EncodeResult result;
+  const CodingFormValues form = Encode("ab", 2, &result);
+  EXPECT_EQ(result.text, "ab");
   EXPECT_EQ(form.m_codeTable, "\r\n` a ` => 0\r\n` b ` => 1");
   EXPECT_EQ(form.m_encodedText, " 0 1");
-  EXPECT_EQ(Column(0), (Nodes{{'a', 1}, {'b', 1}}));
-  EXPECT_EQ(Workspace().StageSymbol[0][2], 0);
+  EXPECT_EQ(Column(result, 0), (Nodes{{'a', 1}, {'b', 1}}));
+  EXPECT_EQ(result.SymbolCount(), 2);
 }
 
 TEST(EncodeRequest, TextEndsAtItsFirstZero) {
@@ -261,16 +218,69 @@ TEST(EncodeRequest, TextEndsAtItsFirstZero) {
   EXPECT_EQ(form.m_encodedText, " 0 1");
 }
 
-TEST(EncodeRequest, StreamDeliveryMovesTheTextAndGivesTheSameEncoding) {
+// tarnelo-cli hands its text over to the result instead of copying it; the
+// form's request copies, and the form keeps its text.
+TEST(EncodeRequest, HandedOverTextGivesTheSameResultAndTheFormKeepsItsText) {
   const std::string text = "en un lugar de la mancha\r\nde cuyo nombre";
-  const CodingFormValues appended = Encode(text, 3);
-  CodingFormValues form;
-  form.m_text = text;
-  form.m_order = 3;
-  ASSERT_EQ(RunEncodeRequest(form, EncodedTextDelivery::kStream), EncodeOutcome::kEncoded);
-  EXPECT_TRUE(form.m_encodedText.empty());
-  EXPECT_EQ(form.m_codeTable, appended.m_codeTable);
-  EXPECT_EQ(Workspace().TextBuffer, text);
+  EncodeResult appended;
+  const CodingFormValues form = Encode(text, 3, &appended);
+  EXPECT_EQ(form.m_text, text);
+  std::string buffer = text;
+  EncodeResult handed;
+  std::string err;
+  ASSERT_TRUE(EncodeText(std::move(buffer), 3, &handed, &err)) << err;
+  std::string table;
+  AppendCodeTable(handed, table);
+  EXPECT_EQ(table, form.m_codeTable);
+  EXPECT_EQ(handed.text, text);
+  std::string streamed;
+  StreamEncodedText(handed, [&](std::string_view piece) { streamed += piece; });
+  EXPECT_EQ(streamed, form.m_encodedText);
+}
+
+// The result is a value: a later request leaves an earlier result whole.
+TEST(EncodeResult, OutlivesLaterRequests) {
+  EncodeResult first;
+  const CodingFormValues form = Encode("abracadabra", 2, &first);
+  Encode(std::string(300, 'q') + "xyz", 5);
+  EXPECT_EQ(CodeWords(first), "a 1, b 01, r 000, c 0010, d 0011");
+  std::string encoded;
+  AppendEncodedText(first, encoded);
+  EXPECT_EQ(encoded, form.m_encodedText);
+  EXPECT_EQ(first.entropy, form.m_entropy);
+}
+
+// What a reduction-table view shows: each stage's group and where its
+// merged node went.
+TEST(EncodeResult, StagesNameTheirGroupAndMergedNode) {
+  struct Case {
+    std::string text;
+    int order;
+    std::vector<std::pair<int, int>> stages;  // group size, merged row
+  };
+  const Case cases[] = {
+      {"abracadabra", 2, {{2, 3}, {2, 1}, {2, 0}}},
+      {"abracadabra", 3, {{3, 1}}},
+      {"mississippi", 2, {{2, 2}, {2, 0}}},
+      {"banana", 3, {{3, 0}}},
+      {"abcde", 4, {{2, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.text << ", order " << c.order);
+    EncodeResult result;
+    Encode(c.text, c.order, &result);
+    ASSERT_EQ(result.StageCount(), static_cast<int>(c.stages.size()));
+    for (std::size_t s = 0; s < c.stages.size(); ++s) {
+      EXPECT_EQ(result.columns[s].group_size, c.stages[s].first) << "stage " << s;
+      EXPECT_EQ(result.columns[s].merged_row, c.stages[s].second) << "stage " << s;
+    }
+    EXPECT_EQ(result.columns.back().group_size, 0);
+    EXPECT_EQ(result.columns.back().merged_row, -1);
+  }
+  EncodeResult empty;
+  Encode("", 2, &empty);
+  EXPECT_EQ(empty.columns.size(), 1u);
+  EXPECT_EQ(empty.SymbolCount(), 0);
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 
 #include "command/encode_request.h"
 #include "command/listings.h"
-#include "engine/steps.h"
-#include "engine/workspace.h"
 #include "tests/test_support.h"
 
 namespace tarnelo {
@@ -25,53 +23,27 @@ std::string AllBytes(int repeat_weight) {
 TEST(Limits, AllDistinctBytesAtEveryOrder) {
   for (int order = 2; order <= 10; ++order) {
     SCOPED_TRACE(order);
-    const CodingFormValues form = testing::Encode(AllBytes(7), order);
-    const CodingWorkspace& w = Workspace();
-    EXPECT_EQ(ColumnLengthOf(0), 255);
-    EXPECT_EQ(w.StageSymbol[0][255], 0);  // the empty row that ends the run
-    EXPECT_EQ(ColumnLengthOf(w.StageTotal), order);
+    EncodeResult result;
+    const CodingFormValues form = testing::Encode(AllBytes(7), order, &result);
+    EXPECT_EQ(result.SymbolCount(), 255);
+    EXPECT_EQ(result.code_words.size(), 255u);  // one word a row, none past the last
+    EXPECT_EQ(static_cast<int>(result.columns.back().nodes.size()), order);
     // Kraft: the code words fill the code tree exactly or leave room only
     // for the dummies the first group stands in for.
     double kraft = 0;
-    for (int r = 0; r < 255; ++r) kraft += std::pow(order, -static_cast<double>(std::strlen(w.CodeWord[r])));
+    for (int r = 0; r < 255; ++r) kraft += std::pow(order, -static_cast<double>(result.code_words[r].size()));
     EXPECT_LE(kraft, 1.0 + 1e-12);
     EXPECT_GT(kraft, 1.0 - 1.0 / order);
-    EXPECT_EQ(form.m_encodedText.size(), EncodedTextLength());
+    EXPECT_EQ(form.m_encodedText.size(), EncodedTextLength(result));
   }
 }
 
 TEST(Limits, OrderTwoOn255SymbolsNeeds253Stages) {
-  testing::Encode(AllBytes(1), 2);
-  EXPECT_EQ(Workspace().StageTotal, 253);
-  EXPECT_EQ(ColumnLengthOf(253), 2);
-  EXPECT_EQ(ColumnLengthOf(254), 0);
-}
-
-TEST(Limits, DeepestCodeWordsFromFibonacciWeights) {
-  // Fibonacci weights give a code tree of one branch: word lengths 1 to
-  // N-1. Set column 0 directly, as ranking would leave it.
-  ResetWorkspace();
-  CodingWorkspace& w = Workspace();
-  constexpr int kSymbols = 45;  // the longest chain whose total fits 32 bits
-  std::int64_t a = 1, b = 1;
-  std::int32_t weights[kSymbols];
-  for (int i = 0; i < kSymbols; ++i) {
-    weights[i] = static_cast<std::int32_t>(a);
-    const std::int64_t next = a + b;
-    a = b;
-    b = next;
-  }
-  for (int r = 0; r < kSymbols; ++r) {
-    const auto s = static_cast<Symbol>(r + 1);
-    w.StageSymbol[0][r] = s;
-    w.StageCount[0][r] = weights[kSymbols - 1 - r];
-    w.RowOfSymbol[s] = static_cast<std::int16_t>(r);
-  }
-  w.Order = 2;
-  BuildCode();
-  EXPECT_EQ(std::strlen(w.CodeWord[0]), 1u);
-  EXPECT_EQ(std::strlen(w.CodeWord[kSymbols - 1]), static_cast<std::size_t>(kSymbols - 1));
-  EXPECT_EQ(std::strlen(w.CodeWord[kSymbols - 2]), static_cast<std::size_t>(kSymbols - 1));
+  EncodeResult result;
+  testing::Encode(AllBytes(1), 2, &result);
+  EXPECT_EQ(result.StageCount(), 253);
+  EXPECT_EQ(result.columns[253].nodes.size(), 2u);
+  EXPECT_EQ(result.columns.size(), 254u);  // no column 254
 }
 
 TEST(Limits, OneCharacterRepeated) {
@@ -86,10 +58,11 @@ TEST(Limits, TwoMegabyteText) {
   std::mt19937 rng(7);
   std::string text(2 << 20, 'a');
   for (char& c : text) c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(rng));
-  const CodingFormValues form = testing::Encode(text, 2);
-  EXPECT_EQ(Workspace().TextBuffer.size(), text.size());
-  EXPECT_EQ(ColumnLengthOf(0), 255);
-  EXPECT_EQ(form.m_encodedText.size(), EncodedTextLength());
+  EncodeResult result;
+  const CodingFormValues form = testing::Encode(text, 2, &result);
+  EXPECT_EQ(result.text.size(), text.size());
+  EXPECT_EQ(result.SymbolCount(), 255);
+  EXPECT_EQ(form.m_encodedText.size(), EncodedTextLength(result));
   // Every character's word follows one space: count the spaces.
   EXPECT_EQ(static_cast<std::size_t>(std::count(form.m_encodedText.begin(), form.m_encodedText.end(), ' ')),
             text.size());
@@ -100,12 +73,15 @@ TEST(Limits, TwoMegabyteText) {
 }
 
 TEST(Limits, EmptyText) {
-  const CodingFormValues form = testing::Encode("", 5);
+  EncodeResult result;
+  const CodingFormValues form = testing::Encode("", 5, &result);
   EXPECT_EQ(form.m_codeTable, "");
   EXPECT_EQ(form.m_encodedText, "");
   EXPECT_EQ(form.m_entropy, 0.0f);
   EXPECT_EQ(form.m_averageLength, 0.0f);
-  for (float f : Workspace().Frequency) ASSERT_EQ(f, 0.0f);
+  // The float weights are all 0 too: checked on the steps (steps_test).
+  EXPECT_TRUE(result.Symbols().empty());
+  EXPECT_TRUE(result.code_words.empty());
 }
 
 }  // namespace
@@ -116,12 +92,11 @@ namespace {
 
 // The encoder takes long texts two characters at a time and copies long
 // code words apart: compare it with a plain character-by-character one.
-std::string ReferenceEncoding(const std::string& text) {
-  const CodingWorkspace& w = Workspace();
+std::string ReferenceEncoding(const EncodeResult& result, const std::string& text) {
   std::string out;
   for (const char c : text) {
     out += ' ';
-    out += w.CodeWord[w.RowOfSymbol[static_cast<unsigned char>(c)]];
+    out += result.code_words.at(static_cast<std::size_t>(result.row_of_symbol[static_cast<unsigned char>(c)]));
   }
   return out;
 }
@@ -146,16 +121,18 @@ TEST(Limits, LongTextsEncodeAsCharacterByCharacter) {
     SCOPED_TRACE(text->size());
     for (int order : {2, 3, 10}) {
       SCOPED_TRACE(order);
-      const CodingFormValues form = testing::Encode(*text, order);
-      const std::string expected = ReferenceEncoding(*text);
+      EncodeResult result;
+      const CodingFormValues form = testing::Encode(*text, order, &result);
+      const std::string expected = ReferenceEncoding(result, *text);
       ASSERT_EQ(form.m_encodedText, expected);
       std::string streamed;
-      StreamEncodedText([&](std::string_view piece) { streamed += piece; });
+      StreamEncodedText(result, [&](std::string_view piece) { streamed += piece; });
       ASSERT_EQ(streamed, expected);
     }
   }
-  testing::Encode(fibonacci, 2);
-  EXPECT_GT(std::strlen(Workspace().CodeWord[ColumnLengthOf(0) - 1]), 15u);
+  EncodeResult result;
+  testing::Encode(fibonacci, 2, &result);
+  EXPECT_GT(result.code_words.back().size(), 15u);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include "command/encode_request.h"
 #include "command/listings.h"
-#include "engine/workspace.h"
 #include "tests/reference_huffman.h"
 #include "tests/reference_statistics.h"
 #include "tests/test_support.h"
@@ -45,20 +44,20 @@ struct Result {
   std::vector<char> column0;
 };
 
-Result ReadCode() {
+Result ReadCode(const EncodeResult& encoded) {
   Result result;
-  const CodingWorkspace& w = Workspace();
-  for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r) {
-    const char s = static_cast<char>(w.StageSymbol[0][r]);
+  for (int r = 0; r < encoded.SymbolCount(); ++r) {
+    const char s = static_cast<char>(encoded.Symbols()[r].label);
     result.column0.push_back(s);
-    result.code[s] = w.CodeWord[r];
+    result.code[s] = encoded.code_words[r];
   }
   return result;
 }
 
 void CheckRequest(const std::string& text, int order) {
-  const CodingFormValues form = testing::Encode(text, order);
-  const Result result = ReadCode();
+  EncodeResult encoded;
+  const CodingFormValues form = testing::Encode(text, order, &encoded);
+  const Result result = ReadCode(encoded);
   std::map<char, std::uint64_t> counts;
   for (char c : text) ++counts[c];
 
@@ -101,7 +100,7 @@ void CheckRequest(const std::string& text, int order) {
   for (const auto& [symbol, word] : result.code) decode[word] = symbol;
   std::string decoded;
   std::string word;
-  ASSERT_EQ(form.m_encodedText.size(), EncodedTextLength());
+  ASSERT_EQ(form.m_encodedText.size(), EncodedTextLength(encoded));
   for (std::size_t i = 0; i < form.m_encodedText.size(); ++i) {
     const char c = form.m_encodedText[i];
     if (c == ' ') {
@@ -125,7 +124,7 @@ void CheckRequest(const std::string& text, int order) {
 
   // Streaming gives the same encoded text.
   std::string streamed;
-  StreamEncodedText([&](std::string_view piece) { streamed += piece; });
+  StreamEncodedText(encoded, [&](std::string_view piece) { streamed += piece; });
   ASSERT_EQ(streamed, form.m_encodedText);
 
   ASSERT_GE(form.m_averageLength + 1e-4f, form.m_entropy);

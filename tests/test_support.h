@@ -1,42 +1,45 @@
 // Shared by the engine tests: run one request and read its results.
 #pragma once
 
-#include <cstring>
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "command/encode_request.h"
-#include "engine/workspace.h"
 
 namespace tarnelo::testing {
 
-inline CodingFormValues Encode(const std::string& text, int order) {
+// The form's request on `text` at `order`; its result goes to *result when
+// one is given.
+inline CodingFormValues Encode(const std::string& text, int order, EncodeResult* result = nullptr) {
   CodingFormValues form;
   form.m_text = text;
   form.m_order = order;
-  RunEncodeRequest(form);
+  EncodeResult own;
+  std::string err;
+  const bool encoded = RunEncodeRequest(form, result ? result : &own, &err);
+  EXPECT_TRUE(encoded) << err;
   return form;
 }
 
 // Column c of the reduction table as "label weight" pairs.
-inline std::vector<std::pair<char, int>> Column(int c) {
+inline std::vector<std::pair<char, int>> Column(const EncodeResult& result, int c) {
   std::vector<std::pair<char, int>> nodes;
-  const CodingWorkspace& w = Workspace();
-  for (int r = 0; r < kRows && w.StageSymbol[c][r] != 0; ++r)
-    nodes.emplace_back(static_cast<char>(w.StageSymbol[c][r]), w.StageCount[c][r]);
+  for (const ReductionNode& node : result.columns.at(static_cast<std::size_t>(c)).nodes)
+    nodes.emplace_back(static_cast<char>(node.label), node.weight);
   return nodes;
 }
 
 // "symbol code" for every row of column 0, space separated.
-inline std::string CodeWords() {
+inline std::string CodeWords(const EncodeResult& result) {
   std::string out;
-  const CodingWorkspace& w = Workspace();
-  for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r) {
+  for (int r = 0; r < result.SymbolCount(); ++r) {
     if (!out.empty()) out += ", ";
-    out += static_cast<char>(w.StageSymbol[0][r]);
+    out += static_cast<char>(result.Symbols()[r].label);
     out += ' ';
-    out += w.CodeWord[r];
+    out += result.code_words[r];
   }
   return out;
 }

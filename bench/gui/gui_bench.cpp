@@ -122,7 +122,9 @@ void Measure(std::size_t length) {
   CodingFormValues expected;
   expected.m_text = ToCrLf(text);
   Utf8ToWindows1252InPlace(expected.m_text);
-  RunEncodeRequest(expected);
+  EncodeResult result;
+  std::string err;
+  if (!RunEncodeRequest(expected, &result, &err)) std::fprintf(stderr, "%s\n", err.c_str());
   const std::string encoded_box = FormTextToBox(expected.m_encodedText);
   const std::string table_box = FormTextToBox(expected.m_codeTable);
 

@@ -35,7 +35,9 @@ TEST_F(LongText, HundredThousandCharactersShowInEveryBoxAndCopyAsThemselves) {
   CodingFormValues expected;
   expected.m_text = ToCrLf(text);
   ASSERT_FALSE(Utf8ToWindows1252InPlace(expected.m_text).has_value());
-  ASSERT_EQ(RunEncodeRequest(expected), EncodeOutcome::kEncoded);
+  EncodeResult result;
+  std::string err;
+  ASSERT_TRUE(RunEncodeRequest(expected, &result, &err)) << err;
   ASSERT_GT(expected.m_encodedText.size(), 400000u);
 
   SetBox(IDC_TEXT, text);

@@ -1,0 +1,20 @@
+// The sizes every table of the engine is built for, and what a symbol is.
+#pragma once
+
+namespace tarnelo {
+
+// Sized for every 8-bit text: 255 distinct symbols (0 never occurs in a text)
+// plus the empty row that ends every run, up to 254 reduction stages
+// (order 2 on 255 symbols), and code words of up to 254 digits.
+constexpr int kMaxSymbols = 255;
+constexpr int kRows = kMaxSymbols + 1;
+constexpr int kMaxStages = kMaxSymbols - 1;
+constexpr int kColumns = kMaxStages + 1;
+constexpr int kMaxCodeDigits = kMaxStages;
+constexpr int kMinOrder = 2;
+constexpr int kMaxOrder = 10;
+
+// A symbol is a non-zero 8-bit character, compared for equality only.
+using Symbol = unsigned char;
+
+}  // namespace tarnelo

@@ -1,0 +1,117 @@
+// The engine's steps on their own, through the workspace they share: what
+// the encode request's result does not carry (the float weights, the plan
+// for a column set by hand).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/steps.h"
+#include "engine/workspace.h"
+
+namespace tarnelo {
+namespace {
+
+using Nodes = std::vector<std::pair<char, int>>;
+
+// The steps in the order the encode request runs them.
+void RunSteps(const std::string& text, int order) {
+  ResetWorkspace();
+  CodingWorkspace& w = Workspace();
+  w.TextBuffer = text;
+  w.Order = order;
+  TallySymbols();
+  RankSymbols();
+  BuildCode();
+  ComputeStatistics();
+}
+
+// Column c of the reduction table as "label weight" pairs.
+Nodes Column(int c) {
+  Nodes nodes;
+  const CodingWorkspace& w = Workspace();
+  for (int r = 0; r < kRows && w.StageSymbol[c][r] != 0; ++r)
+    nodes.emplace_back(static_cast<char>(w.StageSymbol[c][r]), w.StageCount[c][r]);
+  return nodes;
+}
+
+TEST(Ranking, OrdersByCountThenFirstAppearance) {
+  struct Case {
+    std::string text;
+    Nodes column0;
+  };
+  const Case cases[] = {
+      {"abracadabra", {{'a', 5}, {'b', 2}, {'r', 2}, {'c', 1}, {'d', 1}}},
+      {"mississippi", {{'i', 4}, {'s', 4}, {'p', 2}, {'m', 1}}},
+      {"Hola\r\nhola",
+       {{'o', 2}, {'l', 2}, {'a', 2}, {'H', 1}, {'\r', 1}, {'\n', 1}, {'h', 1}}},
+      {"zzzz", {{'z', 4}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RunSteps(c.text, 2);
+    EXPECT_EQ(Column(0), c.column0);
+    const CodingWorkspace& w = Workspace();
+    for (int r = 0; r < kRows; ++r) {
+      const float expected = r < static_cast<int>(c.column0.size())
+                                 ? static_cast<float>(c.column0[r].second) : 0.0f;
+      ASSERT_EQ(w.Frequency[r], expected) << "row " << r;
+    }
+  }
+}
+
+TEST(Planning, StagesAndFirstGroup) {
+  struct Case {
+    int symbols, order, stage_total, first_group;
+  };
+  const Case cases[] = {{1, 2, 1, 1}, {2, 2, 1, 2}, {5, 2, 3, 2}, {8, 2, 6, 2}, {4, 3, 1, 2},
+                        {5, 3, 1, 3}, {6, 3, 2, 2}, {4, 4, 1, 4}, {27, 5, 6, 3},
+                        {255, 2, 253, 2}, {255, 10, 28, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.symbols << " symbols, order " << c.order);
+    ResetWorkspace();
+    CodingWorkspace& w = Workspace();
+    for (int r = 0; r < c.symbols; ++r) {
+      w.StageSymbol[0][r] = static_cast<Symbol>(r + 1);
+      w.StageCount[0][r] = 1;
+    }
+    w.Order = c.order;
+    PlanStages();
+    EXPECT_EQ(w.StageTotal, c.stage_total);
+    EXPECT_EQ(w.FirstGroup, c.first_group);
+  }
+}
+
+TEST(Limits, DeepestCodeWordsFromFibonacciWeights) {
+  // Fibonacci weights give a code tree of one branch: word lengths 1 to
+  // N-1. Set column 0 directly, as ranking would leave it.
+  ResetWorkspace();
+  CodingWorkspace& w = Workspace();
+  constexpr int kSymbols = 45;  // the longest chain whose total fits 32 bits
+  std::int64_t a = 1, b = 1;
+  std::int32_t weights[kSymbols];
+  for (int i = 0; i < kSymbols; ++i) {
+    weights[i] = static_cast<std::int32_t>(a);
+    const std::int64_t next = a + b;
+    a = b;
+    b = next;
+  }
+  for (int r = 0; r < kSymbols; ++r) {
+    const auto s = static_cast<Symbol>(r + 1);
+    w.StageSymbol[0][r] = s;
+    w.StageCount[0][r] = weights[kSymbols - 1 - r];
+    w.RowOfSymbol[s] = static_cast<std::int16_t>(r);
+  }
+  w.Order = 2;
+  BuildCode();
+  EXPECT_EQ(std::strlen(w.CodeWord[0]), 1u);
+  EXPECT_EQ(std::strlen(w.CodeWord[kSymbols - 1]), static_cast<std::size_t>(kSymbols - 1));
+  EXPECT_EQ(std::strlen(w.CodeWord[kSymbols - 2]), static_cast<std::size_t>(kSymbols - 1));
+}
+
+}  // namespace
+}  // namespace tarnelo
