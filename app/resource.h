@@ -1,5 +1,5 @@
 // Ids of the program's own resources and controls. The framework's command
-// ids and the string table are in res/string_table.h.
+// ids are in platform/command_ids.h, the string table in res/string_table.h.
 #pragma once
 
 #include "res/string_table.h"
@@ -21,7 +21,8 @@ inline constexpr int IDC_AVG_LENGTH = 1004;
 inline constexpr int IDC_ORDER = 1006;
 inline constexpr int IDC_ENTROPY = 1007;
 
-// Gives the XRC names their ids; registers icons and shortcut tables.
+// Gives the XRC names their ids; registers the string table, icons and
+// shortcut tables.
 void LoadTarneloResources();
 
 }  // namespace tarnelo

@@ -2,6 +2,7 @@
 
 #include "app/shortcuts.h"
 #include "platform/command_ids.h"
+#include "platform/resource_strings.h"
 #include "platform/resources.h"
 #include "res/string_table.h"
 
@@ -37,6 +38,7 @@ void LoadTarneloResources() {
       {"ID_EDIT_PASTE", id(kIdEditPaste)},
       {"ID_APP_ABOUT", id(kIdAppAbout)},
   });
+  RegisterStringTable(&ResourceStringField);
   InitResources(&InitTarneloXrc);
   RegisterIcon(IDR_MAINFRAME, icon_app_32_xpm, icon_app_16_xpm);
   RegisterIcon(IDR_TARNELTYPE, icon_doc_32_xpm, icon_doc_16_xpm);

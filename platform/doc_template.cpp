@@ -2,8 +2,9 @@
 
 #include "platform/document.h"
 #include "platform/frame_wnd.h"
+#include "platform/framework_texts.h"
 #include "platform/object.h"
-#include "res/string_table.h"
+#include "platform/resource_strings.h"
 
 namespace tarnelo {
 
@@ -20,7 +21,7 @@ CSingleDocTemplate::~CSingleDocTemplate() {
 }
 
 std::string_view CSingleDocTemplate::GetDocString(int field) const {
-  return ResourceStringField(m_nIDResource, field);
+  return ResourceText(m_nIDResource, field);
 }
 
 bool CSingleDocTemplate::CreateDocumentAndFrame() {

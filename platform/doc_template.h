@@ -28,7 +28,7 @@ class CSingleDocTemplate {
   // opened (not because the user cancelled).
   bool LastOpenFailed() const { return m_lastOpenFailed; }
 
-  // Field `field` of the document string (see res/string_table.h).
+  // Field `field` of the document string (a DocStringField).
   std::string_view GetDocString(int field) const;
 
   CDocument* GetOnlyDocument() const { return m_pOnlyDoc.get(); }

@@ -10,12 +10,12 @@
 #include "platform/file_dialog.h"
 #include "platform/file_store.h"
 #include "platform/frame_wnd.h"
+#include "platform/framework_texts.h"
 #include "platform/message_box.h"
 #include "platform/message_map.h"
 #include "platform/view.h"
 #include "platform/win_app.h"
 #include "platform/wx_text.h"
-#include "res/string_table.h"
 
 namespace tarnelo {
 
@@ -92,8 +92,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
 
 bool CDocument::SaveModified() {
   if (!IsModified()) return true;
-  const std::string name = m_strTitle.empty() ? std::string(kUntitledTitle) : m_strTitle;
-  switch (AfxAskYesNoCancel("¿Desea guardar los cambios de " + name + "?")) {
+  switch (AfxAskYesNoCancel(SaveChangesPrompt(m_strTitle.empty() ? kUntitledTitle : m_strTitle))) {
     case SaveAnswer::kYes: return DoFileSave();
     case SaveAnswer::kNo: return true;
     case SaveAnswer::kCancel: return false;

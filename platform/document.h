@@ -17,9 +17,6 @@ namespace tarnelo {
 class CSingleDocTemplate;
 class CView;
 
-// The platform's title for a document that has no name of its own.
-inline constexpr char kUntitledTitle[] = "Sin título";
-
 class CDocument : public wxEvtHandler, public CObject {
  public:
   CDocument();

@@ -2,17 +2,17 @@
 
 #include <wx/filename.h>
 
+#include "platform/framework_texts.h"
 #include "platform/wx_text.h"
-#include "res/string_table.h"
 
 namespace tarnelo {
 
 CFileDialog::CFileDialog(bool open, wxWindow* parent, const std::string& default_path)
     : wxFileDialog(parent,
-                   Utf8(ResourceStringField(open ? kIdFileOpen : kIdFileSaveAs, kPromptTip)),
+                   Utf8(open ? kTextOpenFileTitle : kTextSaveFileTitle),
                    wxFileName(Utf8(default_path)).GetPath(),
                    wxFileName(Utf8(default_path)).GetFullName(),
-                   Utf8("Todos los archivos (*.*)|*"),
+                   Utf8(kTextAllFilesFilter),
                    open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT) {}
 
 int CFileDialog::DoModal() {

@@ -7,7 +7,6 @@
 #include "platform/frame_wnd.h"
 #include "platform/message_map.h"
 #include "platform/resources.h"
-#include "res/string_table.h"
 
 namespace tarnelo {
 

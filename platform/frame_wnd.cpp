@@ -10,10 +10,10 @@
 #include "platform/menu_text.h"
 #include "platform/message_map.h"
 #include "platform/recent_file_list.h"
+#include "platform/resource_strings.h"
 #include "platform/resources.h"
 #include "platform/view.h"
 #include "platform/wx_text.h"
-#include "res/string_table.h"
 
 namespace tarnelo {
 namespace {
@@ -47,8 +47,9 @@ bool CFrameWnd::PreCreateWindow(CREATESTRUCT&) {
 
 bool CFrameWnd::LoadFrame(unsigned resource_id, CSingleDocTemplate* doc_template, CDocument* doc,
                           const CRuntimeClass* view_class) {
+  m_nIDResource = resource_id;
   CREATESTRUCT cs;
-  cs.title = Utf8(ResourceStringField(resource_id, kDocWindowTitle));
+  cs.title = Utf8(ResourceText(resource_id, kDocWindowTitle));
   // The toolkit's default frame is tiny; start at three quarters of the
   // screen, as Windows does, and let the view shrink the frame to fit.
   const wxRect screen = wxDisplay(0u).GetClientArea();
@@ -73,7 +74,7 @@ bool CFrameWnd::LoadFrame(unsigned resource_id, CSingleDocTemplate* doc_template
         if (item->GetId() == WxIdOfCommand(kIdFileMruFile1))
           m_recentPlaceholder = item->GetItemLabel();
         const std::string_view prompt =
-            ResourceStringField(CommandOfWxId(item->GetId()), kPromptStatus);
+            ResourceText(CommandOfWxId(item->GetId()), kPromptStatus);
         if (!prompt.empty()) item->SetHelp(Utf8(prompt));
       }
     }
@@ -105,9 +106,7 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, bool) {
 }
 
 void CFrameWnd::OnUpdateFrameTitle() {
-  wxString title = Utf8(ResourceStringField(m_pTemplate != nullptr ? m_pTemplate->GetResourceId()
-                                                                   : kIdrMainframe,
-                                            kDocWindowTitle));
+  wxString title = Utf8(ResourceText(m_nIDResource, kDocWindowTitle));
   if (CDocument* doc = GetActiveDocument(); doc != nullptr && !doc->GetTitle().empty())
     title = Utf8(doc->GetTitle()) + wxS(" - ") + title;
   SetTitle(title);
@@ -146,8 +145,8 @@ void CFrameWnd::UpdateRecentFileMenu(const RecentFileList& list) {
   for (size_t i = 0; i < list.Entries().size(); ++i) {
     const wxString label = wxString::Format(wxS("&%zu "), i + 1) + MenuPath(list.Entries()[i]);
     wxMenuItem* item = menu->Insert(position + i, first + static_cast<int>(i), label);
-    item->SetHelp(Utf8(ResourceStringField(kIdFileMruFile1 + static_cast<unsigned>(i),
-                                           kPromptStatus)));
+    item->SetHelp(
+        Utf8(ResourceText(kIdFileMruFile1 + static_cast<unsigned>(i), kPromptStatus)));
   }
 }
 

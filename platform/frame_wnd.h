@@ -57,6 +57,7 @@ class CFrameWnd : public wxFrame, public CObject {
   void OnUpdateNoPane(class CCmdUI* cmd_ui);
   void OnNoPane() {}
 
+  unsigned m_nIDResource = 0;  // of the menu, shortcuts, icon and title
   CSingleDocTemplate* m_pTemplate = nullptr;
   CView* m_pViewActive = nullptr;
   wxWindow* m_pViewWindow = nullptr;

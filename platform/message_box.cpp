@@ -4,7 +4,6 @@
 #include <wx/msgdlg.h>
 
 #include "platform/message_map.h"
-#include "res/string_table.h"
 
 namespace tarnelo {
 namespace {
@@ -17,6 +16,11 @@ wxWindow* Owner() {
   return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
 }
 
+// The caption of every message box.
+wxString AppName() {
+  return wxTheApp != nullptr ? wxTheApp->GetAppName() : wxString();
+}
+
 }  // namespace
 
 void AfxMessageBox(std::string_view utf8_text, MessageKind kind) {
@@ -26,12 +30,12 @@ void AfxMessageBox(std::string_view utf8_text, MessageKind kind) {
     case MessageKind::kError: style |= wxICON_ERROR; break;
     case MessageKind::kInformation: style |= wxICON_INFORMATION; break;
   }
-  wxMessageDialog dialog(Owner(), Utf8(utf8_text), Utf8(ResourceString(kIdsAppName)), style);
+  wxMessageDialog dialog(Owner(), Utf8(utf8_text), AppName(), style);
   dialog.ShowModal();
 }
 
 SaveAnswer AfxAskYesNoCancel(std::string_view utf8_text) {
-  wxMessageDialog dialog(Owner(), Utf8(utf8_text), Utf8(ResourceString(kIdsAppName)),
+  wxMessageDialog dialog(Owner(), Utf8(utf8_text), AppName(),
                          wxYES_NO | wxCANCEL | wxICON_QUESTION);
   switch (dialog.ShowModal()) {
     case wxID_YES: return SaveAnswer::kYes;

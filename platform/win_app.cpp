@@ -14,8 +14,8 @@
 #include "platform/message_map.h"
 #include "platform/profile.h"
 #include "platform/recent_file_list.h"
+#include "platform/resource_strings.h"
 #include "platform/wx_text.h"
-#include "res/string_table.h"
 
 namespace tarnelo {
 namespace {
@@ -56,11 +56,11 @@ bool CWinApp::StartUp() {
   translations->SetLanguage(Utf8("es"));
   translations->AddStdCatalog();
   wxTranslations::Set(translations);
-  SetAppName(Utf8(ResourceString(kIdsAppName)));
   if (!m_resourcesLoaded) {
     LoadResources();
     m_resourcesLoaded = true;
   }
+  SetAppName(Utf8(ResourceText(kIdsAppName)));
   return InitInstance();
 }
 

@@ -1,0 +1,22 @@
+// The framework's own texts, Spanish as the rest of the window. The
+// program's texts are in its string table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarnelo {
+
+// The title of a document that has no name of its own.
+inline constexpr std::string_view kUntitledTitle = "Sin título";
+// The titles and filter of the file dialogs.
+inline constexpr std::string_view kTextOpenFileTitle = "Abrir";
+inline constexpr std::string_view kTextSaveFileTitle = "Guardar como";
+inline constexpr std::string_view kTextAllFilesFilter = "Todos los archivos (*.*)|*";
+
+// The question before a changed document is closed or replaced.
+inline std::string SaveChangesPrompt(std::string_view document_title) {
+  return "¿Desea guardar los cambios de " + std::string(document_title) + "?";
+}
+
+}  // namespace tarnelo
