@@ -6,6 +6,10 @@
 #include <random>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/workspace.h"
 
 namespace tarnelo {
@@ -13,8 +17,10 @@ namespace tarnelo {
 namespace {
 
 // A word of up to this many digits, with the space after it, fits one
-// 8-byte load: such words are decoded by a hash lookup of the whole word.
-constexpr std::size_t kFastDigits = 7;
+// 16-byte load: such words are decoded by a hash lookup of the whole word.
+// Prose codes at order 2 have words of 8 to 15 digits for about 7% of the
+// characters, and longer ones for almost none.
+constexpr unsigned kFastDigits = 15;
 constexpr std::uint64_t kLowBytes = 0x0101010101010101;
 constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
 constexpr std::uint64_t kLow56 = 0x00FFFFFFFFFFFFFF;
@@ -26,10 +32,42 @@ std::uint64_t Load8(const unsigned char* p) {
   return x;
 }
 
-// The high bit of every byte of x that is a space, and no other bit.
-std::uint64_t SpaceBytes(std::uint64_t x) {
-  const std::uint64_t t = x ^ (kLowBytes * ' ');
-  return ~(((t & kLow7) + kLow7) | t | kLow7);
+// Bit i set when byte i of the 16 at p is a space.
+unsigned SpaceMask16(const unsigned char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+#else
+  // The high bit of every space byte (exactly: no borrow between bytes),
+  // gathered into the top byte by one multiply.
+  const auto gather = [](std::uint64_t x) {
+    const std::uint64_t t = x ^ (kLowBytes * ' ');
+    const std::uint64_t highs = ~(((t & kLow7) + kLow7) | t | kLow7);
+    return static_cast<unsigned>(((highs >> 7) * 0x0102040810204080) >> 56);
+  };
+  return gather(Load8(p)) | gather(Load8(p + 8)) << 8;
+#endif
+}
+
+// A word of up to 15 digits as a 16-byte key: its bytes, zero after its end.
+struct Key {
+  std::uint64_t lo, hi;
+};
+
+// Masks that keep the first n bytes of 16, for n from 0 to 16.
+struct KeyMasks {
+  std::uint64_t lo[17], hi[17];
+  constexpr KeyMasks() : lo(), hi() {
+    for (unsigned n = 0; n <= 16; ++n) {
+      lo[n] = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n * 8)) - 1;
+      hi[n] = n >= 16 ? ~std::uint64_t{0} : n <= 8 ? 0 : (std::uint64_t{1} << ((n - 8) * 8)) - 1;
+    }
+  }
+};
+constexpr KeyMasks kKeyMasks;
+
+Key KeyAt(const unsigned char* p, unsigned n) {
+  return {Load8(p) & kKeyMasks.lo[n], Load8(p + 8) & kKeyMasks.hi[n]};
 }
 
 std::string CharacterName(unsigned char c) {
@@ -51,12 +89,22 @@ struct Decoder::Tables {
   std::vector<std::int32_t> parent;
   std::vector<char> digit;
 
-  // Words of up to kFastDigits digits by a perfect hash of their bytes:
-  // fast[(key * multiplier) >> shift] holds the key in its low 7 bytes and
-  // the symbol in its top byte (0 for an empty slot).
-  std::vector<std::uint64_t> fast;
+  // Words of up to kFastDigits digits by a perfect hash of their bytes: the
+  // slot Slot(key) holds the key, the symbol in the top byte of its high
+  // half (0 for an empty slot; a key's high half has at most 7 bytes).
+  std::vector<Key> fast;
   std::uint64_t multiplier = 0;
   int shift = 64;
+
+  std::size_t Slot(const Key& key) const {
+    return static_cast<std::size_t>(((key.lo ^ (key.hi * 0x9E3779B97F4A7C15)) * multiplier) >> shift);
+  }
+  // The symbol of the word `key`, or 0.
+  unsigned char Lookup(const Key& key) const {
+    const Key& entry = fast[Slot(key)];
+    const bool match = entry.lo == key.lo && ((entry.hi ^ key.hi) & kLow56) == 0;
+    return match ? static_cast<unsigned char>(entry.hi >> 56) : 0;
+  }
 
   std::string Prefix(std::int32_t node) const {
     std::string word;
@@ -71,7 +119,7 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables), m_order(code.orde
   t.next.assign(kMaxOrder, 0);
   t.parent.assign(1, 0);
   t.digit.assign(1, 0);
-  std::vector<std::uint64_t> keys;
+  std::vector<Key> keys;
   std::vector<unsigned char> key_symbols;
   for (const CodeBook::Entry& e : code.entries) {
     std::int32_t node = 0;
@@ -90,10 +138,9 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables), m_order(code.orde
       node = t.next[at];
     }
     if (e.word.size() <= kFastDigits) {
-      std::uint64_t key = 0;
-      std::memcpy(&key, e.word.data(), e.word.size());
-      if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
-      keys.push_back(key);
+      unsigned char bytes[16] = {};
+      std::memcpy(bytes, e.word.data(), e.word.size());
+      keys.push_back(KeyAt(bytes, 16));
       key_symbols.push_back(e.symbol);
     }
   }
@@ -104,22 +151,20 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables), m_order(code.orde
   for (int bits = 10; bits <= 20 && t.shift == 64; ++bits) {
     const std::size_t slots = std::size_t{1} << bits;
     for (int attempt = 0; attempt < 64; ++attempt) {
-      const std::uint64_t m = rng() | 1;
-      std::vector<std::uint64_t> table(slots, 0);
+      t.multiplier = rng() | 1;
+      t.shift = 64 - bits;
+      t.fast.assign(slots, Key{0, 0});
       bool clash = false;
       for (std::size_t i = 0; i < keys.size() && !clash; ++i) {
-        std::uint64_t& slot = table[(keys[i] * m) >> (64 - bits)];
-        clash = slot != 0;
-        slot = keys[i] | std::uint64_t{key_symbols[i]} << 56;
+        Key& slot = t.fast[t.Slot(keys[i])];
+        clash = slot.hi != 0;
+        slot = {keys[i].lo, keys[i].hi | std::uint64_t{key_symbols[i]} << 56};
       }
-      if (!clash) {
-        t.fast = std::move(table);
-        t.multiplier = m;
-        t.shift = 64 - bits;
-        break;
-      }
+      if (!clash) break;
+      t.shift = 64;
     }
   }
+  if (t.shift == 64) t.fast.clear();
 }
 
 Decoder::~Decoder() = default;
@@ -214,20 +259,31 @@ bool Decoder::Feed(std::string_view piece, unsigned char* out, std::size_t* writ
   const unsigned char* p = begin;
   unsigned char* o = out;
   const Tables& t = *m_tables;
-  const std::uint64_t* const fast = t.fast.data();
   const bool has_fast = !t.fast.empty();
   while (p < end) {
+    // A step reads at most 32 bytes: two words of up to 15 digits and a
+    // space each.
     if (m_node == 0 && m_break_at < 0 && has_fast) {
-      while (end - p >= 8) {
-        const std::uint64_t x = Load8(p);
-        const std::uint64_t spaces = SpaceBytes(x);
-        if (spaces == 0) break;
-        const unsigned length = static_cast<unsigned>(std::countr_zero(spaces)) >> 3;
-        const std::uint64_t key = x & ((std::uint64_t{1} << (length * 8)) - 1);
-        const std::uint64_t entry = fast[(key * t.multiplier) >> t.shift];
-        if (((entry ^ key) & kLow56) != 0 || entry == 0) break;
-        *o++ = static_cast<unsigned char>(entry >> 56);
-        p += length + 1;
+      while (end - p >= 32) {
+        // Two words a step when both are short: the chain from one step's
+        // position to the next is then shared by two symbols.
+        const unsigned mask = SpaceMask16(p) | 0x10000;
+        const unsigned first = static_cast<unsigned>(std::countr_zero(mask));
+        const unsigned second = static_cast<unsigned>(std::countr_zero(mask & (mask - 1)));
+        const unsigned char s1 = t.Lookup(KeyAt(p, first));
+        if (second < 16) {
+          const unsigned char s2 = t.Lookup(KeyAt(p + first + 1, second - first - 1));
+          if ((s1 != 0) & (s2 != 0)) {
+            o[0] = s1;
+            o[1] = s2;
+            o += 2;
+            p += second + 1;
+            continue;
+          }
+        }
+        if (first > kFastDigits || s1 == 0) break;
+        *o++ = s1;
+        p += first + 1;
       }
     }
     p = Careful(begin, p, end, o, err, fault);

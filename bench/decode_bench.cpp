@@ -1,0 +1,126 @@
+// Decoding against encoding on the same prose, per input and per output
+// byte: the encoded text streamed, then decoded back piece by piece into a
+// fixed block, as tarnelo-cli --decode does; spaced words and bare digits.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bench/prose.h"
+#include "command/code_book.h"
+#include "command/decoder.h"
+#include "command/encode_request.h"
+#include "command/listings.h"
+#include "engine/workspace.h"
+
+namespace {
+
+using tarnelo::CodingFormValues;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+// The CLI's read block.
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+
+struct Corpus {
+  std::string text;
+  std::string encoded;
+  std::string bare;
+  tarnelo::CodeBook code;
+};
+
+// The prose, its encoded text with and without spaces, and its code; the
+// request is run again before each encode benchmark, as the workspace is
+// the encoder's input.
+const Corpus& Prose(std::size_t bytes) {
+  static std::map<std::size_t, Corpus> cache;
+  auto it = cache.find(bytes);
+  if (it != cache.end()) return it->second;
+  Corpus c;
+  c.text = tarnelo::bench::GenerateProse(bytes);
+  CodingFormValues form;
+  form.m_text = c.text;
+  tarnelo::RunEncodeRequest(form);
+  c.encoded = std::move(form.m_encodedText);
+  c.bare.reserve(c.encoded.size());
+  for (const char ch : c.encoded)
+    if (ch != ' ') c.bare += ch;
+  const tarnelo::CodingWorkspace& w = tarnelo::Workspace();
+  c.code.order = w.Order;
+  for (int r = 0; r < tarnelo::kRows && w.StageSymbol[0][r] != 0; ++r)
+    c.code.entries.push_back({w.StageSymbol[0][r], w.CodeWord[r]});
+  return cache.emplace(bytes, std::move(c)).first->second;
+}
+
+void Counters(benchmark::State& state, std::size_t input, std::size_t output) {
+  state.counters["in_MiB"] = static_cast<double>(input) / kMiB;
+  state.counters["out_MiB"] = static_cast<double>(output) / kMiB;
+  state.counters["ns_per_in_byte"] = benchmark::Counter(
+      static_cast<double>(input) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_out_byte"] = benchmark::Counter(
+      static_cast<double>(output) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The encoded text streamed and thrown away: the encoder's part of the CLI.
+void Encode(benchmark::State& state, std::size_t bytes) {
+  const Corpus& c = Prose(bytes);
+  CodingFormValues form;
+  form.m_text = c.text;
+  tarnelo::RunEncodeRequest(form, tarnelo::EncodedTextDelivery::kStream);
+  std::size_t output = 0;
+  for (auto _ : state) {
+    output = 0;
+    tarnelo::StreamEncodedText([&](std::string_view piece) {
+      benchmark::DoNotOptimize(piece.data());
+      output += piece.size();
+    });
+  }
+  Counters(state, c.text.size(), output);
+}
+
+void Decode(benchmark::State& state, std::size_t bytes, bool bare) {
+  const Corpus& c = Prose(bytes);
+  const std::string& input = bare ? c.bare : c.encoded;
+  const auto out = std::make_unique<unsigned char[]>(kPiece);
+  std::size_t output = 0;
+  bool correct = true;
+  for (auto _ : state) {
+    tarnelo::Decoder decoder(c.code);
+    std::string err;
+    tarnelo::DecodeFault fault;
+    output = 0;
+    for (std::size_t at = 0; at < input.size(); at += kPiece) {
+      const std::string_view piece = std::string_view(input).substr(at, kPiece);
+      std::size_t written = 0;
+      correct = decoder.Feed(piece, out.get(), &written, &err, &fault) && correct;
+      // The first bytes of each block are checked against the text.
+      correct = correct && std::memcmp(out.get(), c.text.data() + output, std::min<std::size_t>(written, 8)) == 0;
+      output += written;
+      benchmark::DoNotOptimize(out.get());
+    }
+    correct = decoder.Finish(&err, &fault) && correct;
+  }
+  if (!correct || output != c.text.size()) state.SkipWithError("the decoded text differs from the text");
+  Counters(state, input.size(), output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using benchmark::kMillisecond;
+  for (const std::size_t mib : {1, 100}) {
+    const std::string suffix = "/MiB:" + std::to_string(mib);
+    const std::size_t bytes = mib * kMiB;
+    benchmark::RegisterBenchmark(("Encode" + suffix).c_str(), Encode, bytes)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("DecodeSpaced" + suffix).c_str(), Decode, bytes, false)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("DecodeBare" + suffix).c_str(), Decode, bytes, true)->Unit(kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
