@@ -1,0 +1,56 @@
+// A source given by its symbols' weights instead of a text: the tally of a
+// text, or a list of probabilities or counts as a course exercise states
+// it. Written and read one symbol a line, "SYMBOL WEIGHT".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnelo {
+
+// Symbols in order of first mention, each with a positive whole weight.
+struct Source {
+  struct Entry {
+    unsigned char symbol = 0;
+    std::uint64_t weight = 0;
+  };
+  std::vector<Entry> entries;
+  // The weights were probabilities (decimals or fractions), brought to
+  // whole numbers over their common denominator.
+  bool probabilities = false;
+};
+
+// How a symbol is written: in text mode a character is UTF-8 for its
+// Windows-1252 byte; in byte mode a character is the byte itself.
+enum class SymbolSyntax { kText, kBytes };
+
+// Parses "SYMBOL WEIGHT" lines. SYMBOL is one character or \n, \r, \t, \\,
+// \xHH; WEIGHT a whole count, a decimal (0.4) or a fraction (1/3), taken
+// exactly. Blank lines are skipped; CR LF line ends are fine. Probabilities
+// must sum to 1 exactly. On a fault *line is the 1-based line at fault (0
+// when it is the whole, as a wrong sum).
+[[nodiscard]] bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source,
+                               std::string* err, std::size_t* line);
+
+// Adds the counts of `more` to `into`, symbols new to `into` going after
+// its own in their order. Fails when a count would pass 64 bits.
+[[nodiscard]] bool AddSource(const Source& more, Source* into, std::string* err);
+
+// The counts of a text's symbols in order of first appearance.
+Source TallyText(std::string_view text);
+
+// The source as ParseSource reads it back: whole weights, escapes for the
+// space, controls and, in byte mode, every byte above 127.
+std::string FormatSource(const Source& source, SymbolSyntax syntax);
+
+// One parsed weight, reduced: numerator / denominator.
+struct Fraction {
+  std::uint64_t numerator = 0;
+  std::uint64_t denominator = 1;
+};
+[[nodiscard]] bool ParseWeight(std::string_view text, Fraction* weight, bool* whole, std::string* err);
+
+}  // namespace tarnelo

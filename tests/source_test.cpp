@@ -1,0 +1,135 @@
+// Sources given by weights: exact parsing of counts, decimals and fractions,
+// every refused line named, tallies that read back, and merging in order of
+// first mention.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command/source.h"
+
+namespace tarnelo {
+namespace {
+
+std::string Weights(const Source& s) {
+  std::string out;
+  for (const Source::Entry& e : s.entries) {
+    if (!out.empty()) out += ' ';
+    out += std::string(1, static_cast<char>(e.symbol)) + "=" + std::to_string(e.weight);
+  }
+  return out;
+}
+
+TEST(ParseSource, WeightsAreExactOverTheirCommonDenominator) {
+  struct Case {
+    const char* text;
+    const char* weights;
+    bool probabilities;
+  };
+  const Case cases[] = {
+      {"a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n", "a=4 b=2 c=2 d=1 e=1", true},
+      {"a 1/3\nb 1/3\nc 1/3", "a=1 b=1 c=1", true},
+      // Ties stay ties: 0.1 and 1/10 are the same weight.
+      {"x 1/2\ny 0.1\nz 0.25\nw 3/20", "x=10 y=2 z=5 w=3", true},
+      {"a 5\r\nb 2\r\n\r\nr 2\nc 1\nd 1\n", "a=5 b=2 r=2 c=1 d=1", false},
+      {"a 18446744073709551615", "a=18446744073709551615", false},
+      {"a  \t 7  ", "a=7", false},
+      {"a .5\nb 0.50", "a=1 b=1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Source source;
+    std::string err;
+    std::size_t line = 99;
+    ASSERT_TRUE(ParseSource(c.text, SymbolSyntax::kText, &source, &err, &line)) << err;
+    EXPECT_EQ(Weights(source), c.weights);
+    EXPECT_EQ(source.probabilities, c.probabilities);
+  }
+}
+
+TEST(ParseSource, SymbolsAndEscapes) {
+  Source source;
+  std::string err;
+  std::size_t line = 0;
+  ASSERT_TRUE(ParseSource("\\n 1\n\\r 2\n\\t 3\n\\\\ 4\n  6\n\xc3\xb1 7\n\xe2\x82\xac 8\n\\xff 9\n",
+                          SymbolSyntax::kText, &source, &err, &line))
+      << err;
+  ASSERT_EQ(source.entries.size(), 8u);
+  const unsigned char expected[] = {10, 13, 9, 92, 32, 0xf1, 0x80, 0xff};
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(source.entries[i].symbol, expected[i]);
+}
+
+TEST(ParseSource, BadLinesAreNamed) {
+  struct Case {
+    const char* text;
+    std::size_t line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a 1\nb x\n", 2, "línea 2: peso no válido «x»"},
+      {"a 1\nb -1\n", 2, "peso no válido «-1»"},
+      {"a 1\nb 1e3\n", 2, "peso no válido «1e3»"},
+      {"a 1\nb 0\n", 2, "línea 2: peso 0"},
+      {"a 0.5\nb 0/3\n", 2, "peso 0"},
+      {"a 1\nb 1\na 2\n", 3, "línea 3: símbolo repetido, ya en la línea 1"},
+      {"a 1\nb\n", 2, "tras el símbolo va un espacio"},
+      {"a 1\nbb 1\n", 2, "tras el símbolo va un espacio"},
+      {"a 1\n\\q 1\n", 2, "símbolo no válido «\\q 1»"},
+      {"a 1\n\\x00 1\n", 2, "el byte 0"},
+      {"a 1\n\xe4\xb8\xad 1\n", 2, "sin forma en Windows-1252"},
+      {"a 1/0\n", 1, "denominador 0"},
+      {"a 18446744073709551616\n", 1, "demasiado grande"},
+      {"a 0.4\nb 0.5\n", 0, "las probabilidades suman 9/10 (0.9), no 1"},
+      {"a 1/3\nb 1/3\nc 0.3333\n", 0, "las probabilidades suman 29999/30000"},
+      {"a 1\nb 0.5\n", 0, "las probabilidades suman 3/2 (1.5), no 1"},
+      {"a 18446744073709551615\nb 1\n", 2, "no caben en 64 bits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Source source;
+    std::string err;
+    std::size_t line = 99;
+    EXPECT_FALSE(ParseSource(c.text, SymbolSyntax::kText, &source, &err, &line));
+    EXPECT_EQ(line, c.line);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
+TEST(Tally, ReadsBackAsTheSameSource) {
+  std::string text = "abracadabra \r\n\t\\\x81\xe9\xff";
+  for (const SymbolSyntax syntax : {SymbolSyntax::kText, SymbolSyntax::kBytes}) {
+    const Source tally = TallyText(text);
+    EXPECT_EQ(tally.entries.size(), 13u);
+    EXPECT_EQ(tally.entries[0].symbol, 'a');
+    EXPECT_EQ(tally.entries[0].weight, 5u);
+    Source back;
+    std::string err;
+    std::size_t line = 0;
+    ASSERT_TRUE(ParseSource(FormatSource(tally, syntax), syntax, &back, &err, &line)) << err;
+    ASSERT_EQ(back.entries.size(), tally.entries.size());
+    for (std::size_t i = 0; i < back.entries.size(); ++i) {
+      EXPECT_EQ(back.entries[i].symbol, tally.entries[i].symbol);
+      EXPECT_EQ(back.entries[i].weight, tally.entries[i].weight);
+    }
+  }
+  EXPECT_EQ(FormatSource(TallyText("a a\n"), SymbolSyntax::kText), "a 2\n\\x20 1\n\\n 1\n");
+}
+
+// The tallies of a text's pieces, added in order, are the tally of the text.
+TEST(Tally, PiecesAddUpToTheWhole) {
+  const std::string text = "el perro de san roque no tiene rabo porque ramon ramirez se lo ha cortado";
+  for (std::size_t cut : {1, 10, 30, 60}) {
+    SCOPED_TRACE(cut);
+    Source merged;
+    std::string err;
+    for (std::size_t at = 0; at < text.size(); at += cut)
+      ASSERT_TRUE(AddSource(TallyText(std::string_view(text).substr(at, cut)), &merged, &err));
+    EXPECT_EQ(FormatSource(merged, SymbolSyntax::kText), FormatSource(TallyText(text), SymbolSyntax::kText));
+  }
+  Source big{{{'a', UINT64_MAX}}, false};
+  std::string err;
+  EXPECT_FALSE(AddSource(Source{{{'b', 1}}, false}, &big, &err));
+  EXPECT_NE(err.find("64 bits"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnelo
