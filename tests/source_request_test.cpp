@@ -1,0 +1,115 @@
+// The classic course exercises, set as sources of probabilities: the
+// textbook codes, their average lengths and variances.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command/source.h"
+#include "command/source_request.h"
+#include "engine/workspace.h"
+
+namespace tarnelo {
+namespace {
+
+struct Built {
+  std::string words;           // "symbol word" per row of column 0
+  std::vector<int> lengths;    // in the order the source names the symbols
+  double average = 0, variance = 0;
+  float shown_average = 0;
+};
+
+Built Build(const std::string& text, int order) {
+  Source source;
+  std::string err;
+  std::size_t line = 0;
+  EXPECT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &err, &line)) << err;
+  CodingFormValues form;
+  form.m_order = order;
+  EXPECT_TRUE(RunSourceRequest(source, form, &err)) << err;
+  Built b;
+  b.shown_average = form.m_averageLength;
+  const CodingWorkspace& w = Workspace();
+  double total = 0;
+  for (const Source::Entry& e : source.entries) total += static_cast<double>(e.weight);
+  for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r) {
+    if (!b.words.empty()) b.words += ", ";
+    b.words += std::string(1, static_cast<char>(w.StageSymbol[0][r])) + " " + w.CodeWord[r];
+  }
+  for (const Source::Entry& e : source.entries) {
+    const int length = static_cast<int>(std::strlen(w.CodeWord[w.RowOfSymbol[e.symbol]]));
+    b.lengths.push_back(length);
+    b.average += static_cast<double>(e.weight) / total * length;
+  }
+  for (std::size_t i = 0; i < source.entries.size(); ++i) {
+    const double d = b.lengths[i] - b.average;
+    b.variance += static_cast<double>(source.entries[i].weight) / total * d * d;
+  }
+  EXPECT_TRUE(form.m_encodedText.empty());
+  return b;
+}
+
+constexpr const char* kFive = "a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n";
+
+TEST(ClassicExercises, FiveSymbolsBinary) {
+  const Built b = Build(kFive, 2);
+  EXPECT_EQ(b.words, "a 1, b 01, c 000, d 0010, e 0011");
+  EXPECT_EQ(b.lengths, (std::vector<int>{1, 2, 3, 4, 4}));
+  EXPECT_NEAR(b.average, 2.2, 1e-12);
+  EXPECT_NEAR(b.variance, 1.36, 1e-12);
+  EXPECT_FLOAT_EQ(b.shown_average, 2.2f);
+}
+
+TEST(ClassicExercises, FiveSymbolsTernary) {
+  const Built b = Build(kFive, 3);
+  EXPECT_EQ(b.words, "a 0, b 2, c 10, d 11, e 12");
+  EXPECT_NEAR(b.average, 1.4, 1e-12);
+}
+
+// Equal probabilities: every word as long as the order's logarithm says,
+// give or take one digit.
+TEST(ClassicExercises, EqualProbabilities) {
+  struct Case {
+    int symbols, order;
+    std::vector<int> lengths;  // sorted
+  };
+  const Case cases[] = {
+      {4, 2, {2, 2, 2, 2}},
+      {8, 2, {3, 3, 3, 3, 3, 3, 3, 3}},
+      {5, 2, {2, 2, 2, 3, 3}},
+      {9, 3, {2, 2, 2, 2, 2, 2, 2, 2, 2}},
+      {3, 3, {1, 1, 1}},
+      {6, 4, {1, 1, 1, 2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.symbols) + " symbols, order " + std::to_string(c.order));
+    std::string text;
+    for (int i = 0; i < c.symbols; ++i)
+      text += std::string(1, static_cast<char>('a' + i)) + " 1/" + std::to_string(c.symbols) + "\n";
+    Built b = Build(text, c.order);
+    std::sort(b.lengths.begin(), b.lengths.end());
+    EXPECT_EQ(b.lengths, c.lengths);
+  }
+}
+
+// The same source given as counts, as probabilities and as fractions is
+// the same code.
+TEST(ClassicExercises, CountsProbabilitiesAndFractionsAgree) {
+  const Built counts = Build("a 4\nb 2\nc 2\nd 1\ne 1\n", 2);
+  EXPECT_EQ(Build(kFive, 2).words, counts.words);
+  EXPECT_EQ(Build("a 2/5\nb 1/5\nc 0.2\nd 1/10\ne 0.1\n", 2).words, counts.words);
+}
+
+TEST(SourceRequest, RefusesAnOrderOutOfRange) {
+  Source source{{{'a', 1}}, false};
+  CodingFormValues form;
+  form.m_order = 11;
+  std::string err;
+  EXPECT_FALSE(RunSourceRequest(source, form, &err));
+  EXPECT_NE(err.find("orden no válido"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnelo
