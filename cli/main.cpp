@@ -12,7 +12,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/code_modes.h"
 #include "cli/input.h"
 #include "cli/output.h"
 #include "cli/output_pipe.h"
@@ -93,6 +95,21 @@ int main(int argc, char** argv) {
   app.add_option("--threads", threads, "hilos para textos grandes (por defecto, los núcleos disponibles; 1, uno solo)")
       ->check(CLI::Range(1, 1024));
   app.add_option("FILE", path, "archivo de texto; sin él, o con -, la entrada estándar");
+  bool tally = false;
+  bool decode = false;
+  std::vector<std::string> sources;
+  std::string code_path;
+  auto* tally_flag = app.add_flag("--tally", tally, "los recuentos del texto, una línea «SÍMBOLO RECUENTO» por símbolo");
+  auto* source_option = app.add_option("--source", sources,
+                                       "el código de una fuente de líneas «SÍMBOLO PESO» (recuentos, decimales o fracciones); "
+                                       "varios archivos de recuentos se suman")
+                            ->expected(1, -1);
+  auto* code_option = app.add_option("--code", code_path,
+                                     "codifica con el código de CODE.json (lo que escribió --json) en lugar de construirlo");
+  auto* decode_flag = app.add_flag("--decode", decode, "decodifica el texto codificado con el código de --code");
+  decode_flag->needs(code_option);
+  tally_flag->excludes(source_option)->excludes(code_option);
+  source_option->excludes(code_option);
   app.set_version_flag("--version", VersionText());
 
   try {
@@ -113,6 +130,11 @@ int main(int argc, char** argv) {
   }
 
   tarnelo::SetWorkerThreads(threads);
+  if (tally) return tarnelo::cli::RunTally(path, bytes);
+  if (!sources.empty()) return tarnelo::cli::RunSource(sources, order, bytes, json);
+  if (decode) return tarnelo::cli::RunDecode(code_path, path, bytes);
+  if (!code_path.empty()) return tarnelo::cli::RunEncodeWithCode(code_path, path, bytes);
+
   std::string text;
   std::string error;
   if (!tarnelo::ReadSymbols(path, bytes, text, &error) || !CheckLength(text, error)) {

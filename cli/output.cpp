@@ -34,7 +34,7 @@ std::string FormatRoundTrip(float value) {
 
 }  // namespace
 
-void WriteResults(const EncodeResult& result, std::FILE* out) {
+void WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text) {
   // The listing opens with a line break and separates entries by CR LF: on
   // a terminal each entry gets its own line, after the label.
   const std::string table = CodeTable(result);
@@ -50,9 +50,12 @@ void WriteResults(const EncodeResult& result, std::FILE* out) {
   }
   Write("Código óptimo para el texto aplicando Huffmann\n", out);
   Write(lines, out);
-  Write("\nTexto codificado mediante algoritmo HUFFMANN\n", out);
-  StreamEncoded(result, out);
-  Write("\n\nValor de entropía\n" + FormatSixDigits(result.entropy) + "\n", out);
+  if (with_encoded_text) {
+    Write("\nTexto codificado mediante algoritmo HUFFMANN\n", out);
+    StreamEncoded(result, out);
+    Write("\n", out);
+  }
+  Write("\nValor de entropía\n" + FormatSixDigits(result.entropy) + "\n", out);
   Write("\nLongitud media del código\n" + FormatSixDigits(result.average_length) + "\n", out);
 }
 

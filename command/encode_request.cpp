@@ -1,5 +1,6 @@
 #include "command/encode_request.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -62,6 +63,36 @@ bool EncodeText(std::string text, std::int32_t order, EncodeResult* result, std:
   BuildCode();
   ComputeStatistics();
 
+  TakeResult(w, *result);
+  return true;
+}
+
+bool EncodeSource(const Source& source, std::int32_t order, EncodeResult* result, std::string* err) {
+  if (order < kMinOrder || order > kMaxOrder) {
+    *err = "El orden del código debe ser un número entre 2 y 10.";
+    return false;
+  }
+  std::uint64_t total = 0;
+  for (const Source::Entry& e : source.entries) total += e.weight;
+  if (total > static_cast<std::uint64_t>(INT32_MAX)) {
+    *err = "los pesos suman " + std::to_string(total) + ", más de lo que admite la tabla (" +
+           std::to_string(INT32_MAX) + ")";
+    return false;
+  }
+  ResetWorkspace();
+  CodingWorkspace& w = Workspace();
+  w.Order = order;
+  // The parser gives each symbol once, so the alphabet is what a tally of
+  // a text with these counts, in this order of first appearance, leaves.
+  int row = 0;
+  for (const Source::Entry& e : source.entries) {
+    w.Alphabet[row] = e.symbol;
+    w.Tally[row] = static_cast<std::int32_t>(e.weight);
+    ++row;
+  }
+  RankSymbols();
+  BuildCode();
+  ComputeStatistics();
   TakeResult(w, *result);
   return true;
 }

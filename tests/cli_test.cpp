@@ -233,4 +233,83 @@ TEST_F(CliTest, FileAndStandardInputAgree) {
   EXPECT_EQ(from_file.out, from_stdin.out);
 }
 
+// Encode with --json, then decode the encoded text with that code: the text
+// comes back, in text mode (Windows-1252 characters as UTF-8) and in byte
+// mode, for every order.
+TEST_F(CliTest, DecodeGivesTheTextBack) {
+  const std::string text = "¿Qué tal, señor Peñalver? Él contestó: «bien»\r\nY más.\n";
+  const std::string file = File("t.txt", text);
+  for (int order = 2; order <= 10; ++order) {
+    SCOPED_TRACE(order);
+    const std::string code = (dir_ / "code.json").string();
+    const std::string n = " -n " + std::to_string(order);
+    ASSERT_EQ(Shell("{cli} --json" + n + " '" + file + "' > '" + code + "'").status, 0);
+    const CliRun encoded = Cli("--code '" + code + "' '" + file + "'");
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+    const CliRun decoded = Cli("--decode --code '" + code + "'", encoded.out);
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, text);
+    ASSERT_EQ(Shell("{cli} --bytes --json" + n + " '" + file + "' > '" + code + "'").status, 0);
+    const CliRun bytes = Cli("--bytes --decode --code '" + code + "'", Cli("--bytes --code '" + code + "' '" + file + "'").out);
+    EXPECT_EQ(bytes.out, text);
+  }
+}
+
+TEST_F(CliTest, BadEncodedTextsAndCodesAreRefused) {
+  const std::string code = File("abra.json", Cli("--json", "abracadabra").out);
+  struct Case {
+    std::string code_json;  // empty: abracadabra's
+    std::string input;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", " 1 01 2", "dígito «2» en el byte 6"},
+      {"", " 1 0a", "carácter no válido «a» en el byte 4"},
+      {"", " 1 001", "la última palabra, «001» en el byte 3, está incompleta"},
+      {"{\"order\":2,\"symbols\":[{\"byte\":97,\"code\":\"0\"},{\"byte\":98,\"code\":\"01\"}]}", "0",
+       "no es un código prefijo: «0» es el principio de «01»"},
+      {"{\"order\":2,\"symbols\":[{\"byte\":97,\"code\":\"0\"},{\"byte\":97,\"code\":\"1\"}]}", "0",
+       "el byte 97 aparece dos veces"},
+      {"{\"order\":12,\"symbols\":[{\"byte\":97,\"code\":\"0\"}]}", "0", "orden del código no válido: 12"},
+      {"{\"order\":2}", "0", "le falta «order»"},
+      {"no es json", "0", "no es un objeto JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string path = c.code_json.empty() ? code : File("c.json", c.code_json);
+    const CliRun run = Cli("--decode --code '" + path + "'", c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  const CliRun missing = Cli("--code '" + code + "'", "abz");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("el carácter «z» (carácter 3) no tiene palabra"), std::string::npos) << missing.err;
+  EXPECT_EQ(Cli("--decode", "0").status, 2) << "--decode needs --code";
+}
+
+TEST_F(CliTest, SourcesAndTallies) {
+  const CliRun five = Cli("--source -", "a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n");
+  EXPECT_EQ(five.status, 0) << five.err;
+  EXPECT_EQ(five.out,
+            "Código óptimo para el texto aplicando Huffmann\n"
+            "` a ` => 1\n` b ` => 01\n` c ` => 000\n` d ` => 0010\n` e ` => 0011\n"
+            "\nValor de entropía\n2.12193\n"
+            "\nLongitud media del código\n2.2\n");
+  const CliRun tally = Cli("--tally", "abracadabra\n");
+  EXPECT_EQ(tally.out, "a 5\nb 2\nr 2\nc 1\nd 1\n\\n 1\n");
+  // Two tallies add up, the second's new symbols after the first's.
+  const std::string t1 = File("1.tally", Cli("--tally", "abra").out);
+  const std::string t2 = File("2.tally", Cli("--tally", "cadabra").out);
+  EXPECT_EQ(Cli("--json --source '" + t1 + "' '" + t2 + "'").out,
+            Cli("--json", "abracadabra").out.replace(Cli("--json", "abracadabra").out.find("\"encoded\":\""),
+                                                     std::string("\"encoded\":\" 1 01 000 1 0010 1 0011 1 01 000 1\"").size(),
+                                                     "\"encoded\":\"\""));
+  const CliRun sum = Cli("--source -", "a 0.5\nb 0.25\n");
+  EXPECT_EQ(sum.status, 1);
+  EXPECT_NE(sum.err.find("las probabilidades suman 3/4 (0.75), no 1"), std::string::npos) << sum.err;
+  const CliRun row = Cli("--source -", "a 1\nb dos\n");
+  EXPECT_NE(row.err.find("línea 2: peso no válido «dos»"), std::string::npos) << row.err;
+}
+
 }  // namespace

@@ -1,0 +1,225 @@
+#include "cli/code_modes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "cli/input.h"
+#include "cli/output.h"
+#include "cli/write_check.h"
+#include "command/code_book.h"
+#include "text/cp1252.h"
+#include "command/decoder.h"
+#include "command/source.h"
+#include "command/encode_request.h"
+
+namespace tarnelo::cli {
+
+using tarnelo::ReadSymbols;
+
+namespace {
+
+constexpr int kExitBadInput = 1;
+// Read and write blocks of the streaming modes.
+constexpr std::size_t kBlock = std::size_t{256} << 10;
+
+int Complain(const std::string& message, int status = kExitBadInput) {
+  std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str());
+  return status;
+}
+
+int Finish() {
+  std::string err;
+  if (!FinishOutput(stdout, &err)) return Complain(err);
+  return 0;
+}
+
+std::string Name(const std::string& path) { return path == "-" ? "la entrada estándar" : "«" + path + "»"; }
+
+// The code of a file that tarnelo-cli --json wrote: only "order" and, in
+// "symbols", each "byte" and "code" are read.
+bool LoadCode(const std::string& path, CodeBook* code, std::string* err) {
+  std::string text;
+  if (!ReadSymbols(path, true, text, err)) return false;
+  const std::string where = "archivo de código " + Name(path) + ": ";
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    *err = where + "no es un objeto JSON";
+    return false;
+  }
+  const auto order = doc.find("order");
+  const auto symbols = doc.find("symbols");
+  if (order == doc.end() || !order->is_number_integer() || symbols == doc.end() || !symbols->is_array()) {
+    *err = where + "le falta «order» (un número entero) o «symbols» (una lista)";
+    return false;
+  }
+  const auto n = order->get<std::int64_t>();
+  code->order = n < 0 || n > 100 ? -1 : static_cast<std::int32_t>(n);
+  code->entries.clear();
+  for (std::size_t i = 0; i < symbols->size(); ++i) {
+    const nlohmann::json& s = (*symbols)[i];
+    const bool sound = s.is_object() && s.contains("byte") && s["byte"].is_number_integer() &&
+                       s["byte"].get<std::int64_t>() >= 0 && s["byte"].get<std::int64_t>() <= 255 &&
+                       s.contains("code") && s["code"].is_string();
+    if (!sound) {
+      *err = where + "el símbolo " + std::to_string(i + 1) +
+             " de «symbols» no tiene «byte» (de 0 a 255) y «code» (un texto)";
+      return false;
+    }
+    code->entries.push_back({static_cast<unsigned char>(s["byte"].get<int>()), s["code"].get<std::string>()});
+  }
+  if (!CheckCodeBook(*code, err)) {
+    *err = where + *err;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunTally(const std::string& path, bool bytes) {
+  std::string text, err;
+  if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
+  const Source tally = TallyText(text);
+  if (!WriteText(FormatSource(tally, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText), stdout, &err))
+    return Complain(err);
+  return Finish();
+}
+
+int RunSource(const std::vector<std::string>& paths, int order, bool bytes, bool json) {
+  Source merged;
+  std::string err;
+  for (const std::string& path : paths) {
+    std::string text;
+    if (!ReadSymbols(path, true, text, &err)) return Complain(err);
+    Source one;
+    std::size_t line = 0;
+    if (!ParseSource(text, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText, &one, &err, &line))
+      return Complain(Name(path) + ": " + err);
+    // Probabilities of different files are on different scales: only
+    // counts add up.
+    if (one.probabilities && paths.size() > 1)
+      return Complain(Name(path) + " da probabilidades: varias fuentes solo se suman si dan recuentos");
+    merged.probabilities = one.probabilities;
+    if (!AddSource(one, &merged, &err)) return Complain(err);
+  }
+  EncodeResult result;
+  if (!EncodeSource(merged, order, &result, &err)) return Complain(err);
+  if (json)
+    WriteJson(result, stdout);
+  else
+    WriteResults(result, stdout, false);
+  return Finish();
+}
+
+int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes) {
+  CodeBook code;
+  std::string err;
+  if (!LoadCode(code_path, &code, &err)) return Complain(err);
+  std::string text;
+  if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
+
+  // A space and the word of each symbol; empty for a symbol the code lacks.
+  std::string output_of[256];
+  for (const CodeBook::Entry& e : code.entries) output_of[e.symbol] = " " + e.word;
+  // Checked whole before anything is written, so a refused text writes
+  // nothing.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto s = static_cast<unsigned char>(text[i]);
+    if (output_of[s].empty()) {
+      std::string shown;
+      if (bytes) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", s);
+        shown = std::string("el byte ") + hex + " (byte " + std::to_string(i) + ")";
+      } else {
+        shown = "el carácter «" + Windows1252ToUtf8(std::string_view(&text[i], 1)) + "» (carácter " +
+                std::to_string(i + 1) + ")";
+      }
+      return Complain(shown + " no tiene palabra en el código " + Name(code_path));
+    }
+  }
+  std::string block;
+  block.reserve(kBlock + 256);
+  for (const char c : text) {
+    block += output_of[static_cast<unsigned char>(c)];
+    if (block.size() >= kBlock) {
+      if (!WriteText(block, stdout, &err)) return Complain(err);
+      block.clear();
+    }
+  }
+  if (!WriteText(block, stdout, &err)) return Complain(err);
+  return Finish();
+}
+
+int RunDecode(const std::string& code_path, const std::string& path, bool bytes) {
+  CodeBook code;
+  std::string err;
+  if (!LoadCode(code_path, &code, &err)) return Complain(err);
+
+  const bool from_stdin = path == "-";
+  const int fd = from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Complain("no se puede abrir " + Name(path) + ": " + std::strerror(errno));
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (!from_stdin) close(fd);
+    return Complain(Name(path) + " es una carpeta, no un archivo");
+  }
+
+  // The UTF-8 form of every Windows-1252 byte, for text mode.
+  std::string utf8_of[256];
+  for (int b = 1; b < 256; ++b) AppendWindows1252AsUtf8(static_cast<unsigned char>(b), utf8_of[b]);
+
+  Decoder decoder(code);
+  const auto in = std::make_unique<char[]>(kBlock);
+  const auto symbols = std::make_unique<unsigned char[]>(kBlock);
+  std::string converted;
+  DecodeFault fault;
+  int status = 0;
+  for (;;) {
+    const ssize_t n = read(fd, in.get(), kBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status = Complain("no se puede leer " + Name(path) + ": " + std::strerror(errno));
+      break;
+    }
+    if (n == 0) {
+      if (!decoder.Finish(&err, &fault)) status = Complain("texto codificado no válido: " + err);
+      break;
+    }
+    std::size_t written = 0;
+    const bool ok = decoder.Feed(std::string_view(in.get(), static_cast<std::size_t>(n)), symbols.get(),
+                                 &written, &err, &fault);
+    // What was decoded before a fault is written too: the output stays a
+    // true beginning of the text, and memory stays one block.
+    std::string_view out(reinterpret_cast<const char*>(symbols.get()), written);
+    if (!bytes) {
+      converted.clear();
+      for (std::size_t i = 0; i < written; ++i) converted += utf8_of[symbols[i]];
+      out = converted;
+    }
+    std::string write_err;
+    if (!WriteText(out, stdout, &write_err)) {
+      status = Complain(write_err);
+      break;
+    }
+    if (!ok) {
+      status = Complain("texto codificado no válido: " + err);
+      break;
+    }
+  }
+  if (!from_stdin) close(fd);
+  if (status != 0) {
+    std::fflush(stdout);
+    return status;
+  }
+  return Finish();
+}
+
+}  // namespace tarnelo::cli

@@ -1,0 +1,24 @@
+// tarnelo-cli's modes beyond the plain encode: the tally of a text, a code
+// built from tallies or probabilities, encoding and decoding with a code
+// file. Each returns the exit status and prints its own messages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tarnelo::cli {
+
+// --tally: the counts of the text, one "SYMBOL COUNT" line a symbol.
+int RunTally(const std::string& path, bool bytes);
+
+// --source FILE...: the code of the weights, added across the files.
+int RunSource(const std::vector<std::string>& paths, int order, bool bytes, bool json);
+
+// --code CODE.json: the encoded text of the input with that code, alone,
+// so that the encoded texts of a corpus' pieces join into the whole's.
+int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes);
+
+// --decode --code CODE.json: the text back, streamed.
+int RunDecode(const std::string& code_path, const std::string& path, bool bytes);
+
+}  // namespace tarnelo::cli
