@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,11 +16,8 @@
 #include "command/decoder.h"
 #include "command/encode_request.h"
 #include "command/listings.h"
-#include "engine/workspace.h"
 
 namespace {
-
-using tarnelo::CodingFormValues;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 // The CLI's read block.
@@ -32,26 +30,21 @@ struct Corpus {
   tarnelo::CodeBook code;
 };
 
-// The prose, its encoded text with and without spaces, and its code; the
-// request is run again before each encode benchmark, as the workspace is
-// the encoder's input.
+// The prose, its encoded text with and without spaces, and its code.
 const Corpus& Prose(std::size_t bytes) {
   static std::map<std::size_t, Corpus> cache;
   auto it = cache.find(bytes);
   if (it != cache.end()) return it->second;
   Corpus c;
   c.text = tarnelo::bench::GenerateProse(bytes);
-  CodingFormValues form;
-  form.m_text = c.text;
-  tarnelo::RunEncodeRequest(form);
-  c.encoded = std::move(form.m_encodedText);
+  tarnelo::EncodeResult result;
+  std::string err;
+  if (!tarnelo::EncodeText(c.text, 2, &result, &err)) std::abort();
+  tarnelo::AppendEncodedText(result, c.encoded);
   c.bare.reserve(c.encoded.size());
   for (const char ch : c.encoded)
     if (ch != ' ') c.bare += ch;
-  const tarnelo::CodingWorkspace& w = tarnelo::Workspace();
-  c.code.order = w.Order;
-  for (int r = 0; r < tarnelo::kRows && w.StageSymbol[0][r] != 0; ++r)
-    c.code.entries.push_back({w.StageSymbol[0][r], w.CodeWord[r]});
+  c.code = tarnelo::CodeBookOf(result);
   return cache.emplace(bytes, std::move(c)).first->second;
 }
 
@@ -67,13 +60,13 @@ void Counters(benchmark::State& state, std::size_t input, std::size_t output) {
 // The encoded text streamed and thrown away: the encoder's part of the CLI.
 void Encode(benchmark::State& state, std::size_t bytes) {
   const Corpus& c = Prose(bytes);
-  CodingFormValues form;
-  form.m_text = c.text;
-  tarnelo::RunEncodeRequest(form, tarnelo::EncodedTextDelivery::kStream);
+  tarnelo::EncodeResult result;
+  std::string err;
+  if (!tarnelo::EncodeText(c.text, 2, &result, &err)) std::abort();
   std::size_t output = 0;
   for (auto _ : state) {
     output = 0;
-    tarnelo::StreamEncodedText([&](std::string_view piece) {
+    tarnelo::StreamEncodedText(result, [&](std::string_view piece) {
       benchmark::DoNotOptimize(piece.data());
       output += piece.size();
     });

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/workspace.h"
+#include "engine/limits.h"
 
 namespace tarnelo {
 
@@ -13,6 +13,14 @@ namespace {
 std::string Quoted(const std::string& word) { return "«" + word + "»"; }
 
 }  // namespace
+
+CodeBook CodeBookOf(const EncodeResult& result) {
+  CodeBook code;
+  code.order = result.order;
+  for (int r = 0; r < result.SymbolCount(); ++r)
+    code.entries.push_back({result.Symbols()[r].label, result.code_words[r]});
+  return code;
+}
 
 bool CheckCodeBook(const CodeBook& code, std::string* err) {
   if (code.order < kMinOrder || code.order > kMaxOrder) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "command/encode_result.h"
+
 namespace tarnelo {
 
 struct CodeBook {
@@ -17,6 +19,10 @@ struct CodeBook {
   std::int32_t order = 2;
   std::vector<Entry> entries;
 };
+
+// The code of an encode: its order and each symbol's word, in the order of
+// column 0.
+CodeBook CodeBookOf(const EncodeResult& result);
 
 // A code that decodes: order 2 to 10, every symbol a non-zero byte named
 // once, every word a non-empty run of digits below the order, and no word

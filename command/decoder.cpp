@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/workspace.h"
+#include "engine/limits.h"
 
 namespace tarnelo {
 

@@ -8,7 +8,6 @@
 
 #include "command/code_book.h"
 #include "command/decoder.h"
-#include "tests/code_book_support.h"
 #include "tests/test_support.h"
 
 namespace tarnelo {
@@ -122,8 +121,9 @@ TEST(Decode, InPiecesOfEverySize) {
   std::shuffle(text.begin(), text.end(), rng);
   for (int order : {2, 3, 10}) {
     SCOPED_TRACE(order);
-    const CodingFormValues form = testing::Encode(text, order);
-    const CodeBook code = testing::CodeFromWorkspace();
+    EncodeResult result;
+    const CodingFormValues form = testing::Encode(text, order, &result);
+    const CodeBook code = CodeBookOf(result);
     for (std::size_t piece : {1, 2, 7, 8, 9, 64, 100000}) {
       SCOPED_TRACE(piece);
       Decoder decoder(code);
@@ -157,8 +157,9 @@ TEST(Decode, FaultOffsetCountsEarlierPieces) {
 }
 
 TEST(Decode, OneSymbolCode) {
-  const CodingFormValues form = testing::Encode("zzzz", 2);
-  const CodeBook code = testing::CodeFromWorkspace();
+  EncodeResult result;
+  const CodingFormValues form = testing::Encode("zzzz", 2, &result);
+  const CodeBook code = CodeBookOf(result);
   std::string text, err;
   DecodeFault fault;
   ASSERT_TRUE(DecodeText(code, form.m_encodedText, &text, &err, &fault)) << err;

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "command/encode_request.h"
 #include "command/source.h"
-#include "command/source_request.h"
-#include "engine/workspace.h"
 
 namespace tarnelo {
 namespace {
@@ -26,20 +24,18 @@ Built Build(const std::string& text, int order) {
   std::string err;
   std::size_t line = 0;
   EXPECT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &err, &line)) << err;
-  CodingFormValues form;
-  form.m_order = order;
-  EXPECT_TRUE(RunSourceRequest(source, form, &err)) << err;
+  EncodeResult result;
+  EXPECT_TRUE(EncodeSource(source, order, &result, &err)) << err;
   Built b;
-  b.shown_average = form.m_averageLength;
-  const CodingWorkspace& w = Workspace();
+  b.shown_average = result.average_length;
   double total = 0;
   for (const Source::Entry& e : source.entries) total += static_cast<double>(e.weight);
-  for (int r = 0; r < kRows && w.StageSymbol[0][r] != 0; ++r) {
+  for (int r = 0; r < result.SymbolCount(); ++r) {
     if (!b.words.empty()) b.words += ", ";
-    b.words += std::string(1, static_cast<char>(w.StageSymbol[0][r])) + " " + w.CodeWord[r];
+    b.words += std::string(1, static_cast<char>(result.Symbols()[r].label)) + " " + result.code_words[r];
   }
   for (const Source::Entry& e : source.entries) {
-    const int length = static_cast<int>(std::strlen(w.CodeWord[w.RowOfSymbol[e.symbol]]));
+    const int length = static_cast<int>(result.code_words[result.row_of_symbol[e.symbol]].size());
     b.lengths.push_back(length);
     b.average += static_cast<double>(e.weight) / total * length;
   }
@@ -47,7 +43,7 @@ Built Build(const std::string& text, int order) {
     const double d = b.lengths[i] - b.average;
     b.variance += static_cast<double>(source.entries[i].weight) / total * d * d;
   }
-  EXPECT_TRUE(form.m_encodedText.empty());
+  EXPECT_TRUE(result.text.empty());
   return b;
 }
 
@@ -102,13 +98,12 @@ TEST(ClassicExercises, CountsProbabilitiesAndFractionsAgree) {
   EXPECT_EQ(Build("a 2/5\nb 1/5\nc 0.2\nd 1/10\ne 0.1\n", 2).words, counts.words);
 }
 
-TEST(SourceRequest, RefusesAnOrderOutOfRange) {
+TEST(EncodeSource, RefusesAnOrderOutOfRange) {
   Source source{{{'a', 1}}, false};
-  CodingFormValues form;
-  form.m_order = 11;
+  EncodeResult result;
   std::string err;
-  EXPECT_FALSE(RunSourceRequest(source, form, &err));
-  EXPECT_NE(err.find("orden no válido"), std::string::npos);
+  EXPECT_FALSE(EncodeSource(source, 11, &result, &err));
+  EXPECT_NE(err.find("orden del código"), std::string::npos);
 }
 
 }  // namespace
