@@ -65,12 +65,13 @@ if baseline:
                   [cli, "--threads", "1", prose], [baseline, prose], "ratio", 1))
 if os.environ["OCTAVE"] == "1":
     ten = f"{tmp}/ten.txt"
+    # huffmanenco takes symbols as indices 1..N into the dictionary.
     script = (
-        "pkg load communications; f = fopen(argv(){1}); t = fread(f, Inf, 'uint8')'; fclose(f);"
-        "s = unique(t); p = histc(t, s) / numel(t); d = huffmandict(s, p);"
-        "e = huffmanenco(t, d); printf('%d\\n', numel(e));")
+        f"pkg load communications; f = fopen('{ten}'); t = fread(f, Inf, 'uint8')'; fclose(f);"
+        "[s, ~, k] = unique(t); p = accumarray(k(:), 1)' / numel(t);"
+        "d = huffmandict(1:numel(s), p); e = huffmanenco(k(:)', d); printf('%d\\n', numel(e));")
     pairs.append(("10 MB, Octave huffmandict + huffmanenco, against tarnelo-cli", "at least 1000",
-                  ["octave-cli", "--no-gui", "-q", "--eval", script, ten], [cli, "--bytes", ten],
+                  ["octave-cli", "--no-gui", "-q", "--eval", script], [cli, "--bytes", ten],
                   "ratio", 1))
 
 times = [([], []) for _ in pairs]

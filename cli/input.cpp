@@ -29,8 +29,6 @@ constexpr std::size_t kPiece = std::size_t{256} << 10;
 // Bytes read past a piece's end: the next piece's first character start
 // lies within 4, and a character that starts before it within 3 more.
 constexpr std::size_t kOverlap = 8;
-// The first read from a pipe or a terminal.
-constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
 
 std::string NulMessage(std::size_t at) {
   return "byte NUL en el byte " + std::to_string(at) + ": un texto no puede contener el carácter 0";
@@ -100,9 +98,9 @@ bool CheckAndConvert(std::string& text, bool bytes, std::string* err) {
   return true;
 }
 
-// Reads to the end: a regular file into a buffer of its size (the text is
-// held once), anything else in blocks that double as it goes on.
-bool ReadStream(int fd, const std::string& name, std::size_t expected, std::string& text, std::string* err) {
+// A regular file read to its end into a buffer of its size (larger only
+// if it grows meanwhile), so the text is held once.
+bool ReadFile(int fd, const std::string& name, std::size_t expected, std::string& text, std::string* err) {
   std::size_t size = 0;
   ResizeForOverwrite(text, expected + 1);
   for (;;) {
@@ -117,6 +115,69 @@ bool ReadStream(int fd, const std::string& name, std::size_t expected, std::stri
     size += static_cast<std::size_t>(n);
   }
   text.resize(size);
+  return true;
+}
+
+// A block of a stream's bytes in pages of its own, given back to the system
+// as soon as it is copied out.
+class StreamBlock {
+ public:
+  static constexpr std::size_t kBytes = std::size_t{4} << 20;
+  StreamBlock() {
+    void* p = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    m_data = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+  }
+  ~StreamBlock() { Release(); }
+  StreamBlock(StreamBlock&& other) noexcept : m_data(other.m_data), m_size(other.m_size) { other.m_data = nullptr; }
+  StreamBlock(const StreamBlock&) = delete;
+  StreamBlock& operator=(const StreamBlock&) = delete;
+
+  char* data() const { return m_data; }
+  std::size_t& size() { return m_size; }
+  void Release() {
+    if (m_data != nullptr) munmap(m_data, kBytes);
+    m_data = nullptr;
+  }
+
+ private:
+  char* m_data;
+  std::size_t m_size = 0;
+};
+
+// Anything but a regular file (a pipe, a terminal): read in large blocks,
+// then gathered into `text` with one reservation, each block freed once
+// copied. A string grown by doubling would hold the text one and a half
+// times at its peak, zero-filled.
+bool ReadStream(int fd, const std::string& name, std::string& text, std::string* err) {
+  std::vector<StreamBlock> blocks;
+  std::size_t total = 0;
+  for (bool done = false; !done;) {
+    StreamBlock& block = blocks.emplace_back();
+    if (block.data() == nullptr) {
+      *err = "no se puede leer " + name + ": " + std::strerror(ENOMEM);
+      return false;
+    }
+    while (block.size() < StreamBlock::kBytes) {
+      const ssize_t n = read(fd, block.data() + block.size(), StreamBlock::kBytes - block.size());
+      if (n == 0) {
+        done = true;
+        break;
+      }
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        *err = "no se puede leer " + name + ": " + std::strerror(errno);
+        return false;
+      }
+      block.size() += static_cast<std::size_t>(n);
+    }
+    total += block.size();
+  }
+  text.clear();
+  text.reserve(total);
+  for (StreamBlock& block : blocks) {
+    text.append(block.data(), block.size());
+    block.Release();
+  }
   return true;
 }
 
@@ -317,10 +378,11 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
     // A file that grew or shrank while it was read is read again in one pass.
     if (!changed) return false;
   }
-  const std::size_t expected = position >= 0 && info.st_size > position
-                                   ? static_cast<std::size_t>(info.st_size - position)
-                                   : kFirstBlock;
-  if (!ReadStream(fd.get(), name, expected, symbols, err)) return false;
+  const bool read = position >= 0
+                        ? ReadFile(fd.get(), name, static_cast<std::size_t>(std::max<off_t>(info.st_size - position, 0)),
+                                   symbols, err)
+                        : ReadStream(fd.get(), name, symbols, err);
+  if (!read) return false;
   return CheckAndConvert(symbols, bytes, err);
 }
 
