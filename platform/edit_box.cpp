@@ -93,6 +93,20 @@ LineMetrics MeasureLines(const wxTextCtrl* box) {
       metrics.line_width -= natural;
     }
   }
+  // A word wider than the box is laid out as the box lays it out, at the
+  // box's own width (without the pixel spared above).
+  const double wrap_width = metrics.line_width + 1.0;
+  metrics.last_line_of_word = [widget, wrap_width](std::string_view word) {
+    PangoLayout* layout = gtk_widget_create_pango_layout(widget, nullptr);
+    pango_layout_set_text(layout, word.data(), static_cast<int>(word.size()));
+    pango_layout_set_width(layout, static_cast<int>(wrap_width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    PangoLayoutLine* last = pango_layout_get_line_readonly(layout, pango_layout_get_line_count(layout) - 1);
+    PangoRectangle logical;
+    pango_layout_line_get_extents(last, nullptr, &logical);
+    g_object_unref(layout);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+  };
   return metrics;
 }
 
@@ -109,12 +123,20 @@ void OnBoxText(wxCommandEvent& event) {
 }
 
 void OnBoxKey(wxKeyEvent& event) {
-  event.Skip();
-  EditBoxState* state = StateOf(static_cast<wxTextCtrl*>(event.GetEventObject()));
+  auto* box = static_cast<wxTextCtrl*>(event.GetEventObject());
+  EditBoxState* state = StateOf(box);
   if (state != nullptr && state->step_ends_on_key) {
     state->in_run = false;
     state->step_ends_on_key = false;
   }
+  // Tab moves the focus out of a multi-line box and Ctrl+Tab types a tab in
+  // it, as in a Windows edit box; GTK would move the focus on both.
+  if (event.GetKeyCode() == WXK_TAB && event.GetModifiers() == wxMOD_CONTROL && box->IsMultiLine() &&
+      box->IsEditable()) {
+    box->WriteText(wxS("\t"));
+    return;
+  }
+  event.Skip();
 }
 
 // Makes what follows one step, undone as a whole.

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tarnelo {
 
@@ -16,9 +18,15 @@ struct LineMetrics {
   std::array<double, 128> ascii_width{};
   double other_width = 0.0;
   double line_width = 0.0;  // the text area's width in pixels
+  // For a word wider than the line, which the box breaks between characters:
+  // the width of the last of its lines. Kerning moves those breaks, so the
+  // box's own measure is better than the sum of widths above, which serves
+  // when this is not set.
+  std::function<double(std::string_view word)> last_line_of_word;
 };
 
-// Replaces with '\n' each space at which `metrics` wraps the text. Returns
+// Replaces with '\n' each space at which `metrics` wraps the text, by word
+// and, for a word wider than the line, by character. Returns
 // false, changing nothing, when the text already holds a line feed (its
 // own breaks could not be told from ours) or no width is known.
 bool InsertSoftBreaks(std::string& utf8, const LineMetrics& metrics);

@@ -9,11 +9,45 @@
 #include "tests/gui/gui_fixture.h"
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
+#include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
 
 namespace tarnelo::testing {
 namespace {
+
+GtkTextView* TextViewOf(wxTextCtrl* box) {
+  GtkWidget* scrolled = static_cast<GtkWidget*>(box->GetHandle());
+  return GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(scrolled)));
+}
+
+// Character offsets at which the box's display lines start, as GTK lays
+// them out.
+std::vector<int> DisplayLineStarts(wxTextCtrl* box) {
+  GtkTextView* view = TextViewOf(box);
+  GtkTextIter at;
+  gtk_text_buffer_get_start_iter(gtk_text_view_get_buffer(view), &at);
+  std::vector<int> starts{gtk_text_iter_get_offset(&at)};
+  while (gtk_text_view_forward_display_line(view, &at) && !gtk_text_iter_is_end(&at))
+    starts.push_back(gtk_text_iter_get_offset(&at));
+  return starts;
+}
+
+// Where character `offset` is drawn, in the box's buffer coordinates.
+GdkRectangle CharacterPlace(wxTextCtrl* box, int offset) {
+  GtkTextView* view = TextViewOf(box);
+  GtkTextIter at;
+  gtk_text_buffer_get_iter_at_offset(gtk_text_view_get_buffer(view), &at, offset);
+  GdkRectangle place;
+  gtk_text_view_get_iter_location(view, &at, &place);
+  return place;
+}
+
+int VisibleWidth(wxTextCtrl* box) {
+  GdkRectangle visible;
+  gtk_text_view_get_visible_rect(TextViewOf(box), &visible);
+  return visible.width;
+}
 
 class FormReach : public TarneloWindow {
  protected:
@@ -49,6 +83,102 @@ TEST_F(FormReach, AnUntitledDocumentIsSinTituloInTheTitleThePromptAndSaveAs) {
   ASSERT_EQ(Seen().size(), 2u);
   EXPECT_EQ(Seen()[1].message, "¿Desea guardar los cambios de Sin título?");
   EXPECT_EQ(BoxText(IDC_TEXT), "hola");
+}
+
+TEST_F(FormReach, AWordWiderThanTheBoxIsBrokenBetweenCharacters) {
+  for (int id : {IDC_TEXT, IDC_ENCODED, IDC_CODE_TABLE}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(gtk_text_view_get_wrap_mode(TextViewOf(Box(id))), GTK_WRAP_WORD_CHAR);
+  }
+  wxTextCtrl* box = Box(IDC_TEXT);
+  SetBox(IDC_TEXT, std::string(150, 'x') + std::string(100, 'y'));
+  Settle();
+  const GdkRectangle first = CharacterPlace(box, 0);
+  const GdkRectangle last = CharacterPlace(box, 249);
+  EXPECT_GT(last.y, first.y);
+  EXPECT_LE(last.x + last.width, VisibleWidth(box));
+  EXPECT_GE(DisplayLineStarts(box).size(), 2u);
+  // Words that fit are still not broken: the line ends at the space.
+  SetBox(IDC_TEXT, std::string(40, 'a') + " " + std::string(60, 'b') + " " + std::string(20, 'c'));
+  Settle();
+  for (const int start : DisplayLineStarts(box)) {
+    SCOPED_TRACE(start);
+    EXPECT_TRUE(start == 0 || start == 41 || start == 102 || (start > 102 && start < 122) ||
+                (start > 41 && start < 101));
+  }
+
+  // A long text without a space: every character on a line of its own.
+  SetBox(IDC_TEXT, std::string(100000, 'z'));
+  Settle();
+  const GdkRectangle end = CharacterPlace(box, 99999);
+  EXPECT_GT(end.y, 100 * CharacterPlace(box, 0).height);
+  EXPECT_LE(end.x + end.width, VisibleWidth(box));
+}
+
+// The encoded text is shown with display line breaks of our own, at
+// spaces where the box would wrap it. Each of our lines must fit the box (it
+// wraps none of them again), save where a code word wider than the box is
+// broken between characters by the box itself, and the line that word ends
+// on goes on; the lines are as full as the box's own (kerning makes ours a
+// little shorter at most).
+TEST_F(FormReach, DisplayLineBreaksFitTheBoxWhichBreaksAWordWiderThanItself) {
+  std::string encoded;
+  std::size_t long_word = 0;
+  for (int i = 0; i < 300; ++i) {
+    encoded += " ";
+    encoded += std::string(1 + i % 7, static_cast<char>('0' + i % 10));
+    if (i == 40) {
+      encoded += " ";
+      long_word = encoded.size();
+      encoded += std::string(300, '1');
+    }
+  }
+  const std::size_t long_word_end = long_word + 300;
+  wxTextCtrl* box = Box(IDC_ENCODED);
+  // GTK's own wrap of the unbroken text, set under the layer.
+  gtk_text_buffer_set_text(gtk_text_view_get_buffer(TextViewOf(box)), encoded.c_str(), -1);
+  Settle();
+  const std::vector<int> wrapped = DisplayLineStarts(box);
+  ASSERT_GT(wrapped.size(), 10u);
+
+  SetBoxText(box, encoded);
+  Settle();
+  EXPECT_EQ(GetBoxText(box), encoded);
+  const std::string shown = ToUtf8(box->GetValue());
+  ASSERT_EQ(shown.size(), encoded.size());
+  const std::vector<int> ours = DisplayLineStarts(box);
+  for (const int start : ours) {
+    SCOPED_TRACE(start);
+    const auto at = static_cast<std::size_t>(start);
+    const bool ours_to_break = at == 0 || shown[at - 1] == '\n';
+    const bool inside_long_word = at > long_word && at < long_word_end;
+    EXPECT_TRUE(ours_to_break || inside_long_word);
+  }
+  EXPECT_EQ(shown[long_word - 1], '\n');
+  EXPECT_EQ(shown[long_word_end], ' ');  // the line goes on after the word
+  EXPECT_GE(ours.size(), wrapped.size());
+  EXPECT_LE(ours.size(), wrapped.size() + 1);
+}
+
+TEST_F(FormReach, CtrlTabTypesATabInTheTextBoxAndTabStillMovesOn) {
+  Focus(IDC_TEXT);
+  TypeText("a");
+  PressKey(WXK_TAB, wxMOD_CONTROL);
+  TypeText("b");
+  EXPECT_EQ(BoxText(IDC_TEXT), "a\tb");
+  EXPECT_EQ(FocusedId(), IDC_TEXT);
+  ClickEncode();
+  EXPECT_EQ(View().m_text, "a\tb");
+  EXPECT_NE(BoxText(IDC_CODE_TABLE).find("` \t ` =>"), std::string::npos) << BoxText(IDC_CODE_TABLE);
+  // A read-only box takes no tab.
+  Focus(IDC_ENCODED);
+  const std::string encoded = BoxText(IDC_ENCODED);
+  PressKey(WXK_TAB, wxMOD_CONTROL);
+  EXPECT_EQ(BoxText(IDC_ENCODED), encoded);
+  Focus(IDC_TEXT);
+  PressKey(WXK_TAB);
+  EXPECT_EQ(FocusedId(), IDC_ENCODE);
+  EXPECT_EQ(BoxText(IDC_TEXT), "a\tb");
 }
 
 }  // namespace

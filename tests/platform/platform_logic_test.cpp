@@ -88,6 +88,17 @@ TEST(SoftBreaks, BreakWhereTheBoxWouldWrapAndComeOutAgain) {
   EXPECT_EQ(shown, original);
 }
 
+TEST(SoftBreaks, AWordWiderThanTheLineIsLeftToTheBoxToBreakByCharacter) {
+  // Lines of 10: " 1 01" | ten 2's | ten 2's | "22222 3 4". The box breaks
+  // the long word itself, and the line it ends on goes on with " 3 4".
+  const std::string original = " 1 01 " + std::string(25, '2') + " 3 4";
+  std::string shown = original;
+  ASSERT_TRUE(InsertSoftBreaks(shown, FixedMetrics(10.0)));
+  std::string expected = original;
+  expected[5] = '\n';
+  EXPECT_EQ(shown, expected);
+}
+
 TEST(SoftBreaks, LeaveTextsWithTheirOwnLineFeedsAlone) {
   std::string text = "a b\nc d";
   EXPECT_FALSE(InsertSoftBreaks(text, FixedMetrics(1.0)));
