@@ -18,9 +18,9 @@ struct EditBoxState : wxClientData {
   BoxKind kind = BoxKind::kPlain;
   bool has_soft_breaks = false;  // the shown text holds our line breaks
   // Undo, as a Windows edit box does it: one step, and undoing it again
-  // redoes it. A step is a run of typing, a cut or a paste.
+  // redoes it. A step is a run of typing, a cut or a paste. The text is
+  // taken once, as the step's first change begins, not at every key.
   std::optional<wxString> undo_text;
-  wxString last_text;   // the text before the change being notified
   bool in_run = false;  // the next change continues the current step
   // A cut or a paste is a step of its own, however many changes GTK makes
   // of it; the next key starts a new one.
@@ -110,16 +110,41 @@ LineMetrics MeasureLines(const wxTextCtrl* box) {
   return metrics;
 }
 
-void OnBoxText(wxCommandEvent& event) {
-  event.Skip();
-  auto* box = static_cast<wxTextCtrl*>(event.GetEventObject());
+// A change is about to be made to the box's text: the first of a step
+// keeps the text as it still is.
+void BeforeChange(wxTextCtrl* box) {
   EditBoxState* state = StateOf(box);
-  if (state == nullptr || state->setting || state->kind != BoxKind::kPlain) return;
-  if (!state->in_run) {
-    state->undo_text = state->last_text;
-    state->in_run = true;
+  if (state == nullptr || state->setting || state->kind != BoxKind::kPlain || state->in_run)
+    return;
+  state->undo_text = box->GetValue();
+  state->in_run = true;
+}
+
+// GTK asks these before it changes a multi-line box's buffer or a
+// single-line box's entry.
+void OnBufferInsert(GtkTextBuffer*, GtkTextIter*, gchar*, gint, gpointer box) {
+  BeforeChange(static_cast<wxTextCtrl*>(box));
+}
+void OnBufferDelete(GtkTextBuffer*, GtkTextIter*, GtkTextIter*, gpointer box) {
+  BeforeChange(static_cast<wxTextCtrl*>(box));
+}
+void OnEntryInsert(GtkEditable*, gchar*, gint, gpointer, gpointer box) {
+  BeforeChange(static_cast<wxTextCtrl*>(box));
+}
+void OnEntryDelete(GtkEditable*, gint, gint, gpointer box) {
+  BeforeChange(static_cast<wxTextCtrl*>(box));
+}
+
+void WatchChanges(wxTextCtrl* box) {
+  if (GtkTextView* view = TextViewOf(box)) {
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    g_signal_connect(buffer, "insert-text", G_CALLBACK(OnBufferInsert), box);
+    g_signal_connect(buffer, "delete-range", G_CALLBACK(OnBufferDelete), box);
+  } else if (auto* entry = static_cast<GtkWidget*>(box->GetHandle());
+             entry != nullptr && GTK_IS_EDITABLE(entry)) {
+    g_signal_connect(entry, "insert-text", G_CALLBACK(OnEntryInsert), box);
+    g_signal_connect(entry, "delete-text", G_CALLBACK(OnEntryDelete), box);
   }
-  state->last_text = box->GetValue();
 }
 
 void OnBoxKey(wxKeyEvent& event) {
@@ -139,13 +164,12 @@ void OnBoxKey(wxKeyEvent& event) {
   event.Skip();
 }
 
-// Makes what follows one step, undone as a whole.
+// Makes the changes that follow one step, undone as a whole; a paste of
+// nothing makes none.
 void BeginOwnStep(wxTextCtrl* box) {
   EditBoxState* state = StateOf(box);
   if (state == nullptr) return;
-  state->undo_text = box->GetValue();
-  state->last_text = *state->undo_text;
-  state->in_run = true;
+  state->in_run = false;
   state->step_ends_on_key = true;
 }
 
@@ -161,9 +185,8 @@ void AttachEditBox(wxTextCtrl* box, BoxKind kind) {
   EditBoxState* state = StateOf(box);
   if (state == nullptr) {
     state = new EditBoxState;
-    state->last_text = box->GetValue();
     box->SetClientObject(state);
-    box->Bind(wxEVT_TEXT, &OnBoxText);
+    WatchChanges(box);
     box->Bind(wxEVT_KILL_FOCUS, &OnBoxKillFocus);
     box->Bind(wxEVT_KEY_DOWN, &OnBoxKey);
   } else if (state->kind == kind) {
@@ -194,7 +217,6 @@ void SetBoxText(wxTextCtrl* box, std::string_view utf8) {
   if (state != nullptr) {
     state->setting = false;
     state->undo_text.reset();
-    state->last_text = value;
     state->in_run = false;
   }
 }
@@ -222,11 +244,11 @@ bool CanCopy(const wxTextCtrl* box) {
   return box != nullptr && box->CanCopy();
 }
 
+// Asking the clipboard what it holds would wait for its owner, in a loop
+// of its own, from inside a menu's update: any editable box takes a paste,
+// and pasting nothing changes nothing.
 bool CanPaste(const wxTextCtrl* box) {
-  if (box == nullptr || !box->IsEditable()) return false;
-  wxClipboardLocker lock;
-  return !!lock && (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
-                    wxTheClipboard->IsSupported(wxDF_TEXT));
+  return box != nullptr && box->IsEditable();
 }
 
 void Undo(wxTextCtrl* box) {
@@ -240,7 +262,6 @@ void Undo(wxTextCtrl* box) {
   state->setting = false;
   box->SetInsertionPointEnd();
   state->undo_text = current;
-  state->last_text = previous;
   state->in_run = false;
 }
 

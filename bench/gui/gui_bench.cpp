@@ -5,12 +5,15 @@
 //
 //   tarnelo_gui_bench [LENGTH...]        (default: 1000 100000)
 //   tarnelo_gui_bench --screenshot FILE
+//   tarnelo_gui_bench --typing LENGTH    (time per character typed at the
+//                                         end of a text of LENGTH characters)
 //
 // The window's text limit (app/text_limit.h) is measured with
 //   tarnelo_gui_bench 1000000 2000000
 //
 // With --screenshot it instead encodes a short Spanish text at order 2 and
 // saves the window as a PNG.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+
+#include <gtk/gtk.h>
 
 #include "app/resource.h"
 #include "app/tarnelo.h"
@@ -172,6 +177,32 @@ void Measure(std::size_t length) {
               Ms(meter.Longest()));
 }
 
+// Characters typed one at a time at the end of the text box, each as a key
+// of the keyboard reaches the text view (its insert-at-cursor action), so the
+// box's and the form's change handlers run as they do for a key.
+void MeasureTyping(std::size_t length) {
+  wxTextCtrl* box = Box(IDC_TEXT);
+  SetBoxText(box, testing::LongSpanishText(length));
+  box->SetFocus();
+  box->SetInsertionPointEnd();
+  PumpFor(1000);
+  GtkWidget* scrolled = static_cast<GtkWidget*>(box->GetHandle());
+  GtkWidget* view = gtk_bin_get_child(GTK_BIN(scrolled));
+  std::vector<double> per_key;
+  for (int i = 0; i < 41; ++i) {
+    const auto start = Clock::now();
+    g_signal_emit_by_name(view, "insert-at-cursor", "a");
+    per_key.push_back(Ms(Clock::now() - start));
+    PumpFor(5);
+  }
+  const double first = per_key.front();
+  per_key.erase(per_key.begin());
+  std::sort(per_key.begin(), per_key.end());
+  std::printf("%7zu characters: the first character typed %.2f ms, the next 40 a median of "
+              "%.3f ms each (longest %.3f ms)\n",
+              length, first, per_key[per_key.size() / 2], per_key.back());
+}
+
 bool Screenshot(const std::string& path) {
   SetBoxText(Box(IDC_TEXT), "En un lugar de la Mancha, de cuyo nombre no quiero acordarme,\n"
                             "no ha mucho tiempo que vivía un hidalgo.");
@@ -199,8 +230,11 @@ bool Screenshot(const std::string& path) {
 int main(int argc, char** argv) {
   std::string screenshot;
   std::vector<std::size_t> lengths;
+  std::size_t typing = 0;
   if (argc == 3 && std::string(argv[1]) == "--screenshot") {
     screenshot = argv[2];
+  } else if (argc == 3 && std::string(argv[1]) == "--typing") {
+    typing = std::strtoul(argv[2], nullptr, 10);
   } else {
     for (int i = 1; i < argc; ++i) lengths.push_back(std::strtoul(argv[i], nullptr, 10));
   }
@@ -228,6 +262,8 @@ int main(int argc, char** argv) {
     tarnelo::PumpFor(500);
     if (!screenshot.empty()) {
       status = tarnelo::Screenshot(screenshot) ? 0 : 1;
+    } else if (typing > 0) {
+      tarnelo::MeasureTyping(typing);
     } else {
       tarnelo::WatchClicks(app.GetMainWnd());
       for (std::size_t length : lengths) tarnelo::Measure(length);

@@ -1,5 +1,6 @@
 // The coding form: its start, the encode command and its refusals, the
 // boxes' order and the edit commands.
+#include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 
 #include "tests/gui/gui_fixture.h"
@@ -261,6 +262,22 @@ TEST_F(CodingForm, EditCommandsAreEnabledWhenTheyApply) {
   EXPECT_FALSE(Frame().IsCommandEnabled(kIdEditCut));
   Box(IDC_TEXT)->SetSelection(0, 4);
   EXPECT_TRUE(Frame().IsCommandEnabled(kIdEditCut));
+}
+
+TEST_F(CodingForm, PasteIsOfferedWithoutAskingTheClipboardAndPastingNothingChangesNothing) {
+  // What an earlier copy left there goes.
+  gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  Settle();
+  Focus(IDC_TEXT);
+  TypeText("ab");
+  EXPECT_TRUE(Frame().IsCommandEnabled(kIdEditPaste));
+  ChooseCommand(kIdEditPaste);
+  EXPECT_EQ(BoxText(IDC_TEXT), "ab");
+  // The typing is still the step to undo, and to redo.
+  PressKey('Z', wxMOD_CONTROL);
+  EXPECT_EQ(BoxText(IDC_TEXT), "");
+  PressKey('Z', wxMOD_CONTROL);
+  EXPECT_EQ(BoxText(IDC_TEXT), "ab");
 }
 
 }  // namespace
