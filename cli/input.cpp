@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/parallel.h"
@@ -85,16 +84,18 @@ bool CheckAndConvert(std::string& text, bool bytes, std::string* err) {
     return true;
   }
   auto* data = reinterpret_cast<unsigned char*>(text.data());
-  const Utf8PieceResult result = ConvertUtf8Piece(data, text.size(), text.size(), data);
-  if (result.first_nul != kNoNul) {
-    *err = NulMessage(result.first_nul);
+  Utf8Piece piece;
+  ConversionError where;
+  const bool converted = ConvertUtf8Piece(data, text.size(), text.size(), data, &piece, &where);
+  if (piece.first_nul != kNoNul) {
+    *err = NulMessage(piece.first_nul);
     return false;
   }
-  if (result.error) {
-    *err = DescribeConversionError(*result.error);
+  if (!converted) {
+    *err = DescribeConversionError(where);
     return false;
   }
-  text.resize(result.written);
+  text.resize(piece.written);
   return true;
 }
 
@@ -187,7 +188,8 @@ struct Piece {
   std::size_t next = 0;     // the next piece's first character
   std::size_t symbols = 0;  // characters starting in [start, next): its output, if it converts
   std::size_t first_nul = kNoNul;
-  std::optional<ConversionError> error;
+  bool converted = true;
+  ConversionError fault;  // when not converted
   int read_errno = 0;
 };
 
@@ -257,12 +259,12 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
       short_read = true;
       return;
     }
-    const Utf8PieceResult result = ConvertUtf8Piece(bytes, piece.next - piece.start, want, out + offset[i]);
+    Utf8Piece result;
+    piece.converted = ConvertUtf8Piece(bytes, piece.next - piece.start, want, out + offset[i], &result, &piece.fault);
     if (result.first_nul != kNoNul) piece.first_nul = piece.start + result.first_nul;
-    if (result.error) {
-      piece.error = result.error;
-      piece.error->byte_offset += piece.start;
-      piece.error->char_position += offset[i];
+    if (!piece.converted) {
+      piece.fault.byte_offset += piece.start;
+      piece.fault.char_position += offset[i];
     } else if (result.written != piece.symbols) {
       short_read = true;  // the file changed between the passes
     }
@@ -280,8 +282,8 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
     }
   }
   for (const Piece& piece : pieces) {
-    if (piece.error) {
-      *err = DescribeConversionError(*piece.error);
+    if (!piece.converted) {
+      *err = DescribeConversionError(piece.fault);
       return false;
     }
   }

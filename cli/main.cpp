@@ -43,9 +43,9 @@ bool ParseOrder(const std::string& text, std::int32_t& order) {
 }
 
 // The engine takes texts of up to INT32_MAX characters.
-bool CheckLength(const std::string& text, std::string& error) {
+bool CheckLength(const std::string& text, std::string* err) {
   if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
-    error = "texto demasiado largo: " + std::to_string(text.size()) +
+    *err = "texto demasiado largo: " + std::to_string(text.size()) +
             " caracteres (como mucho " + std::to_string(INT32_MAX) + ")";
     return false;
   }
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
 
   std::string text;
   std::string error;
-  if (!tarnelo::ReadSymbols(path, bytes, text, &error) || !CheckLength(text, error)) {
+  if (!tarnelo::ReadSymbols(path, bytes, text, &error) || !CheckLength(text, &error)) {
     Complain(error);
     return kExitBadInput;
   }

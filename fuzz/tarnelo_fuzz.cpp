@@ -517,6 +517,16 @@ const char* KindName(ConversionError::Kind kind) {
   return kind == ConversionError::Kind::kInvalidUtf8 ? "invalid UTF-8" : "no Windows-1252 form";
 }
 
+// The whole-text conversion's outcome as the fault it reports, or none; a
+// refusal must come with the message that describes that fault.
+std::optional<ConversionError> Convert(std::string& text) {
+  ConversionError where;
+  std::string err;
+  if (tarnelo::Utf8ToWindows1252InPlace(text, &where, &err)) return std::nullopt;
+  REQUIRE(err == tarnelo::DescribeConversionError(where), "the message is not the fault's description");
+  return where;
+}
+
 // The text converted piece by piece, as tarnelo-cli does on several threads:
 // pieces of `step` bytes, each from its first character start; the first 0
 // of any piece and the first piece's fault are the whole's.
@@ -533,12 +543,14 @@ PiecewiseResult ConvertInPieces(const std::string& source, std::size_t step) {
     const std::size_t next =
         tarnelo::NextCharacterStart(bytes, std::min(source.size(), start + step), source.size());
     std::string out(next - start, '\0');
-    const tarnelo::Utf8PieceResult piece = tarnelo::ConvertUtf8Piece(
-        bytes + start, next - start, source.size() - start, reinterpret_cast<unsigned char*>(out.data()));
+    tarnelo::Utf8Piece piece;
+    ConversionError where;
+    const bool piece_converts = tarnelo::ConvertUtf8Piece(bytes + start, next - start, source.size() - start,
+                                                          reinterpret_cast<unsigned char*>(out.data()), &piece, &where);
     if (piece.first_nul != tarnelo::kNoNul && result.first_nul == tarnelo::kNoNul)
       result.first_nul = start + piece.first_nul;
-    if (!result.error && piece.error) {
-      result.error = piece.error;
+    if (!result.error && !piece_converts) {
+      result.error = where;
       result.error->byte_offset += start;
       result.error->char_position += result.converted.size();
     }
@@ -577,7 +589,7 @@ void FuzzConversion(unsigned char selector, std::string_view input) {
   REQUIRE(tarnelo::IsValidUtf8(source) == well_formed, "IsValidUtf8 says %d", !well_formed);
 
   std::string text = source;
-  const std::optional<ConversionError> error = tarnelo::Utf8ToWindows1252InPlace(text);
+  const std::optional<ConversionError> error = Convert(text);
   if (!expected) {
     REQUIRE(!error, "refused (%s at byte %zu) a text that converts", error ? KindName(error->kind) : "",
             error ? error->byte_offset : 0);
@@ -622,7 +634,7 @@ void FuzzConversion(unsigned char selector, std::string_view input) {
   std::string utf8 = tarnelo::Windows1252ToUtf8(source);
   REQUIRE(utf8 == expected_utf8, "Windows1252ToUtf8 gives other bytes");
   REQUIRE(tarnelo::IsValidUtf8(utf8), "Windows1252ToUtf8 gives invalid UTF-8");
-  const std::optional<ConversionError> back = tarnelo::Utf8ToWindows1252InPlace(utf8);
+  const std::optional<ConversionError> back = Convert(utf8);
   REQUIRE(!back, "its own UTF-8 refused: %s at byte %zu", KindName(back->kind), back->byte_offset);
   REQUIRE(utf8 == source, "Windows-1252 to UTF-8 and back changes the bytes");
 
@@ -631,7 +643,7 @@ void FuzzConversion(unsigned char selector, std::string_view input) {
     std::string long_text = RepeatPast(source, kLongText);
     const std::size_t copies = long_text.size() / source.size();
     std::snprintf(g_context, sizeof g_context, "conversion, %zu copies of %zu bytes", copies, source.size());
-    const std::optional<ConversionError> long_error = tarnelo::Utf8ToWindows1252InPlace(long_text);
+    const std::optional<ConversionError> long_error = Convert(long_text);
     if (!error) {
       // A character cut at the end of one copy may join the next: only a
       // text that ends on a whole character repeats cleanly, as here.

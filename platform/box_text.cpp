@@ -10,9 +10,9 @@ BoxToFormResult BoxTextToForm(std::string_view box_utf8) {
   // Converted before the CR are added, so the error's position counts the
   // box's own characters.
   std::string text(box_utf8);
-  if (const auto error = Utf8ToWindows1252InPlace(text)) {
-    result.message = DescribeConversionError(*error);
-    result.char_index = error->char_position > 0 ? error->char_position - 1 : 0;
+  ConversionError where;
+  if (!Utf8ToWindows1252InPlace(text, &where, &result.message)) {
+    result.char_index = where.char_position > 0 ? where.char_position - 1 : 0;
     return result;
   }
   result.ok = true;

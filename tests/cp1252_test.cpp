@@ -1,10 +1,38 @@
 // UTF-8 to Windows-1252 and back, with the first bad character named.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "text/cp1252.h"
 
 namespace tarnelo {
 namespace {
+
+// The conversion's outcome as the fault it reports, or none; a refusal must
+// come with the message that describes that fault.
+std::optional<ConversionError> Convert(std::string& text) {
+  ConversionError where;
+  std::string err;
+  if (Utf8ToWindows1252InPlace(text, &where, &err)) return std::nullopt;
+  EXPECT_EQ(err, DescribeConversionError(where));
+  return where;
+}
+
+// One piece's outcome in the same form.
+struct PieceOutcome {
+  std::size_t written = 0;
+  std::size_t first_nul = kNoNul;
+  std::optional<ConversionError> error;
+};
+PieceOutcome ConvertPiece(const unsigned char* in, std::size_t end, std::size_t available, unsigned char* out) {
+  PieceOutcome outcome;
+  Utf8Piece piece;
+  ConversionError where;
+  if (!ConvertUtf8Piece(in, end, available, out, &piece, &where)) outcome.error = where;
+  outcome.written = piece.written;
+  outcome.first_nul = piece.first_nul;
+  return outcome;
+}
 
 TEST(Windows1252, ConvertsEveryCharacterOfTheCodePage) {
   struct Case {
@@ -21,7 +49,7 @@ TEST(Windows1252, ConvertsEveryCharacterOfTheCodePage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     std::string text = c.utf8;
-    EXPECT_FALSE(Utf8ToWindows1252InPlace(text).has_value());
+    EXPECT_FALSE(Convert(text).has_value());
     EXPECT_EQ(text, c.bytes);
     EXPECT_EQ(Windows1252ToUtf8(c.bytes), c.utf8);
   }
@@ -32,14 +60,14 @@ TEST(Windows1252, AllBytesRoundTrip) {
   for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
   std::string text = Windows1252ToUtf8(bytes);
   EXPECT_TRUE(IsValidUtf8(text));
-  ASSERT_FALSE(Utf8ToWindows1252InPlace(text).has_value());
+  ASSERT_FALSE(Convert(text).has_value());
   EXPECT_EQ(text, bytes);
 }
 
 TEST(Windows1252, LongTextsConvertAcrossChunks) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "ñ€a";
-  ASSERT_FALSE(Utf8ToWindows1252InPlace(text).has_value());
+  ASSERT_FALSE(Convert(text).has_value());
   ASSERT_EQ(text.size(), 300000u);
   EXPECT_EQ(text.substr(299997), "\xF1\x80" "a");
 }
@@ -60,7 +88,7 @@ TEST(Windows1252, NamesTheFirstCharacterWithoutAForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     std::string text = c.utf8;
-    const auto error = Utf8ToWindows1252InPlace(text);
+    const auto error = Convert(text);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->kind, ConversionError::Kind::kNoWindows1252Form);
     EXPECT_EQ(error->code_point, c.code_point);
@@ -90,7 +118,7 @@ TEST(Windows1252, RefusesInvalidUtf8AtItsOffset) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
     EXPECT_FALSE(IsValidUtf8(c.bytes));
     std::string text = c.bytes;
-    const auto error = Utf8ToWindows1252InPlace(text);
+    const auto error = Convert(text);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->kind, ConversionError::Kind::kInvalidUtf8);
     EXPECT_EQ(error->byte_offset, c.offset);
@@ -109,11 +137,11 @@ namespace {
 TEST(Windows1252, LongRunOfUndefinedCharacters) {
   std::string text;
   for (int i = 0; i < 200000; ++i) text += "\xC2\x81";
-  ASSERT_FALSE(Utf8ToWindows1252InPlace(text).has_value());
+  ASSERT_FALSE(Convert(text).has_value());
   EXPECT_EQ(text, std::string(200000, '\x81'));
   std::string mixed;
   for (int i = 0; i < 100000; ++i) mixed += "€\xC2\x9D";
-  ASSERT_FALSE(Utf8ToWindows1252InPlace(mixed).has_value());
+  ASSERT_FALSE(Convert(mixed).has_value());
   EXPECT_EQ(mixed.substr(0, 4), "\x80\x9D\x80\x9D");
 }
 
@@ -132,7 +160,7 @@ TEST(Windows1252, PiecesConvertAsTheWhole) {
   };
   for (const std::string& source : texts) {
     std::string whole = source;
-    const std::optional<ConversionError> expected = Utf8ToWindows1252InPlace(whole);
+    const std::optional<ConversionError> expected = Convert(whole);
     const std::size_t nul = source.find('\0');
     const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
     for (std::size_t step = 1; step <= source.size() + 1; ++step) {
@@ -143,7 +171,7 @@ TEST(Windows1252, PiecesConvertAsTheWhole) {
       for (std::size_t start = 0; start < source.size();) {
         const std::size_t next = NextCharacterStart(bytes, std::min(source.size(), start + step), source.size());
         std::string out(next - start + 1, '\0');
-        const Utf8PieceResult piece = ConvertUtf8Piece(bytes + start, next - start, source.size() - start,
+        const PieceOutcome piece = ConvertPiece(bytes + start, next - start, source.size() - start,
                                                        reinterpret_cast<unsigned char*>(out.data()));
         if (first_nul == kNoNul && piece.first_nul != kNoNul) first_nul = start + piece.first_nul;
         if (!error && piece.error) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -173,9 +174,10 @@ std::size_t NextCharacterStart(const unsigned char* text, std::size_t at, std::s
   return at;
 }
 
-Utf8PieceResult ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t available,
-                                 unsigned char* out) {
-  Utf8PieceResult result;
+bool ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t available, unsigned char* out,
+                      Utf8Piece* piece, ConversionError* where) {
+  Utf8Piece result;
+  bool converted = true;
   std::size_t read = 0;
   std::size_t written = 0;
   const auto note_nul = [&](std::size_t at) {
@@ -230,12 +232,12 @@ Utf8PieceResult ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::
     const int n = DecodeUtf8(in + read, available - read, cp);
     const int byte = n == 0 ? -1 : Windows1252ByteOf(cp);
     if (byte < 0) {
+      converted = false;
       if (n == 0)
-        result.error = ConversionError{ConversionError::Kind::kInvalidUtf8, read, written + 1, 0, {}};
+        *where = ConversionError{ConversionError::Kind::kInvalidUtf8, read, written + 1, 0, {}};
       else
-        result.error = ConversionError{ConversionError::Kind::kNoWindows1252Form, read, written + 1, cp,
-                                       std::string(reinterpret_cast<const char*>(in + read),
-                                                   static_cast<std::size_t>(n))};
+        *where = ConversionError{ConversionError::Kind::kNoWindows1252Form, read, written + 1, cp,
+                                 std::string(reinterpret_cast<const char*>(in + read), static_cast<std::size_t>(n))};
       // The piece's first 0 is still wanted: a 0 anywhere outranks the
       // conversion fault.
       if (result.first_nul == kNoNul) {
@@ -248,15 +250,21 @@ Utf8PieceResult ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::
     read += static_cast<std::size_t>(n);
   }
   result.written = written;
-  return result;
+  *piece = result;
+  return converted;
 }
 
-std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text) {
+bool Utf8ToWindows1252InPlace(std::string& text, ConversionError* where, std::string* err) {
   auto* data = reinterpret_cast<unsigned char*>(text.data());
-  const Utf8PieceResult result = ConvertUtf8Piece(data, text.size(), text.size(), data);
-  if (result.error) return result.error;
-  text.resize(result.written);
-  return std::nullopt;
+  Utf8Piece piece;
+  ConversionError fault;
+  if (!ConvertUtf8Piece(data, text.size(), text.size(), data, &piece, &fault)) {
+    *err = DescribeConversionError(fault);
+    if (where) *where = std::move(fault);
+    return false;
+  }
+  text.resize(piece.written);
+  return true;
 }
 
 std::string DescribeConversionError(const ConversionError& error) {

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tarnelo {
 
+// Where a conversion stopped, and why.
 struct ConversionError {
   enum class Kind {
     kInvalidUtf8,       // a byte sequence that is not UTF-8
@@ -23,27 +23,31 @@ struct ConversionError {
 
 // Converts UTF-8 to Windows-1252 in place (the result is never longer).
 // The five bytes the code page leaves undefined stand for U+0081, U+008D,
-// U+008F, U+0090 and U+009D, as on Windows. On failure the text is left in
-// an unspecified state and the first offending character is described.
-std::optional<ConversionError> Utf8ToWindows1252InPlace(std::string& text);
+// U+008F, U+0090 and U+009D, as on Windows. False at the first character
+// that cannot be converted: *err names it and where it is, in Spanish, and
+// *where (when given) describes it for a caller that selects it; the text is
+// then left in an unspecified state.
+[[nodiscard]] bool Utf8ToWindows1252InPlace(std::string& text, ConversionError* where, std::string* err);
 
 // The same conversion for one stretch of a longer text, so that pieces can
 // be converted apart (on several threads) and give what the whole would.
 // `in` starts at a character (NextCharacterStart); the characters that start
 // in in[0, end) are converted into `out`, the last of them read up to
 // in[available) (at least `end`; 3 bytes more unless the text ends first).
-// `out` may be `in`: the output never overtakes the input. Offsets and
-// positions in the result count from `in`.
+// `out` may be `in`: the output never overtakes the input. *piece says what
+// was written and where the first 0 is, whether or not the piece converts.
+// False at the first character that cannot be converted (converting stops
+// there), described in *where; offsets and positions count from `in`, so
+// the caller, which knows where the piece lies, makes the message with
+// DescribeConversionError.
 constexpr std::size_t kNoNul = static_cast<std::size_t>(-1);
-struct Utf8PieceResult {
+struct Utf8Piece {
   std::size_t written = 0;
   // The first 0 byte of in[0, end), found even past a conversion fault.
   std::size_t first_nul = kNoNul;
-  // The first character that cannot be converted; converting stops there.
-  std::optional<ConversionError> error;
 };
-Utf8PieceResult ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t available,
-                                 unsigned char* out);
+[[nodiscard]] bool ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t available,
+                                    unsigned char* out, Utf8Piece* piece, ConversionError* where);
 
 // Where the character that holds byte `at` of text[0, size) ends, for
 // cutting a text into pieces: `at` moved past at most 4 continuation bytes

@@ -126,10 +126,10 @@ void Measure(std::size_t length) {
   const std::string text = testing::LongSpanishText(length);
   CodingFormValues expected;
   expected.m_text = ToCrLf(text);
-  Utf8ToWindows1252InPlace(expected.m_text);
   EncodeResult result;
   std::string err;
-  if (!RunEncodeRequest(expected, &result, &err)) std::fprintf(stderr, "%s\n", err.c_str());
+  if (!Utf8ToWindows1252InPlace(expected.m_text, nullptr, &err) || !RunEncodeRequest(expected, &result, &err))
+    std::fprintf(stderr, "%s\n", err.c_str());
   const std::string encoded_box = FormTextToBox(expected.m_encodedText);
   const std::string table_box = FormTextToBox(expected.m_codeTable);
 

@@ -34,9 +34,9 @@ TEST_F(LongText, HundredThousandCharactersShowInEveryBoxAndCopyAsThemselves) {
   const std::string text = LongSpanishText(100000);
   CodingFormValues expected;
   expected.m_text = ToCrLf(text);
-  ASSERT_FALSE(Utf8ToWindows1252InPlace(expected.m_text).has_value());
-  EncodeResult result;
   std::string err;
+  ASSERT_TRUE(Utf8ToWindows1252InPlace(expected.m_text, nullptr, &err)) << err;
+  EncodeResult result;
   ASSERT_TRUE(RunEncodeRequest(expected, &result, &err)) << err;
   ASSERT_GT(expected.m_encodedText.size(), 400000u);
 
