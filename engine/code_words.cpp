@@ -1,7 +1,9 @@
 // Code word assignment: walks the reduction table from its last column back
 // to column 0, extending the merged node's word for each group member.
+#include <cassert>
 #include <cstring>
 
+#include "engine/invariants.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"
 
@@ -9,8 +11,13 @@ namespace tarnelo {
 
 namespace {
 
-// Row of column 0 for a node label; labels are always symbols of column 0.
-int RowOf(Symbol label) { return Workspace().RowOfSymbol[label]; }
+// Row of column 0 for a node label; labels are always symbols of column 0,
+// so the -1 of a byte that is not one never reaches CodeWord.
+int RowOf(Symbol label) {
+  const int row = Workspace().RowOfSymbol[label];
+  assert(row >= 0);
+  return row;
+}
 
 }  // namespace
 
@@ -47,6 +54,7 @@ void AssignCodeWords() {
       w.CodeWord[row][length[row]++] = digit++;
     }
   }
+  AssertCodeWords();
 }
 
 void SpreadGroupPrefix() {

@@ -1,6 +1,7 @@
 // Reduction table: Huffman's reduction in tabular form, one column a stage.
 #include <cstdint>
 
+#include "engine/invariants.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"
 
@@ -18,6 +19,7 @@ void PlanStages() {
     ++w.StageTotal;
   } while (w.SymbolCount - reduced > w.Order);
   w.FirstGroup = w.SymbolCount - reduced;
+  AssertPlanned();
 }
 
 void ReduceStages() {
@@ -53,6 +55,7 @@ void ReduceStages() {
       next_labels[t] = labels[r];
       next_weights[t] = weights[r];
     }
+    AssertReducedStage(s);
   }
 }
 

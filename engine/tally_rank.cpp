@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/parallel.h"
+#include "engine/invariants.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"
 
@@ -102,6 +103,7 @@ void RankSymbols() {
   std::fill(std::begin(w.Frequency), std::end(w.Frequency), 0.0f);
   for (int row = 0; row < kRows && w.StageCount[0][row] != 0; ++row)
     w.Frequency[row] = static_cast<float>(w.StageCount[0][row]);
+  AssertRanked();
 }
 
 }  // namespace tarnelo
