@@ -5,14 +5,12 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
+scripts/build.sh -DTARNELO_WERROR=ON
 jobs=$(nproc)
 xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARNELO_SANITIZE=ON -DTARNELO_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARNELO_SANITIZE=ON -DTARNELO_BENCH=OFF -DTARNELO_WERROR=ON
 cmake --build build-asan -j "$jobs"
 xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-if [ -x fuzz/run.sh ]; then
-  fuzz/run.sh 60
-fi
+fuzz/run.sh 60
