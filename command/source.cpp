@@ -69,8 +69,10 @@ bool ParseSymbol(std::string_view line, SymbolSyntax syntax, unsigned char* symb
   const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
   std::string character(line.substr(0, n));
   const std::string as_written = character;
-  if (const auto problem = Utf8ToWindows1252InPlace(character)) {
-    *err = "símbolo " + (problem->kind == ConversionError::Kind::kNoWindows1252Form
+  ConversionError problem;
+  std::string conversion_err;
+  if (!Utf8ToWindows1252InPlace(character, &problem, &conversion_err)) {
+    *err = "símbolo " + (problem.kind == ConversionError::Kind::kNoWindows1252Form
                              ? Quoted(as_written) + " sin forma en Windows-1252"
                              : std::string("que no es UTF-8 válido"));
     return false;
