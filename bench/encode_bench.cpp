@@ -18,6 +18,7 @@
 #include "command/encode_request.h"
 #include "command/encoder.h"
 #include "command/listings.h"
+#include "text/cp1252.h"
 
 namespace {
 
@@ -240,6 +241,25 @@ void EncoderTables(benchmark::State& state, std::size_t text_length) {
   }
 }
 
+// The window's and the CLI's conversion of a UTF-8 text to its symbols, in
+// place, on one thread: the prose's own UTF-8 (mostly ASCII, with the
+// Spanish letters and a few quotation marks). The copy it converts is made
+// outside the timing.
+void ConvertUtf8(benchmark::State& state, std::size_t text_bytes) {
+  const std::string utf8 = tarnelo::Windows1252ToUtf8(Prose(text_bytes));
+  std::string text;
+  std::string err;
+  for (auto _ : state) {
+    state.PauseTiming();
+    text = utf8;
+    state.ResumeTiming();
+    if (!tarnelo::Utf8ToWindows1252InPlace(text, nullptr, &err)) state.SkipWithError(err.c_str());
+    benchmark::DoNotOptimize(text.data());
+  }
+  if (text != Prose(text_bytes)) state.SkipWithError("the conversion differs from the prose");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8.size()));
+}
+
 void RegisterAll() {
   using benchmark::kMillisecond;
   for (const std::size_t mib : {1, 100}) {
@@ -262,6 +282,7 @@ void RegisterAll() {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Construction/prose_10000_chars/order:2", Construction, prose, 2)
       ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Utf8ToWindows1252/MiB:100", ConvertUtf8, 100 * kMiB)->Unit(kMillisecond);
   for (const std::size_t mib : {1, 10, 100}) {
     benchmark::RegisterBenchmark(("WholeRequest/MiB:" + std::to_string(mib)).c_str(), WholeRequest, mib * kMiB)
         ->Unit(kMillisecond);
