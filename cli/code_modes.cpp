@@ -92,7 +92,7 @@ int RunTally(const std::string& path, bool bytes) {
   return Finish();
 }
 
-int RunSource(const std::vector<std::string>& paths, int order, bool bytes, bool json) {
+int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool json) {
   Source merged;
   std::string err;
   for (const std::string& path : paths) {
@@ -110,7 +110,7 @@ int RunSource(const std::vector<std::string>& paths, int order, bool bytes, bool
     if (!AddSource(one, &merged, &err)) return Complain(err);
   }
   EncodeResult result;
-  if (!EncodeSource(merged, order, &result, &err)) return Complain(err);
+  if (!EncodeSource(merged, order, place, &result, &err)) return Complain(err);
   if (json)
     WriteJson(result, stdout);
   else

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/limits.h"
+
 namespace tarnelo::cli {
 
 // --tally: the counts of the text, one "SYMBOL COUNT" line a symbol.
 int RunTally(const std::string& path, bool bytes);
 
 // --source FILE...: the code of the weights, added across the files.
-int RunSource(const std::vector<std::string>& paths, int order, bool bytes, bool json);
+int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool json);
 
 // --code CODE.json: the encoded text of the input with that code, alone,
 // so that the encoded texts of a corpus' pieces join into the whole's.

@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
   app.add_option("FILE", path, "archivo de texto; sin él, o con -, la entrada estándar");
   bool tally = false;
   bool decode = false;
+  bool min_variance = false;
+  app.add_flag("--min-variance", min_variance,
+               "el código de mínima varianza: la misma longitud media, longitudes más parejas");
   std::vector<std::string> sources;
   std::string code_path;
   auto* tally_flag = app.add_flag("--tally", tally, "los recuentos del texto, una línea «SÍMBOLO RECUENTO» por símbolo");
@@ -131,7 +134,9 @@ int main(int argc, char** argv) {
 
   tarnelo::SetWorkerThreads(threads);
   if (tally) return tarnelo::cli::RunTally(path, bytes);
-  if (!sources.empty()) return tarnelo::cli::RunSource(sources, order, bytes, json);
+  const tarnelo::MergedNodePlace place =
+      min_variance ? tarnelo::MergedNodePlace::kAboveEqual : tarnelo::MergedNodePlace::kBelowEqual;
+  if (!sources.empty()) return tarnelo::cli::RunSource(sources, order, place, bytes, json);
   if (decode) return tarnelo::cli::RunDecode(code_path, path, bytes);
   if (!code_path.empty()) return tarnelo::cli::RunEncodeWithCode(code_path, path, bytes);
 
@@ -144,7 +149,7 @@ int main(int argc, char** argv) {
 
   // The text is handed over to the result: a big text is held once.
   tarnelo::EncodeResult result;
-  if (!tarnelo::EncodeText(std::move(text), order, &result, &error)) {
+  if (!tarnelo::EncodeText(std::move(text), order, place, &result, &error)) {
     Complain(error);
     return kExitUsage;
   }

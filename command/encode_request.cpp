@@ -16,6 +16,7 @@ namespace {
 // no step reads it after the tally.
 void TakeResult(CodingWorkspace& w, EncodeResult& result) {
   result.order = w.Order;
+  result.merged_place = w.MergedPlace;
   const int symbols = ColumnLengthOf(0);
   const int stages = symbols == 0 ? 0 : w.StageTotal;
   result.columns.assign(static_cast<std::size_t>(stages) + 1, {});
@@ -45,6 +46,11 @@ void TakeResult(CodingWorkspace& w, EncodeResult& result) {
 }  // namespace
 
 bool EncodeText(std::string text, std::int32_t order, EncodeResult* result, std::string* err) {
+  return EncodeText(std::move(text), order, MergedNodePlace::kBelowEqual, result, err);
+}
+
+bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place, EncodeResult* result,
+                std::string* err) {
   // Checked before anything changes, so a refused order leaves the
   // workspace and the result as the previous request left them.
   if (order < kMinOrder || order > kMaxOrder) {
@@ -57,6 +63,7 @@ bool EncodeText(std::string text, std::int32_t order, EncodeResult* result, std:
   // The text ends at its first 0 character.
   w.TextBuffer.resize(std::strlen(w.TextBuffer.c_str()));
   w.Order = order;
+  w.MergedPlace = place;
 
   TallySymbols();
   RankSymbols();
@@ -67,7 +74,8 @@ bool EncodeText(std::string text, std::int32_t order, EncodeResult* result, std:
   return true;
 }
 
-bool EncodeSource(const Source& source, std::int32_t order, EncodeResult* result, std::string* err) {
+bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace place, EncodeResult* result,
+                  std::string* err) {
   if (order < kMinOrder || order > kMaxOrder) {
     *err = "El orden del código debe ser un número entre 2 y 10.";
     return false;
@@ -82,6 +90,7 @@ bool EncodeSource(const Source& source, std::int32_t order, EncodeResult* result
   ResetWorkspace();
   CodingWorkspace& w = Workspace();
   w.Order = order;
+  w.MergedPlace = place;
   // The parser gives each symbol once, so the alphabet is what a tally of
   // a text with these counts, in this order of first appearance, leaves.
   int row = 0;
@@ -98,7 +107,12 @@ bool EncodeSource(const Source& source, std::int32_t order, EncodeResult* result
 }
 
 bool RunEncodeRequest(CodingFormValues& form, EncodeResult* result, std::string* err) {
-  if (!EncodeText(form.m_text, form.m_order, result, err)) return false;
+  return RunEncodeRequest(form, MergedNodePlace::kBelowEqual, result, err);
+}
+
+bool RunEncodeRequest(CodingFormValues& form, MergedNodePlace place, EncodeResult* result,
+                      std::string* err) {
+  if (!EncodeText(form.m_text, form.m_order, place, result, err)) return false;
   form.m_encodedText.clear();
   form.m_codeTable.clear();
   form.m_entropy = result->entropy;

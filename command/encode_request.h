@@ -29,18 +29,24 @@ struct CodingFormValues {
 // with a Spanish message in *err, and *result is left as it was.
 [[nodiscard]] bool EncodeText(std::string text, std::int32_t order, EncodeResult* result,
                               std::string* err);
+// The same, with the merged nodes placed as `place` says: kAboveEqual gives
+// the minimum-variance code.
+[[nodiscard]] bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place,
+                              EncodeResult* result, std::string* err);
 
 // Builds the code of a source given by its weights instead of a text: the
 // weights stand where the tally would leave a text's counts, and the result
 // has an empty text. Refuses an order outside 2 to 10, and weights that sum
 // past what the reduction table holds.
-[[nodiscard]] bool EncodeSource(const Source& source, std::int32_t order, EncodeResult* result,
-                                std::string* err);
+[[nodiscard]] bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace place,
+                                EncodeResult* result, std::string* err);
 
 // The form's request: checks m_order, then empties the three outputs,
 // encodes a copy of m_text and fills m_entropy, m_averageLength,
 // m_codeTable and m_encodedText from the result, which it leaves in
 // *result. A refused order changes neither the form nor *result.
 [[nodiscard]] bool RunEncodeRequest(CodingFormValues& form, EncodeResult* result, std::string* err);
+[[nodiscard]] bool RunEncodeRequest(CodingFormValues& form, MergedNodePlace place, EncodeResult* result,
+                                    std::string* err);
 
 }  // namespace tarnelo

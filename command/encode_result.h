@@ -37,7 +37,8 @@ struct ReductionColumn {
   // The stage that reduces this column merges its last `group_size` rows
   // (the lightest) into one node, labelled by the first of them, which is
   // row `merged_row` of the next column: below every node of equal or
-  // greater weight. The first stage's group makes the last column hold
+  // greater weight (for the minimum-variance code, below every node of
+  // greater weight and above those of equal weight). The first stage's group makes the last column hold
   // exactly `order` nodes (or one, for `order` or fewer symbols); every
   // later group is `order` nodes. The last column has 0 and -1.
   int group_size = 0;
@@ -49,6 +50,8 @@ struct ReductionColumn {
 struct EncodeResult {
   // The code's order (radix): its words use the digits '0' to '0' + order - 1.
   std::int32_t order = kMinOrder;
+  // Where each stage put its merged node among equal weights.
+  MergedNodePlace merged_place = MergedNodePlace::kBelowEqual;
 
   // The symbols coded, in order: the request's text up to its first 0
   // character, as bytes of Windows-1252 (or raw bytes for tarnelo-cli

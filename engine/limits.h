@@ -17,4 +17,10 @@ constexpr int kMaxOrder = 10;
 // A symbol is a non-zero 8-bit character, compared for equality only.
 using Symbol = unsigned char;
 
+// Where a stage puts its merged node among the nodes of equal weight in the
+// next column. Below them is the method's own rule; above them merges the
+// merged node again as late as possible, which gives, of all the codes of
+// minimum average length, one of minimum length variance.
+enum class MergedNodePlace { kBelowEqual, kAboveEqual };
+
 }  // namespace tarnelo

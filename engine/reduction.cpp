@@ -39,12 +39,14 @@ void ReduceStages() {
 
     // Rows 0 to top - 1 are already descending: the next column is them with
     // the merged node inserted after every node of equal or greater weight,
-    // which is where a stable selection by weight puts it.
+    // which is where a stable selection by weight puts it; or, for the
+    // minimum-variance code, after every node of greater weight only.
     Symbol* next_labels = w.StageSymbol[s + 1];
     std::int32_t* next_weights = w.StageCount[s + 1];
+    const bool above_equal = w.MergedPlace == MergedNodePlace::kAboveEqual;
     int t = 0;
     int r = 0;
-    for (; r < top && weights[r] >= merged; ++r, ++t) {
+    for (; r < top && (weights[r] > merged || (weights[r] == merged && !above_equal)); ++r, ++t) {
       next_labels[t] = labels[r];
       next_weights[t] = weights[r];
     }

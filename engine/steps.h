@@ -20,7 +20,8 @@ void PlanStages();
 
 // Builds columns 1 to StageTotal. Each stage merges the GroupSize lightest
 // nodes of its column into one node, labelled by its leader, which goes below
-// the nodes of equal weight in the next column. The weights of a column stay
+// the nodes of equal weight in the next column (above them when MergedPlace
+// is kAboveEqual). The weights of a column stay
 // as they were, so every column of the finished table is in descending order.
 void ReduceStages();
 

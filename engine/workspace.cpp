@@ -19,6 +19,7 @@ void ResetWorkspace() {
   std::memset(w.StageSymbol, 0, sizeof w.StageSymbol);
   std::memset(w.StageCount, 0, sizeof w.StageCount);
   std::memset(w.RowOfSymbol, 0xff, sizeof w.RowOfSymbol);  // all -1
+  w.MergedPlace = MergedNodePlace::kBelowEqual;
 }
 
 int ColumnLengthOf(int column) {

@@ -44,6 +44,7 @@ struct CodingWorkspace {
   std::int16_t RowOfSymbol[256];
 
   std::int32_t Order;         // code order (radix), 2 to 10
+  MergedNodePlace MergedPlace;  // among equal weights, set with Order
   std::int32_t SymbolCount;   // rows of column 0 while planning; nodes of the
                               // column being reduced while reducing
   std::int32_t FirstGroup;    // nodes merged at stage 0

@@ -296,6 +296,11 @@ TEST_F(CliTest, SourcesAndTallies) {
             "` a ` => 1\n` b ` => 01\n` c ` => 000\n` d ` => 0010\n` e ` => 0011\n"
             "\nValor de entropía\n2.12193\n"
             "\nLongitud media del código\n2.2\n");
+  const CliRun even = Cli("--min-variance --source -", "a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n");
+  EXPECT_NE(even.out.find("` a ` => 00\n` b ` => 10\n` c ` => 11\n` d ` => 010\n` e ` => 011\n"), std::string::npos)
+      << even.out;
+  EXPECT_NE(Cli("", "aabbbccccddddd").out.find("` d ` => 1\n"), std::string::npos);
+  EXPECT_NE(Cli("--min-variance", "aabbbccccddddd").out.find("` d ` => 00\n"), std::string::npos);
   const CliRun tally = Cli("--tally", "abracadabra\n");
   EXPECT_EQ(tally.out, "a 5\nb 2\nr 2\nc 1\nd 1\n\\n 1\n");
   // Two tallies add up, the second's new symbols after the first's.

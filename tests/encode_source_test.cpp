@@ -19,13 +19,13 @@ struct Built {
   float shown_average = 0;
 };
 
-Built Build(const std::string& text, int order) {
+Built Build(const std::string& text, int order, MergedNodePlace place = MergedNodePlace::kBelowEqual) {
   Source source;
   std::string err;
   std::size_t line = 0;
   EXPECT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &err, &line)) << err;
   EncodeResult result;
-  EXPECT_TRUE(EncodeSource(source, order, &result, &err)) << err;
+  EXPECT_TRUE(EncodeSource(source, order, place, &result, &err)) << err;
   Built b;
   b.shown_average = result.average_length;
   double total = 0;
@@ -56,6 +56,16 @@ TEST(ClassicExercises, FiveSymbolsBinary) {
   EXPECT_NEAR(b.average, 2.2, 1e-12);
   EXPECT_NEAR(b.variance, 1.36, 1e-12);
   EXPECT_FLOAT_EQ(b.shown_average, 2.2f);
+}
+
+// The textbook's minimum-variance code: the merged node above the nodes of
+// equal weight gives the same average length and a far smaller variance.
+TEST(ClassicExercises, FiveSymbolsBinaryMinimumVariance) {
+  const Built b = Build(kFive, 2, MergedNodePlace::kAboveEqual);
+  EXPECT_EQ(b.words, "a 00, b 10, c 11, d 010, e 011");
+  EXPECT_EQ(b.lengths, (std::vector<int>{2, 2, 2, 3, 3}));
+  EXPECT_NEAR(b.average, 2.2, 1e-12);
+  EXPECT_NEAR(b.variance, 0.16, 1e-12);
 }
 
 TEST(ClassicExercises, FiveSymbolsTernary) {
@@ -102,7 +112,7 @@ TEST(EncodeSource, RefusesAnOrderOutOfRange) {
   Source source{{{'a', 1}}, false};
   EncodeResult result;
   std::string err;
-  EXPECT_FALSE(EncodeSource(source, 11, &result, &err));
+  EXPECT_FALSE(EncodeSource(source, 11, MergedNodePlace::kBelowEqual, &result, &err));
   EXPECT_NE(err.find("orden del código"), std::string::npos);
 }
 

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "command/code_book.h"
+#include "command/decoder.h"
 #include "command/encode_request.h"
 #include "command/listings.h"
 #include "tests/reference_huffman.h"
@@ -153,6 +155,70 @@ TEST(Properties, RandomTextsGiveOptimalPrefixCodesThatDecode) {
     CheckRequest(text, order);
     if (::testing::Test::HasFatalFailure()) return;
   }
+}
+
+// decode(encode(text)) is the text, through the decoder itself, from the
+// spaced encoded text and from its bare digits, read in uneven pieces.
+void CheckRoundTrip(const std::string& text, const EncodeResult& encoded, std::mt19937& rng) {
+  std::string spaced;
+  AppendEncodedText(encoded, spaced);
+  std::string bare;
+  for (const char c : spaced)
+    if (c != ' ') bare += c;
+  for (const std::string* input : {&spaced, &bare}) {
+    Decoder decoder(CodeBookOf(encoded));
+    std::string decoded, err;
+    DecodeFault fault;
+    std::vector<unsigned char> out;
+    for (std::size_t at = 0; at < input->size();) {
+      const std::size_t n = std::min<std::size_t>(input->size() - at, std::uniform_int_distribution<std::size_t>(1, 200)(rng));
+      out.resize(n);
+      std::size_t written = 0;
+      ASSERT_TRUE(decoder.Feed(std::string_view(*input).substr(at, n), out.data(), &written, &err, &fault)) << err;
+      decoded.append(reinterpret_cast<const char*>(out.data()), written);
+      at += n;
+    }
+    ASSERT_TRUE(decoder.Finish(&err, &fault)) << err;
+    ASSERT_EQ(decoded, text);
+  }
+}
+
+// The minimum-variance code has the default code's average length, for
+// every text and order, and a variance no larger: with the same sum of
+// count times length, the variance follows the sum of count times length
+// squared, compared exactly.
+TEST(Properties, MinimumVarianceKeepsTheLengthAndLowersTheVariance) {
+  std::mt19937 rng(20261221);
+  int lower = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = RandomText(rng);
+    const int order = std::uniform_int_distribution<int>(2, 10)(rng);
+    SCOPED_TRACE(::testing::Message() << "case " << i << ", order " << order);
+    EncodeResult plain, even;
+    std::string err;
+    ASSERT_TRUE(EncodeText(text, order, &plain, &err));
+    ASSERT_TRUE(EncodeText(text, order, MergedNodePlace::kAboveEqual, &even, &err));
+    ASSERT_EQ(even.merged_place, MergedNodePlace::kAboveEqual);
+    std::uint64_t sum[2] = {}, squares[2] = {};
+    const EncodeResult* both[2] = {&plain, &even};
+    for (int k = 0; k < 2; ++k) {
+      for (int r = 0; r < both[k]->SymbolCount(); ++r) {
+        const std::uint64_t n = static_cast<std::uint64_t>(both[k]->Symbols()[r].weight);
+        const std::uint64_t l = both[k]->code_words[r].size();
+        sum[k] += n * l;
+        squares[k] += n * l * l;
+      }
+    }
+    ASSERT_EQ(sum[1], sum[0]);
+    ASSERT_LE(squares[1], squares[0]);
+    lower += squares[1] < squares[0];
+    std::string checked;
+    ASSERT_TRUE(CheckCodeBook(CodeBookOf(even), &checked)) << checked;
+    CheckRoundTrip(text, even, rng);
+    CheckRoundTrip(text, plain, rng);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_GT(lower, 100) << "the two codes hardly ever differ";
 }
 
 }  // namespace
