@@ -1,5 +1,5 @@
-// libFuzzer target for the encode request and the UTF-8 / Windows-1252
-// conversion. Every result is checked against a reference written here, and
+// libFuzzer target for the encode request, the decoder, the minimum-variance
+// code and the UTF-8 / Windows-1252 conversion. Every result is checked against a reference written here, and
 // any disagreement aborts with a message that names it.
 //
 // Input: the first byte selects what runs, the rest is the text.
@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "command/code_book.h"
+#include "command/decoder.h"
 #include "command/encode_request.h"
 #include "command/listings.h"
 #include "tests/reference_huffman.h"
@@ -362,6 +364,76 @@ bool SameForm(const CodingFormValues& a, const CodingFormValues& b) {
          a.m_codeTable == b.m_codeTable;
 }
 
+// decode(encode(text)) == text through the decoder, from the spaced text and
+// from the bare digits, in pieces of a size the text chooses; and a damaged
+// encoded text is refused at a place inside it, or decodes to something.
+void CheckRoundTrip(std::string_view text, const EncodeResult& result, const std::string& encoded,
+                    const char* which) {
+  if (text.empty()) return;  // a code without words is no code to decode with
+  const tarnelo::CodeBook code = tarnelo::CodeBookOf(result);
+  std::string err;
+  REQUIRE(tarnelo::CheckCodeBook(code, &err), "%s code refused: %s", which, err.c_str());
+  std::string bare;
+  for (const char c : encoded)
+    if (c != ' ') bare += c;
+  const std::size_t piece = text.empty() ? 1 : 1 + static_cast<unsigned char>(text[0]) % 37;
+  for (const std::string* input : {&encoded, const_cast<const std::string*>(&bare)}) {
+    tarnelo::Decoder decoder(code);
+    std::string decoded;
+    std::vector<unsigned char> out(piece);
+    tarnelo::DecodeFault fault;
+    for (std::size_t at = 0; at < input->size(); at += piece) {
+      std::size_t written = 0;
+      REQUIRE(decoder.Feed(std::string_view(*input).substr(at, piece), out.data(), &written, &err, &fault),
+              "%s code: decoding fails at byte %llu: %s", which, static_cast<unsigned long long>(fault.offset),
+              err.c_str());
+      decoded.append(reinterpret_cast<const char*>(out.data()), written);
+    }
+    REQUIRE(decoder.Finish(&err, &fault), "%s code: %s", which, err.c_str());
+    REQUIRE(decoded == text, "%s code: %zu bytes decoded back, %zu expected", which, decoded.size(), text.size());
+  }
+  if (encoded.size() > 1) {
+    // One byte changed to one the text picks: a fault, if any, lies inside.
+    std::string damaged = encoded;
+    const std::size_t at = static_cast<unsigned char>(text.back()) * 7 % damaged.size();
+    damaged[at] = text[text.size() / 2];
+    std::string decoded;
+    tarnelo::DecodeFault fault;
+    if (!tarnelo::DecodeText(code, damaged, &decoded, &err, &fault))
+      REQUIRE(fault.offset + fault.length <= damaged.size() && !err.empty(),
+              "%s code: fault at %llu+%llu past the %zu-byte text", which,
+              static_cast<unsigned long long>(fault.offset), static_cast<unsigned long long>(fault.length),
+              damaged.size());
+  }
+}
+
+// The minimum-variance code: the same weighted length as the default one, a
+// sum of count times length squared no larger, and it decodes back.
+void CheckMinimumVariance(std::string_view text, int order, const EncodeResult& plain) {
+  EncodeResult even;
+  std::string err;
+  REQUIRE(tarnelo::EncodeText(std::string(text), order, tarnelo::MergedNodePlace::kAboveEqual, &even, &err),
+          "minimum variance refused: %s", err.c_str());
+  REQUIRE(even.SymbolCount() == plain.SymbolCount() && even.Symbols() == plain.Symbols(),
+          "minimum variance ranks the symbols otherwise");
+  std::uint64_t sum[2] = {}, squares[2] = {};
+  const EncodeResult* both[2] = {&plain, &even};
+  for (int k = 0; k < 2; ++k)
+    for (int r = 0; r < both[k]->SymbolCount(); ++r) {
+      const auto n = static_cast<std::uint64_t>(both[k]->Symbols()[r].weight);
+      const std::uint64_t l = both[k]->code_words[r].size();
+      sum[k] += n * l;
+      squares[k] += n * l * l;
+    }
+  REQUIRE(sum[1] == sum[0], "minimum variance: weighted length %llu, default %llu",
+          static_cast<unsigned long long>(sum[1]), static_cast<unsigned long long>(sum[0]));
+  REQUIRE(squares[1] <= squares[0], "minimum variance: sum of n l^2 %llu above the default's %llu",
+          static_cast<unsigned long long>(squares[1]), static_cast<unsigned long long>(squares[0]));
+  std::string encoded;
+  tarnelo::AppendEncodedText(even, encoded);
+  CheckRoundTrip(text, even, encoded, "minimum-variance");
+}
+
 void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
   const int order = 2 + selector % 9;
   // The request takes the text up to its first 0 character.
@@ -409,6 +481,8 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
 
   CheckReductionTable(symbols, order, result);
   CheckCode(text, symbols, order, form, result, streamed);
+  CheckRoundTrip(text, result, form.m_encodedText, "default");
+  CheckMinimumVariance(text, order, result);
 
   if (selector == kLongEncode && !text.empty()) {
     // The same characters in the same proportions: the same code, and the
