@@ -25,9 +25,8 @@ constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
 constexpr std::size_t kMaxBlockBytes = std::size_t{4} << 20;
 // Characters encoded per call, so that a block checks its room as it goes.
 constexpr std::size_t kStep = 4096;
-// Blocks in flight: one per encoder and two to spare, so the encoders do not
-// wait for the writer between blocks; bounded so memory stays small.
-constexpr std::size_t kMaxSlots = 12;
+// Encoders at most; each has two blocks in flight.
+constexpr std::size_t kMaxEncoders = 15;
 
 // One block's buffer. `free_for` is the index of the next block that may be
 // encoded into it (block i goes to slot i % slots); `ready` is the index of
@@ -80,22 +79,26 @@ void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char*
   const std::size_t per_block = std::max<std::size_t>(
       kStep, std::min(kBlockBytes / average * 7 / 8, kMaxBlockBytes / table.MaxBytesPerSymbol()));
   const std::size_t blocks = (n + per_block - 1) / per_block;
-  const std::size_t encoders =
-      std::clamp<std::size_t>(static_cast<std::size_t>(WorkerThreads()) - 1, 1, kMaxSlots - 2);
-  const std::size_t slots = std::min(encoders + 2, std::max<std::size_t>(blocks, 1));
+  const std::size_t encoders = std::clamp<std::size_t>(static_cast<std::size_t>(WorkerThreads()) - 1, 1,
+                                                       std::min(kMaxEncoders, std::max<std::size_t>(blocks, 1)));
+  // Encoder e takes blocks e, e + encoders, ... into its own two slots, in
+  // turn: a slot's lines stay in the cache of the core that writes them
+  // (slots shared by every encoder measured slower than one thread).
+  const std::size_t slots = 2 * encoders;
+  const auto slot_of = [&](std::size_t i) { return i % encoders * 2 + i / encoders % 2; };
   std::vector<Slot> slot(slots);
-  for (std::size_t s = 0; s < slots; ++s) {
-    slot[s].capacity = kBlockBytes;
-    slot[s].buffer = std::make_unique_for_overwrite<char[]>(kBlockBytes);
-    slot[s].free_for = static_cast<std::uint32_t>(s);
-    slot[s].ready = kNone;
+  for (std::size_t i = 0; i < slots; ++i) {
+    Slot& s = slot[slot_of(i)];
+    s.capacity = kBlockBytes;
+    s.buffer = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+    s.free_for = static_cast<std::uint32_t>(i);
+    s.ready = kNone;
   }
-  std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
 
-  const auto encode = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < blocks;) {
-      Slot& s = slot[i % slots];
+  const auto encode = [&](std::size_t first) {
+    for (std::size_t i = first; i < blocks; i += encoders) {
+      Slot& s = slot[slot_of(i)];
       if (!WaitFor(s.free_for, static_cast<std::uint32_t>(i), stop)) return;
       const std::size_t at = i * per_block;
       EncodeBlock(table, text + at, std::min(per_block, n - at), s);
@@ -105,16 +108,16 @@ void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char*
   };
   std::vector<std::thread> workers;
   workers.reserve(encoders);
-  for (std::size_t t = 0; t < encoders; ++t) workers.emplace_back(encode);
+  for (std::size_t e = 0; e < encoders; ++e) workers.emplace_back(encode, e);
 
   std::exception_ptr failure;
   try {
     for (std::size_t i = 0; i < blocks; ++i) {
-      Slot& s = slot[i % slots];
+      Slot& s = slot[slot_of(i)];
       (void)WaitFor(s.ready, static_cast<std::uint32_t>(i), stop);
       sink(std::string_view(s.buffer.get(), s.bytes));
       s.free_for.store(static_cast<std::uint32_t>(i + slots));
-      s.free_for.notify_all();
+      s.free_for.notify_one();
     }
   } catch (...) {
     failure = std::current_exception();
