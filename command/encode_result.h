@@ -55,7 +55,8 @@ struct EncodeResult {
 
   // The symbols coded, in order: the request's text up to its first 0
   // character, as bytes of Windows-1252 (or raw bytes for tarnelo-cli
-  // --bytes). Every character of it is a symbol of column 0.
+  // --bytes). Every character of it is a symbol of column 0. Empty for a
+  // code built from a source's weights (EncodeSource), which has no text.
   std::string text;
 
   // columns[0] to columns[stages], where stages = columns.size() - 1 is the

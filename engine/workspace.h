@@ -13,8 +13,9 @@ namespace tarnelo {
 struct CodingWorkspace {
   // The text of the current request, cut at its first 0 by the request, so
   // it holds none of its own: std::string keeps the terminating 0 after the
-  // last character, and the text ends at size(). Only the tally reads it;
-  // the request moves it into its result once the steps are done.
+  // last character, and the text ends at size(). Only the tally reads it
+  // (a source's request sets the tally itself and leaves it empty); the
+  // request moves it into its result once the steps are done.
   std::string TextBuffer;
 
   // Distinct characters in order of first appearance; 0 after the last one.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/encode_request.h"
@@ -177,6 +178,23 @@ TEST(Listings, CodeTableAndEncodedText) {
     const CodingFormValues form = Encode(c.text, c.order);
     EXPECT_EQ(form.m_codeTable, c.table);
     EXPECT_EQ(form.m_encodedText, c.encoded);
+  }
+}
+
+// A symbol's text outlives the variable it was read from (the sanitizer
+// build catches a view into a dead temporary).
+TEST(Listings, SymbolTextOutlivesItsArgument) {
+  std::vector<std::string_view> texts;
+  for (int b = 1; b < 256; ++b) texts.push_back(SymbolText(static_cast<Symbol>(b)));
+  for (int b = 1; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    if (b == '\r') {
+      EXPECT_EQ(texts[b - 1], "RC");
+    } else if (b == '\n') {
+      EXPECT_EQ(texts[b - 1], "SL");
+    } else {
+      EXPECT_EQ(texts[b - 1], std::string(1, static_cast<char>(b)));
+    }
   }
 }
 
