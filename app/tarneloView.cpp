@@ -23,14 +23,18 @@ CTarneloView::CTarneloView() : CFormView(IDD_CODING_FORM) {
   // and three empty strings.
 }
 
+bool CTarneloView::HoldsTarneloDocument() const {
+  return CView::GetDocument() == nullptr ||
+         dynamic_cast<CTarneloDoc*>(CView::GetDocument()) != nullptr;
+}
+
 CTarneloDoc* CTarneloView::GetDocument() const {
-  assert(CView::GetDocument() == nullptr ||
-         dynamic_cast<CTarneloDoc*>(CView::GetDocument()) != nullptr);
+  assert(HoldsTarneloDocument());
   return static_cast<CTarneloDoc*>(CView::GetDocument());
 }
 
-bool CTarneloView::PreCreateWindow(CREATESTRUCT& cs) {
-  return CFormView::PreCreateWindow(cs);
+bool CTarneloView::PreCreateWindow() {
+  return CFormView::PreCreateWindow();
 }
 
 void CTarneloView::OnCreateControls() {
@@ -124,6 +128,7 @@ void CTarneloView::OnChangeText() {
 
 void CTarneloView::AssertValid() const {
   CFormView::AssertValid();
+  assert(HoldsTarneloDocument());
 }
 
 void CTarneloView::Dump(std::ostream& dc) const {

@@ -20,7 +20,7 @@ class CTarneloView : public CFormView, public CodingFormValues {
   CTarneloView();
 
   CTarneloDoc* GetDocument() const;
-  bool PreCreateWindow(CREATESTRUCT& cs) override;
+  bool PreCreateWindow() override;
   void OnInitialUpdate() override;
 
   void OnEncode();
@@ -40,6 +40,7 @@ class CTarneloView : public CFormView, public CodingFormValues {
   void OnCreateControls() override;
 
  private:
+  bool HoldsTarneloDocument() const;
   void OnChangeText();
   void OnChangeOrder() {}
   void OnChangeEncoded() {}

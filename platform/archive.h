@@ -15,7 +15,6 @@ class CArchive {
   explicit CArchive(Mode mode, std::string data = {}) : m_mode(mode), m_data(std::move(data)) {}
 
   bool IsStoring() const { return m_mode == store; }
-  bool IsLoading() const { return m_mode == load; }
 
   void Write(std::string_view bytes) { m_data.append(bytes); }
   const std::string& Data() const { return m_data; }

@@ -7,6 +7,19 @@
 #include "platform/resource_strings.h"
 
 namespace tarnelo {
+namespace {
+
+// The one place a frame that could not be made whole goes: once its window
+// exists, the toolkit deletes it when it is safe to.
+void DestroyFrame(CFrameWnd* frame) {
+  frame->DetachTemplate();
+  if (frame->GetHandle() != nullptr)
+    frame->Destroy();
+  else
+    delete frame;
+}
+
+}  // namespace
 
 CSingleDocTemplate::CSingleDocTemplate(unsigned resource_id, const CRuntimeClass* document_class,
                                        const CRuntimeClass* frame_class,
@@ -29,14 +42,14 @@ bool CSingleDocTemplate::CreateDocumentAndFrame() {
   auto* frame = dynamic_cast<CFrameWnd*>(m_pFrameClass->CreateObject());
   if (doc == nullptr || frame == nullptr) {
     delete doc;
-    delete frame;
+    if (frame != nullptr) DestroyFrame(frame);
     return false;
   }
   m_pOnlyDoc.reset(doc);
   doc->m_pDocTemplate = this;
   if (!frame->LoadFrame(m_nIDResource, this, doc, m_pViewClass)) {
-    // LoadFrame has destroyed what it made.
     m_pOnlyDoc.reset();
+    DestroyFrame(frame);
     return false;
   }
   m_pFrame = frame;
@@ -67,12 +80,12 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path) {
     if (created) {
       CFrameWnd* frame = m_pFrame;
       OnFrameClosed();
-      frame->DetachTemplate();
-      frame->Destroy();
+      DestroyFrame(frame);
     }
     return nullptr;
   }
-  m_pFrame->InitialUpdateFrame(doc, created);
+  AfxAssertValidObject(doc);
+  m_pFrame->InitialUpdateFrame();
   return doc;
 }
 

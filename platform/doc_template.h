@@ -31,7 +31,6 @@ class CSingleDocTemplate {
   // Field `field` of the document string (a DocStringField).
   std::string_view GetDocString(int field) const;
 
-  CDocument* GetOnlyDocument() const { return m_pOnlyDoc.get(); }
   CFrameWnd* GetFrame() const { return m_pFrame; }
   unsigned GetResourceId() const { return m_nIDResource; }
 

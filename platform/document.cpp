@@ -25,6 +25,7 @@ CView::~CView() {
 
 void CView::AssertValid() const {
   CObject::AssertValid();
+  assert(m_pFrame != nullptr);  // a view is made in its frame
 }
 
 CDocument::CDocument() {
@@ -38,12 +39,12 @@ CDocument::~CDocument() {
 
 void CDocument::AssertValid() const {
   CObject::AssertValid();
+  for ([[maybe_unused]] const CView* view : m_viewList) assert(view->m_pDocument == this);
 }
 
 void CDocument::Serialize(CArchive&) {}
 
 bool CDocument::OnNewDocument() {
-  DeleteContents();
   m_strPathName.clear();
   SetModifiedFlag(false);
   return true;
@@ -72,7 +73,6 @@ bool CDocument::OnOpenDocument(const std::string& path) {
       return false;
   }
   CArchive ar(CArchive::load, std::move(contents));
-  DeleteContents();
   Serialize(ar);
   SetModifiedFlag(false);
   return true;
@@ -101,10 +101,10 @@ bool CDocument::SaveModified() {
 }
 
 bool CDocument::DoFileSave() {
-  return DoSave(m_strPathName, true);
+  return DoSave(m_strPathName);
 }
 
-bool CDocument::DoSave(const std::string& path, bool replace) {
+bool CDocument::DoSave(const std::string& path) {
   std::string target = path;
   if (target.empty()) {
     CView* view = GetFirstView();
@@ -114,7 +114,7 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
     target = dialog.GetPathName();
   }
   if (!OnSaveDocument(target)) return false;
-  if (replace) SetPathName(target);
+  SetPathName(target);
   return true;
 }
 
@@ -123,7 +123,7 @@ void CDocument::OnFileSave() {
 }
 
 void CDocument::OnFileSaveAs() {
-  DoSave(std::string(), true);
+  DoSave(std::string());
 }
 
 void CDocument::SetPathName(const std::string& path, bool add_to_recent) {

@@ -25,7 +25,6 @@ class CDocument : public wxEvtHandler, public CObject {
   virtual bool OnNewDocument();
   virtual bool OnOpenDocument(const std::string& path);
   virtual bool OnSaveDocument(const std::string& path);
-  virtual void DeleteContents() {}
   virtual void Serialize(CArchive& ar);
   // The largest file the document opens, and what the user is told of a
   // bigger one, which is not read at all.
@@ -36,8 +35,9 @@ class CDocument : public wxEvtHandler, public CObject {
   // save fails.
   virtual bool SaveModified();
   bool DoFileSave();
-  // Saves under `path`, or under a name the user picks when `path` is empty.
-  bool DoSave(const std::string& path, bool replace = true);
+  // Saves under `path`, or under a name the user picks when `path` is
+  // empty; the document takes the name it was saved under.
+  bool DoSave(const std::string& path);
 
   void OnFileSave();
   void OnFileSaveAs();

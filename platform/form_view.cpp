@@ -12,8 +12,7 @@ namespace tarnelo {
 
 bool CFormView::Create(CFrameWnd* frame) {
   m_pFrame = frame;
-  CREATESTRUCT cs;
-  if (!PreCreateWindow(cs)) return false;
+  if (!PreCreateWindow()) return false;
   if (!wxXmlResource::Get()->LoadPanel(this, frame, ResourceName(m_nIDTemplate))) return false;
   m_templateSize = GetSize();
   // Every edit box takes part in the edit commands; a box that must behave
@@ -70,17 +69,12 @@ void CFormView::OnInitialUpdate() {
   UpdateData(false);
 }
 
-void CFormView::ResizeParentToFit(bool shrink_only) {
+void CFormView::ResizeParentToFit() {
   CFrameWnd* frame = GetParentFrame();
   if (frame == nullptr) return;
   frame->RecalcLayout();
-  wxSize size = m_templateSize;
-  if (shrink_only) {
-    const wxSize current = frame->GetClientSize();
-    size.x = std::min(size.x, current.x);
-    size.y = std::min(size.y, current.y);
-  }
-  frame->SetClientSize(size);
+  const wxSize current = frame->GetClientSize();
+  frame->SetClientSize(std::min(m_templateSize.x, current.x), std::min(m_templateSize.y, current.y));
   frame->RecalcLayout();
 }
 

@@ -24,8 +24,9 @@ class CFormView : public wxPanel, public CView {
   // Writes the values into the controls (false) or reads them (true).
   bool UpdateData(bool save_and_validate = true);
   void OnInitialUpdate() override;
-  // Shrinks (only) the parent frame to the template's size.
-  void ResizeParentToFit(bool shrink_only = true);
+  // Shrinks the parent frame to the template's size; a frame already
+  // smaller keeps its size.
+  void ResizeParentToFit();
 
   virtual void DoDataExchange(CDataExchange* pDX);
   // After the template is loaded: find controls, set their kinds.

@@ -1,5 +1,7 @@
 #include "platform/frame_wnd.h"
 
+#include <cassert>
+
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
@@ -54,14 +56,8 @@ bool CFrameWnd::LoadFrame(unsigned resource_id, CSingleDocTemplate* doc_template
   // screen, as Windows does, and let the view shrink the frame to fit.
   const wxRect screen = wxDisplay(0u).GetClientArea();
   cs.size = wxSize(screen.width * 3 / 4, screen.height * 3 / 4);
-  if (!PreCreateWindow(cs)) {
-    delete this;
-    return false;
-  }
-  if (!Create(nullptr, wxID_ANY, cs.title, cs.pos, cs.size, cs.style)) {
-    delete this;
-    return false;
-  }
+  if (!PreCreateWindow(cs)) return false;
+  if (!Create(nullptr, wxID_ANY, cs.title, cs.pos, cs.size, cs.style)) return false;
   // Dialog units of the view's template are measured on this font.
   SetFont(TemplateFont());
   SetIcons(LoadIconBundle(resource_id));
@@ -85,7 +81,6 @@ bool CFrameWnd::LoadFrame(unsigned resource_id, CSingleDocTemplate* doc_template
   auto* view = dynamic_cast<CView*>(view_class->CreateObject());
   if (view == nullptr || !view->Create(this)) {
     delete view;
-    Destroy();
     return false;
   }
   m_pTemplate = doc_template;
@@ -100,9 +95,18 @@ CDocument* CFrameWnd::GetActiveDocument() const {
   return m_pViewActive != nullptr ? m_pViewActive->GetDocument() : nullptr;
 }
 
-void CFrameWnd::InitialUpdateFrame(CDocument*, bool) {
-  if (m_pViewActive != nullptr) m_pViewActive->OnInitialUpdate();
+void CFrameWnd::InitialUpdateFrame() {
+  AfxAssertValidObject(this);
+  AfxAssertValidObject(m_pViewActive);
+  m_pViewActive->OnInitialUpdate();
   OnUpdateFrameTitle();
+}
+
+void CFrameWnd::AssertValid() const {
+  CObject::AssertValid();
+  // A loaded frame has its view, which is in it.
+  assert(m_pViewActive != nullptr && m_pViewWindow != nullptr);
+  assert(m_pViewActive->GetParentFrame() == this);
 }
 
 void CFrameWnd::OnUpdateFrameTitle() {

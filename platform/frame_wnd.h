@@ -27,10 +27,12 @@ class CFrameWnd : public wxFrame, public CObject {
   ~CFrameWnd() override;
 
   virtual bool PreCreateWindow(CREATESTRUCT& cs);
-  // Creates the window, its menu, shortcuts and icon, and the view.
+  // Creates the window, its menu, shortcuts and icon, and the view. On
+  // failure the template that asked destroys the frame.
   bool LoadFrame(unsigned resource_id, CSingleDocTemplate* doc_template, CDocument* doc,
                  const CRuntimeClass* view_class);
-  void InitialUpdateFrame(CDocument* doc, bool first_time);
+  // The view's initial update, then the title.
+  void InitialUpdateFrame();
   void OnUpdateFrameTitle();
   void RecalcLayout();
 
@@ -44,6 +46,8 @@ class CFrameWnd : public wxFrame, public CObject {
   bool IsCommandEnabled(unsigned command);
 
   void DetachTemplate() { m_pTemplate = nullptr; }
+
+  void AssertValid() const override;
 
  protected:
   bool TryBefore(wxEvent& event) override;

@@ -14,7 +14,6 @@ class CCmdUI {
  public:
   explicit CCmdUI(wxUpdateUIEvent& event) : m_event(event) {}
   void Enable(bool enabled = true) { m_event.Enable(enabled); }
-  unsigned GetID() const { return CommandOfWxId(m_event.GetId()); }
 
  private:
   wxUpdateUIEvent& m_event;

@@ -3,38 +3,41 @@
 // the diagnostic operations, active in debug builds.
 #pragma once
 
+#include <cassert>
 #include <ostream>
-#include <string_view>
 
 namespace tarnelo {
 
 class CObject;
 
-// One static instance per creatable class. The instances register
-// themselves, so a class can also be created by its name.
+// One static instance per creatable class: its name and how to make one.
 struct CRuntimeClass {
   using Factory = CObject* (*)();
 
-  CRuntimeClass(const char* class_name, Factory factory);
-
   CObject* CreateObject() const { return m_pfnCreateObject(); }
-  static const CRuntimeClass* FromName(std::string_view class_name);
 
   const char* m_lpszClassName;
   Factory m_pfnCreateObject;
-  const CRuntimeClass* m_pNext;  // the registry is a list of all of them
 };
 
 class CObject {
  public:
   virtual ~CObject() = default;
   virtual const CRuntimeClass* GetRuntimeClass() const { return nullptr; }
-  // Check the object's invariants; defer to the base, in debug builds only.
+  // Asserts the object's invariants, each class its own after its base's;
+  // called through AfxAssertValidObject, so in debug builds only.
   virtual void AssertValid() const {}
   virtual void Dump(std::ostream& dc) const;
 };
 
-// Declares and defines a class's run-time class and its creation by name.
+inline void AfxAssertValidObject([[maybe_unused]] const CObject* object) {
+#ifndef NDEBUG
+  assert(object != nullptr);
+  object->AssertValid();
+#endif
+}
+
+// Declares and defines a class's run-time class and its creation.
 #define TARNELO_DECLARE_DYNCREATE(class_name)                   \
  public:                                                         \
   static const ::tarnelo::CRuntimeClass class##class_name;       \

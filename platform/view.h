@@ -2,7 +2,6 @@
 // the only kind here.
 #pragma once
 
-#include "platform/create_struct.h"
 #include "platform/object.h"
 
 class wxWindow;
@@ -19,7 +18,8 @@ class CView : public CObject {
   CDocument* GetDocument() const { return m_pDocument; }
   CFrameWnd* GetParentFrame() const { return m_pFrame; }
 
-  virtual bool PreCreateWindow(CREATESTRUCT&) { return true; }
+  // Before the view's window is made; false stops it.
+  virtual bool PreCreateWindow() { return true; }
   // Creates the view's window as a child of `frame`.
   virtual bool Create(CFrameWnd* frame) = 0;
   virtual wxWindow* GetWindow() = 0;
