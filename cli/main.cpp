@@ -35,7 +35,7 @@ void Complain(const std::string& message) {
 }
 
 // The whole order text must be a whole number from 2 to 10.
-bool ParseOrder(const std::string& text, std::int32_t& order) {
+[[nodiscard]] bool ParseOrder(const std::string& text, std::int32_t& order) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, order);
   return ec == std::errc() && ptr == end && order >= tarnelo::kMinOrder &&
@@ -43,7 +43,7 @@ bool ParseOrder(const std::string& text, std::int32_t& order) {
 }
 
 // The engine takes texts of up to INT32_MAX characters.
-bool CheckLength(const std::string& text, std::string* err) {
+[[nodiscard]] bool CheckLength(const std::string& text, std::string* err) {
   if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
     *err = "texto demasiado largo: " + std::to_string(text.size()) +
             " caracteres (como mucho " + std::to_string(INT32_MAX) + ")";

@@ -132,8 +132,8 @@ TEST(Windows1252, RefusesInvalidUtf8AtItsOffset) {
 namespace tarnelo {
 namespace {
 
-// iconv stops at each of the code page's undefined characters; a long run
-// of them must still convert in one pass (it once took seconds).
+// A long run of the code page's undefined characters converts in one pass
+// (a converter that stopped at each of them once took seconds).
 TEST(Windows1252, LongRunOfUndefinedCharacters) {
   std::string text;
   for (int i = 0; i < 200000; ++i) text += "\xC2\x81";
