@@ -16,6 +16,7 @@
 
 #include "cli/code_modes.h"
 #include "cli/input.h"
+#include "cli/method_output.h"
 #include "cli/output.h"
 #include "cli/output_pipe.h"
 #include "cli/write_check.h"
@@ -94,6 +95,14 @@ int main(int argc, char** argv) {
   app.add_flag("--bytes", bytes, "cada byte es un símbolo; sin conversión desde UTF-8");
   app.add_option("--threads", threads, "hilos para textos grandes (por defecto, los núcleos disponibles; 1, uno solo)")
       ->check(CLI::Range(1, 1024));
+  tarnelo::MethodOptions method;
+  auto* reduction_flag = app.add_flag(
+      "--reduction", method.reduction,
+      "tras los resultados, la tabla de reducción y las estadísticas del código");
+  auto* tree_option =
+      app.add_option("--tree", method.tree, "solo el árbol del código, en formato dot (Graphviz) o svg");
+  auto* all_orders_flag =
+      app.add_flag("--all-orders", method.all_orders, "solo la comparación de los órdenes 2 a 10");
   app.add_option("FILE", path, "archivo de texto; sin él, o con -, la entrada estándar");
   bool tally = false;
   bool decode = false;
@@ -113,6 +122,8 @@ int main(int argc, char** argv) {
   decode_flag->needs(code_option);
   tally_flag->excludes(source_option)->excludes(code_option);
   source_option->excludes(code_option);
+  for (auto* view : {reduction_flag, tree_option, all_orders_flag})
+    view->excludes(tally_flag)->excludes(source_option)->excludes(code_option)->excludes(decode_flag);
   app.set_version_flag("--version", VersionText());
 
   try {
@@ -123,6 +134,11 @@ int main(int argc, char** argv) {
     return PrintAndFinish(VersionText());
   } catch (const CLI::ParseError& e) {
     Complain(e.what());
+    return kExitUsage;
+  }
+
+  if (std::string usage; !tarnelo::CheckMethodOptions(method, json, &usage)) {
+    Complain(usage);
     return kExitUsage;
   }
 
@@ -156,11 +172,14 @@ int main(int argc, char** argv) {
 
   tarnelo::EnlargePipe(STDOUT_FILENO);
   std::FILE* out = stdout;
-  if (json)
-    tarnelo::WriteJson(result, out);
-  else
-    tarnelo::WriteResults(result, out);
-  if (std::string write_error; !tarnelo::FinishOutput(out, &write_error)) {
+  if (tarnelo::WritesUsualResults(method)) {
+    if (json)
+      tarnelo::WriteJson(result, out, method.reduction ? tarnelo::ReductionJsonMembers(result) : "");
+    else
+      tarnelo::WriteResults(result, out);
+  }
+  if (std::string write_error; !tarnelo::WriteMethodOutput(result, method, json, out, &write_error) ||
+                               !tarnelo::FinishOutput(out, &write_error)) {
     Complain(write_error);
     return kExitBadInput;
   }

@@ -59,7 +59,7 @@ void WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_
   Write("\nLongitud media del código\n" + FormatSixDigits(result.average_length) + "\n", out);
 }
 
-void WriteJson(const EncodeResult& result, std::FILE* out) {
+void WriteJson(const EncodeResult& result, std::FILE* out, const std::string& more_members) {
   nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
   for (int r = 0; r < result.SymbolCount(); ++r) {
     const ReductionNode& node = result.Symbols()[r];
@@ -78,7 +78,8 @@ void WriteJson(const EncodeResult& result, std::FILE* out) {
   Write(",\"average_length\":" + FormatRoundTrip(result.average_length), out);
   Write(",\"encoded\":\"", out);
   StreamEncoded(result, out);
-  Write("\",\"table\":" + nlohmann::json(CodeTable(result)).dump() + "}\n", out);
+  Write("\",\"table\":" + nlohmann::json(CodeTable(result)).dump(), out);
+  Write(more_members + "}\n", out);
 }
 
 }  // namespace tarnelo

@@ -15,6 +15,6 @@ void WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_
 
 // One JSON object: order, symbols (column 0), entropy, average_length,
 // encoded, table.
-void WriteJson(const EncodeResult& result, std::FILE* out);
+void WriteJson(const EncodeResult& result, std::FILE* out, const std::string& more_members = {});
 
 }  // namespace tarnelo

@@ -6,7 +6,7 @@ packages="cmake g++ make pkg-config
   libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   xvfb xauth imagemagick clang libclang-rt-14-dev time
-  desktop-file-utils appstream"
+  desktop-file-utils appstream python3 graphviz"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -1,0 +1,126 @@
+#include "cli/method_output.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "cli/write_check.h"
+#include "command/code_statistics.h"
+#include "command/code_tree.h"
+#include "command/orders_comparison.h"
+#include "command/reduction_table.h"
+#include "text/cp1252.h"
+
+namespace tarnelo {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A figure that may be undefined: null in place of NaN or infinity.
+Json Number(double value) {
+  return std::isfinite(value) ? Json(value) : Json(nullptr);
+}
+
+Json StatsJson(const CodeStatistics& s) {
+  Json kraft_fraction = nullptr;
+  if (s.kraft_exact)
+    kraft_fraction = std::to_string(s.kraft_numerator) + "/" + std::to_string(s.kraft_denominator);
+  return Json{{"order", s.order},
+              {"symbols", s.symbols},
+              {"characters", s.characters},
+              {"entropy_digits", Number(s.entropy_digits)},
+              {"entropy_bits", Number(s.entropy_bits)},
+              {"average_length_digits", Number(s.average_digits)},
+              {"average_length_bits", Number(s.average_bits)},
+              {"efficiency", Number(s.efficiency)},
+              {"redundancy", Number(s.redundancy)},
+              {"kraft_sum", Number(s.kraft)},
+              {"kraft_fraction", kraft_fraction},
+              {"length_variance", Number(s.length_variance)},
+              {"shortest", s.shortest},
+              {"longest", s.longest},
+              {"fixed_length", s.fixed_length},
+              {"saving_digits_per_character", Number(s.saving_digits)},
+              {"saving_share", Number(s.saving_share)},
+              {"saving_total_digits", s.saving_total_digits},
+              {"encoded_digits", s.encoded_digits},
+              {"encoded_bits", Number(s.encoded_bits)},
+              {"plain_bits", s.plain_bits},
+              {"encoded_share_of_plain_bits", Number(s.bits_share)}};
+}
+
+std::string Utf8Of(unsigned char symbol) {
+  std::string text;
+  AppendWindows1252AsUtf8(symbol, text);
+  return text;
+}
+
+}  // namespace
+
+bool CheckMethodOptions(const MethodOptions& options, bool json, std::string* err) {
+  if (!options.tree.empty() && options.tree != "dot" && options.tree != "svg") {
+    *err = "formato de árbol no válido: «" + options.tree + "» (debe ser dot o svg)";
+    return false;
+  }
+  if (!options.tree.empty() && (json || options.reduction || options.all_orders)) {
+    *err = "--tree escribe solo el árbol: no va con --json, --reduction ni --all-orders";
+    return false;
+  }
+  if (options.all_orders && options.reduction) {
+    *err = "--all-orders escribe solo la comparación: no va con --reduction";
+    return false;
+  }
+  return true;
+}
+
+bool WritesUsualResults(const MethodOptions& options) {
+  return options.tree.empty() && !options.all_orders;
+}
+
+std::string ReductionJsonMembers(const EncodeResult& result) {
+  Json columns = Json::array();
+  Json groups = Json::array();
+  for (const ReductionColumn& column : result.columns) {
+    if (column.group_size > 0) groups.push_back(column.group_size);
+    Json nodes = Json::array();
+    for (const ReductionNode& node : column.nodes)
+      nodes.push_back({{"label", Utf8Of(node.label)}, {"weight", node.weight}});
+    columns.push_back(std::move(nodes));
+  }
+  return ",\"reduction\":" + columns.dump() +
+         ",\"reduction_groups\":" + groups.dump() +
+         ",\"stats\":" + StatsJson(StatisticsOf(result)).dump();
+}
+
+bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options, bool json,
+                       std::FILE* out, std::string* err) {
+  if (options.tree == "dot") return WriteText(CodeTreeToDot(result, BuildCodeTree(result)), out, err);
+  if (options.tree == "svg")
+    return WriteText(DrawingToSvg(DrawCodeTree(result, BuildCodeTree(result))), out, err);
+  if (options.all_orders) {
+    const std::vector<OrderFigures> rows = CompareOrders(result);
+    if (!json) return WriteText(OrdersComparisonText(rows), out, err);
+    Json orders = Json::array();
+    for (const OrderFigures& row : rows) {
+      const CodeStatistics& s = row.stats;
+      orders.push_back({{"order", row.order},
+                        {"entropy", Number(s.entropy_digits)},
+                        {"average_length", Number(s.average_digits)},
+                        {"efficiency", Number(s.efficiency)},
+                        {"redundancy", Number(s.redundancy)},
+                        {"longest", s.longest},
+                        {"encoded_digits", s.encoded_digits},
+                        {"encoded_bits", Number(s.encoded_bits)}});
+    }
+    return WriteText(Json{{"orders", orders}}.dump() + "\n", out, err);
+  }
+  if (options.reduction && !json) {
+    const ReductionTable table(result);
+    return WriteText("\nTabla de reducción\n" + ReductionTableText(table) +
+                         "\nEstadísticas del código\n" + StatisticsText(StatisticsOf(result)),
+                     out, err);
+  }
+  return true;
+}
+
+}  // namespace tarnelo

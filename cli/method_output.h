@@ -1,0 +1,36 @@
+// tarnelo-cli's views of the method: the reduction table with every figure
+// of the code, the code tree (Graphviz or SVG) and the orders compared.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tarnelo {
+
+struct CodingFormValues;
+struct EncodeResult;
+
+struct MethodOptions {
+  bool reduction = false;   // --reduction
+  std::string tree;         // --tree: "", "dot" or "svg"
+  bool all_orders = false;  // --all-orders
+};
+
+// False (and `*err` set) for options that cannot go together: --tree and
+// --all-orders each print one thing alone.
+[[nodiscard]] bool CheckMethodOptions(const MethodOptions& options, bool json, std::string* err);
+
+// Whether the usual four results are written (before the reduction table).
+bool WritesUsualResults(const MethodOptions& options);
+
+// The JSON members that --reduction adds to the usual object, each after a
+// comma: "reduction" (one array of {"label", "weight"} per column),
+// "reduction_groups" (the nodes each stage merges: the last rows of its
+// column) and "stats" (every figure of the code).
+std::string ReductionJsonMembers(const EncodeResult& result);
+
+// What the options print besides (or instead of) the usual results.
+[[nodiscard]] bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options,
+                                     bool json, std::FILE* out, std::string* err);
+
+}  // namespace tarnelo

@@ -1,0 +1,75 @@
+#include "command/orders_comparison.h"
+
+#include <algorithm>
+
+#include "command/encode_request.h"
+
+namespace tarnelo {
+
+CodeStatistics StatisticsOf(const EncodeResult& result) {
+  std::vector<std::uint64_t> counts;
+  std::vector<int> lengths;
+  for (int r = 0; r < result.SymbolCount(); ++r) {
+    counts.push_back(static_cast<std::uint64_t>(result.Symbols()[r].weight));
+    lengths.push_back(static_cast<int>(result.code_words[r].size()));
+  }
+  CodeStatistics stats = ComputeCodeStatistics(result.order, counts, lengths);
+  UseEngineFigures(stats, result.entropy, result.average_length);
+  return stats;
+}
+
+std::vector<OrderFigures> CompareOrders(const EncodeResult& result) {
+  // The ranked symbols are the source: a tally in column 0's order, which
+  // ranking keeps (equal counts stay in order of first appearance).
+  Source tally;
+  for (const ReductionNode& s : result.Symbols())
+    tally.entries.push_back({s.label, static_cast<std::uint64_t>(s.weight)});
+  std::vector<OrderFigures> rows;
+  for (int order = 2; order <= 10; ++order) {
+    OrderFigures row;
+    row.order = order;
+    EncodeResult other;
+    std::string err;  // every order here is one EncodeSource takes
+    if (order == result.order)
+      row.stats = StatisticsOf(result);
+    else if (EncodeSource(tally, order, result.merged_place, &other, &err))
+      row.stats = StatisticsOf(other);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string OrdersComparisonText(const std::vector<OrderFigures>& rows) {
+  std::vector<std::vector<std::string>> table = {
+      {"Orden", "Entropía", "Longitud media", "Eficiencia", "Redundancia", "Palabra más larga",
+       "Dígitos", "Bits"}};
+  for (const OrderFigures& row : rows) {
+    const CodeStatistics& s = row.stats;
+    table.push_back({std::to_string(row.order), FormatFigure(s.entropy_digits),
+                     FormatFigure(s.average_digits), FormatFigure(s.efficiency),
+                     FormatFigure(s.redundancy), std::to_string(s.longest),
+                     std::to_string(s.encoded_digits), FormatFigure(s.encoded_bits)});
+  }
+  std::vector<std::size_t> widths(table[0].size(), 0);
+  const auto width = [](const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+      return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+  };
+  for (const auto& line : table) {
+    for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], width(line[i]));
+  }
+  std::string out;
+  for (const auto& line : table) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (i > 0) out += "  ";
+      // Numbers to the right, as a column of figures reads.
+      out.append(widths[i] - width(line[i]), ' ');
+      out += line[i];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace tarnelo

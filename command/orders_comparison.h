@@ -1,0 +1,26 @@
+// The same text coded at every order from 2 to 10, from its one tally.
+#pragma once
+
+#include <vector>
+
+#include "command/code_statistics.h"
+#include "command/encode_result.h"
+
+namespace tarnelo {
+
+struct OrderFigures {
+  int order = 2;
+  CodeStatistics stats;
+};
+
+// One entry per order, 2 to 10, built from the ranked symbols of `result`
+// (the tally is not repeated); the entry of result's own order is `result`'s.
+std::vector<OrderFigures> CompareOrders(const EncodeResult& result);
+
+// The statistics of a result: its counts and its code words' lengths.
+CodeStatistics StatisticsOf(const EncodeResult& result);
+
+// The comparison as aligned text, one line per order.
+std::string OrdersComparisonText(const std::vector<OrderFigures>& rows);
+
+}  // namespace tarnelo

@@ -1,0 +1,169 @@
+#include "command/reduction_table.h"
+
+#include <algorithm>
+
+#include "command/code_statistics.h"
+#include "command/symbol_label.h"
+
+namespace tarnelo {
+
+ReductionTable::ReductionTable(const EncodeResult& result) : m_result(result) {
+  for (const ReductionNode& s : result.Symbols()) m_characters += static_cast<std::uint64_t>(s.weight);
+}
+
+int ReductionTable::ColumnLength(int column) const {
+  return static_cast<int>(m_result.columns[column].nodes.size());
+}
+
+int ReductionTable::GroupSize(int column) const {
+  return m_result.columns[column].group_size;
+}
+
+double ReductionTable::Probability(int row) const {
+  return m_characters == 0 ? 0.0
+                           : static_cast<double>(Count(row)) /
+                                 static_cast<double>(m_characters);
+}
+
+ReductionCell ReductionTable::Cell(int column, int row) const {
+  ReductionCell cell;
+  const auto& nodes = m_result.columns[column].nodes;
+  const int length = static_cast<int>(nodes.size());
+  if (row >= length) return cell;
+  cell.present = true;
+  cell.label = nodes[row].label;
+  cell.weight = nodes[row].weight;
+  cell.landed = column > 0 && row == m_result.columns[column - 1].merged_row;
+  const bool last = column + 1 == Columns();
+  if (last) {
+    // A last column of one node (Order or fewer symbols) gives no digit.
+    if (length > 1) cell.digit = row;
+  } else {
+    const int first = length - GroupSize(column);
+    cell.merged = row >= first;
+    if (cell.merged) cell.digit = row - first;
+  }
+  return cell;
+}
+
+std::vector<std::string> ReductionHeaders(const ReductionTable& table) {
+  std::vector<std::string> headers = {"Símbolo", "Probabilidad"};
+  for (int c = 0; c < table.Columns(); ++c) {
+    headers.push_back(c == 0 ? "Cuenta" : "Columna " + std::to_string(c));
+    headers.push_back("Dígito");
+  }
+  headers.push_back("Código");
+  return headers;
+}
+
+namespace {
+
+// Every row of fields, the headers first.
+std::vector<std::vector<std::string>> Fields(const ReductionTable& table) {
+  std::vector<std::vector<std::string>> rows;
+  rows.push_back(ReductionHeaders(table));
+  for (int r = 0; r < table.Rows(); ++r) {
+    std::vector<std::string> fields = {SymbolLabel(table.SymbolAt(r)),
+                                       FormatFigure(table.Probability(r))};
+    for (int c = 0; c < table.Columns(); ++c) {
+      const ReductionCell cell = table.Cell(c, r);
+      fields.push_back(cell.present ? std::to_string(cell.weight) : "");
+      fields.push_back(cell.digit >= 0 ? std::to_string(cell.digit) : "");
+    }
+    fields.push_back(table.CodeWord(r));
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
+std::string CsvField(const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = "\"";
+  for (const char ch : field) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + '"';
+}
+
+// Characters a terminal shows for a UTF-8 text: every byte that does not
+// continue a sequence.
+std::size_t DisplayWidth(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::string ReductionTableTsv(const ReductionTable& table) {
+  std::string out;
+  for (const auto& fields : Fields(table)) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) out += '\t';
+      out += fields[i];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string ReductionTableCsv(const ReductionTable& table) {
+  std::string out;
+  for (const auto& fields : Fields(table)) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) out += ',';
+      out += CsvField(fields[i]);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string ReductionCellText(const ReductionCell& cell) {
+  if (!cell.present) return {};
+  std::string text = cell.landed ? "+" : "";
+  text += std::to_string(cell.weight);
+  if (cell.merged) text += '*';
+  if (cell.digit >= 0) {
+    text += '(';
+    text += std::to_string(cell.digit);
+    text += ')';
+  }
+  return text;
+}
+
+std::string ReductionTableText(const ReductionTable& table) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> headers = {"Símbolo", "Probabilidad"};
+  for (int c = 0; c < table.Columns(); ++c)
+    headers.push_back(c == 0 ? "Cuenta" : "Col. " + std::to_string(c));
+  headers.push_back("Código");
+  rows.push_back(headers);
+  for (int r = 0; r < table.Rows(); ++r) {
+    std::vector<std::string> fields = {SymbolLabel(table.SymbolAt(r)),
+                                       FormatFigure(table.Probability(r))};
+    for (int c = 0; c < table.Columns(); ++c) fields.push_back(ReductionCellText(table.Cell(c, r)));
+    fields.push_back(table.CodeWord(r));
+    rows.push_back(std::move(fields));
+  }
+  std::vector<std::size_t> widths(headers.size(), 0);
+  for (const auto& fields : rows) {
+    for (std::size_t i = 0; i < fields.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(fields[i]));
+  }
+  std::string out;
+  for (const auto& fields : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) line += "  ";
+      line += fields[i];
+      if (i + 1 < fields.size()) line.append(widths[i] - DisplayWidth(fields[i]), ' ');
+    }
+    out += line + '\n';
+  }
+  out +=
+      "* nodo que la etapa de esa columna agrupa; + nodo que formó la etapa anterior; "
+      "(d) dígito que recibe\n";
+  return out;
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,65 @@
+// The reduction table as it is taught, read from an encode result: column 0
+// is the ranked alphabet, then one column per stage; in every column but the
+// last the group merged at that stage is marked, the node it makes is marked
+// where it lands in the next column, and each node shows the digit it gets
+// in the walk from the last column back to column 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command/encode_result.h"
+
+namespace tarnelo {
+
+struct ReductionCell {
+  bool present = false;     // the column has this row
+  unsigned char label = 0;  // the node's leader
+  std::int32_t weight = 0;
+  bool merged = false;      // one of the nodes this column's stage merges
+  bool landed = false;      // the node the previous stage made
+  int digit = -1;           // the digit it receives in this column, or -1
+};
+
+class ReductionTable {
+ public:
+  // `result` must outlive the table.
+  explicit ReductionTable(const EncodeResult& result);
+
+  int Rows() const { return m_result.SymbolCount(); }
+  // Reduction columns, 0 to the last stage's; 0 for an empty text.
+  int Columns() const { return Rows() == 0 ? 0 : static_cast<int>(m_result.columns.size()); }
+  int ColumnLength(int column) const;
+  int Order() const { return m_result.order; }
+  // Nodes merged at the stage that reduces `column` (0 for the last).
+  int GroupSize(int column) const;
+
+  ReductionCell Cell(int column, int row) const;
+  Symbol SymbolAt(int row) const { return m_result.Symbols()[row].label; }
+  std::int32_t Count(int row) const { return m_result.Symbols()[row].weight; }
+  const std::string& CodeWord(int row) const { return m_result.code_words[row]; }
+  double Probability(int row) const;
+  std::uint64_t Characters() const { return m_characters; }
+
+ private:
+  const EncodeResult& m_result;
+  std::uint64_t m_characters = 0;
+};
+
+// Headers and rows of the table with one field per cell: symbol,
+// probability, then per column its weight and digit, then the code word.
+std::vector<std::string> ReductionHeaders(const ReductionTable& table);
+
+// Tab-separated lines (pastes into a spreadsheet), LF line ends.
+std::string ReductionTableTsv(const ReductionTable& table);
+// Comma-separated values, fields quoted where they must be, CR LF line ends.
+std::string ReductionTableCsv(const ReductionTable& table);
+
+// A cell as the aligned text shows it: "+" before the node the previous
+// stage made, "*" after a node this stage merges, its digit in brackets.
+std::string ReductionCellText(const ReductionCell& cell);
+// The table in aligned columns, with a legend, for a terminal.
+std::string ReductionTableText(const ReductionTable& table);
+
+}  // namespace tarnelo

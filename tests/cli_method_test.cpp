@@ -1,0 +1,128 @@
+// tarnelo-cli's --reduction, --tree and --all-orders, end to end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+
+class CliMethod : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarnelo-cli-method-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  CliRun Cli(const std::string& args, const std::string& input) {
+    std::ofstream(dir_ / "in", std::ios::binary) << input;
+    const std::string command = std::string("'") + TARNELO_CLI + "' " + args + " < '" +
+                                (dir_ / "in").string() + "' > '" + (dir_ / "out").string() +
+                                "' 2> '" + (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliMethod, ReductionFollowsTheUsualResultsWithTheTableAndTheFigures) {
+  const CliRun usual = Cli("", "abracadabra");
+  const CliRun run = Cli("--reduction", "abracadabra");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.out.compare(0, usual.out.size(), usual.out), 0);
+  const std::string rest = run.out.substr(usual.out.size());
+  EXPECT_NE(rest.find("Símbolo  Probabilidad  Cuenta  Col. 1  Col. 2  Col. 3  Código\n"
+                      "a        0.454545      5       5       5       +6(0)   1\n"
+                      "b        0.181818      2       2       +4*(0)  5(1)    01\n"
+                      "r        0.181818      2       2*(0)   2*(1)           000\n"
+                      "c        0.0909091     1*(0)   +2*(1)                  0010\n"
+                      "d        0.0909091     1*(1)                           0011\n"),
+            std::string::npos)
+      << rest;
+  EXPECT_NE(rest.find("Suma de Kraft: 1\n"), std::string::npos);
+  EXPECT_NE(rest.find("Eficiencia H / L: 0.975831\n"), std::string::npos);
+}
+
+TEST_F(CliMethod, ReductionInJsonAddsTheColumnsTheGroupsAndTheFigures) {
+  const CliRun run = Cli("--reduction --json -n 3", "aaabbbcccddd");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["order"], 3);
+  ASSERT_EQ(json["reduction"].size(), 2u);
+  EXPECT_EQ(json["reduction"][1],
+            nlohmann::json::parse(R"([{"label":"c","weight":6},{"label":"a","weight":3},)"
+                                  R"({"label":"b","weight":3}])"));
+  EXPECT_EQ(json["reduction_groups"], nlohmann::json::parse("[2]"));
+  const auto& stats = json["stats"];
+  EXPECT_EQ(stats["kraft_fraction"], "8/9");
+  EXPECT_EQ(stats["fixed_length"], 2);
+  EXPECT_EQ(stats["encoded_digits"], 18);
+  EXPECT_EQ(stats["shortest"], 1);
+  EXPECT_EQ(stats["longest"], 2);
+  EXPECT_DOUBLE_EQ(stats["average_length_digits"].get<double>(), json["average_length"].get<double>());
+}
+
+TEST_F(CliMethod, AllOrdersPrintsNineRowsAsTextOrJson) {
+  const CliRun text = Cli("--all-orders", "abracadabra");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 10);
+  EXPECT_NE(text.out.find("    3   1.28733         1.36364"), std::string::npos) << text.out;
+  const CliRun json = Cli("--all-orders --json", "abracadabra");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto orders = nlohmann::json::parse(json.out)["orders"];
+  ASSERT_EQ(orders.size(), 9u);
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i + 2);
+    const auto alone = nlohmann::json::parse(Cli("--json -n " + std::to_string(i + 2), "abracadabra").out);
+    EXPECT_EQ(orders[i]["order"], i + 2);
+    EXPECT_NEAR(orders[i]["entropy"].get<double>(), alone["entropy"].get<double>(), 1e-7);
+    EXPECT_NEAR(orders[i]["average_length"].get<double>(), alone["average_length"].get<double>(), 1e-7);
+  }
+}
+
+TEST_F(CliMethod, TreeWritesOnlyTheTree) {
+  const CliRun dot = Cli("--tree dot", "abracadabra");
+  ASSERT_EQ(dot.status, 0) << dot.err;
+  EXPECT_EQ(dot.out.rfind("digraph codigo {\n", 0), 0u);
+  const CliRun svg = Cli("--tree svg", "abracadabra");
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  EXPECT_EQ(svg.out.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(svg.out.find("Huffmann"), std::string::npos);
+}
+
+TEST_F(CliMethod, OptionsThatCannotGoTogetherAreWrongUsage) {
+  for (const char* args : {"--tree png", "--tree dot --json", "--tree svg --reduction",
+                           "--tree dot --all-orders", "--all-orders --reduction"}) {
+    SCOPED_TRACE(args);
+    const CliRun run = Cli(args, "abracadabra");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tarnelo-cli: ", 0), 0u) << run.err;
+  }
+}
+
+}  // namespace
