@@ -1,6 +1,7 @@
 #include "app/resource.h"
 
 #include "app/shortcuts.h"
+#include "app/views/view_ids.h"
 #include "platform/command_ids.h"
 #include "platform/resource_strings.h"
 #include "platform/resources.h"
@@ -37,6 +38,10 @@ void LoadTarneloResources() {
       {"ID_EDIT_COPY", id(kIdEditCopy)},
       {"ID_EDIT_PASTE", id(kIdEditPaste)},
       {"ID_APP_ABOUT", id(kIdAppAbout)},
+      {"ID_VIEW_REDUCTION", id(kIdViewReduction)},
+      {"ID_VIEW_TREE", id(kIdViewTree)},
+      {"ID_VIEW_STATISTICS", id(kIdViewStatistics)},
+      {"ID_VIEW_ORDERS", id(kIdViewOrders)},
   });
   RegisterStringTable(&ResourceStringField);
   InitResources(&InitTarneloXrc);

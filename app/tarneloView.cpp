@@ -8,6 +8,7 @@
 
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
+#include "app/views/code_views.h"
 #include "app/text_limit.h"
 #include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
@@ -22,6 +23,8 @@ CTarneloView::CTarneloView() : CFormView(IDD_CODING_FORM) {
   // CodingFormValues starts with the form's initial values: zeros, order 2
   // and three empty strings.
 }
+
+CTarneloView::~CTarneloView() = default;
 
 bool CTarneloView::HoldsTarneloDocument() const {
   return CView::GetDocument() == nullptr ||
@@ -48,6 +51,7 @@ void CTarneloView::OnCreateControls() {
   OnNotify(this, wxEVT_TEXT, IDC_ORDER, &CTarneloView::OnChangeOrder);
   OnNotify(this, wxEVT_TEXT, IDC_ENCODED, &CTarneloView::OnChangeEncoded);
   OnNotify(this, wxEVT_TEXT, IDC_CODE_TABLE, &CTarneloView::OnChangeCodeTable);
+  m_codeViews = std::make_unique<CodeViews>(this, m_lastResult);
 }
 
 void CTarneloView::DoDataExchange(CDataExchange* pDX) {
@@ -92,7 +96,11 @@ void CTarneloView::OnEncode() {
     // A long text takes a moment to code and to lay out in the boxes.
     wxBusyCursor busy;
     encoded = RunEncodeRequest(*this, &result, &error);
-    if (encoded) UpdateData(false);
+    if (encoded) {
+      UpdateData(false);
+      // The windows beside the form follow it.
+      m_lastResult.Set(std::make_shared<const EncodeResult>(std::move(result)));
+    }
   }
   if (!encoded) {
     AfxMessageBox(error);
@@ -115,11 +123,13 @@ void CTarneloView::TakeDocumentText(std::string box_utf8) {
   m_encodedText.clear();
   m_codeTable.clear();
   m_documentText = std::move(box_utf8);
+  m_lastResult.Set(nullptr);
 }
 
 void CTarneloView::ResetFormValues() {
   static_cast<CodingFormValues&>(*this) = CodingFormValues{};
   m_documentText.reset();
+  m_lastResult.Set(nullptr);
 }
 
 void CTarneloView::OnChangeText() {

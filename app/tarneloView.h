@@ -3,9 +3,11 @@
 // transfers.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/last_result.h"
 #include "command/encode_request.h"
 #include "platform/form_view.h"
 
@@ -18,6 +20,7 @@ class CTarneloView : public CFormView, public CodingFormValues {
 
  public:
   CTarneloView();
+  ~CTarneloView() override;
 
   CTarneloDoc* GetDocument() const;
   bool PreCreateWindow() override;
@@ -31,6 +34,10 @@ class CTarneloView : public CFormView, public CodingFormValues {
   void TakeDocumentText(std::string box_utf8);
   // A new document: the values the form starts with.
   void ResetFormValues();
+
+  // The result of the last "Codificar", for the windows beside the form;
+  // none after a new or opened document, as the form's boxes then show.
+  LastEncodeResult& LastResult() { return m_lastResult; }
 
   void AssertValid() const override;
   void Dump(std::ostream& dc) const override;
@@ -47,6 +54,8 @@ class CTarneloView : public CFormView, public CodingFormValues {
   void OnChangeCodeTable() {}
 
   std::optional<std::string> m_documentText;  // until the initial update shows it
+  LastEncodeResult m_lastResult;
+  std::unique_ptr<class CodeViews> m_codeViews;  // the "Ver" menu's windows
 };
 
 }  // namespace tarnelo

@@ -44,10 +44,13 @@ class Shell : public TarneloWindow {};
 TEST_F(Shell, MenusShowTheirCaptionsAndShortcutTexts) {
   ASSERT_TRUE(Start());
   wxMenuBar* bar = Frame().GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 3u);
+  // The program's own menus stand between "&Editar" and "Ay&uda"; the three
+  // of the shell keep their places and their items.
+  const size_t menus = bar->GetMenuCount();
+  ASSERT_GE(menus, 3u);
   EXPECT_EQ(ToUtf8(bar->GetMenuLabel(0)), "&Archivo");
   EXPECT_EQ(ToUtf8(bar->GetMenuLabel(1)), "&Editar");
-  EXPECT_EQ(ToUtf8(bar->GetMenuLabel(2)), "Ay&uda");
+  EXPECT_EQ(ToUtf8(bar->GetMenuLabel(menus - 1)), "Ay&uda");
   const auto same = [](const std::vector<MenuLine>& got, const std::vector<MenuLine>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
@@ -69,7 +72,7 @@ TEST_F(Shell, MenusShowTheirCaptionsAndShortcutTexts) {
                                     {"Cor&tar", "Ctrl+X"},
                                     {"&Copiar", "Ctrl+C"},
                                     {"&Pegar", "Ctrl+V"}});
-  same(MenuLines(bar->GetMenu(2)), {{"&Acerca de tarnelo...", ""}});
+  same(MenuLines(bar->GetMenu(menus - 1)), {{"&Acerca de tarnelo...", ""}});
   EXPECT_FALSE(bar->IsEnabled(WxIdOfCommand(kIdFileMruFile1)));
 }
 

@@ -1,0 +1,29 @@
+// The "Ver" menu's windows: each command opens its window beside the form,
+// or brings it forward when it is open already.
+#pragma once
+
+#include <type_traits>  // wx/weakref.h needs it and does not include it
+
+#include <wx/weakref.h>
+
+#include "app/last_result.h"
+#include "app/views/result_window.h"
+
+namespace tarnelo {
+
+class CodeViews {
+ public:
+  // Routes the four commands that reach `form` (the view, which the frame
+  // asks first); the windows show `source`.
+  CodeViews(wxWindow* form, LastEncodeResult& source);
+
+  // Opens (or raises) the window of command `id`; nullptr for another id.
+  ResultWindow* Open(unsigned id);
+
+ private:
+  wxWindow* m_form;
+  LastEncodeResult& m_source;
+  wxWeakRef<ResultWindow> m_windows[4];
+};
+
+}  // namespace tarnelo

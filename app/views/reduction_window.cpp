@@ -1,0 +1,218 @@
+// The reduction table window. The grid holds no cells of its own: the table
+// behind it reads each one from the result when the grid draws it, so the
+// worst table (255 symbols, 253 stages) opens as fast as a small one.
+#include <wx/button.h>
+#include <wx/dc.h>
+#include <wx/grid.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/views/result_windows.h"
+#include "command/code_statistics.h"
+#include "command/symbol_label.h"
+#include "platform/message_box.h"
+#include "platform/wx_text.h"
+
+namespace tarnelo {
+
+namespace {
+
+constexpr int kFixedColumns = 2;  // symbol, probability
+
+const wxColour kMergedColour(255, 226, 184);
+const wxColour kLandedColour(207, 227, 255);
+const wxColour kDigitColour(26, 79, 160);
+
+}  // namespace
+
+class ReductionGridTable : public wxGridTableBase {
+ public:
+  void Set(std::shared_ptr<const EncodeResult> result) {
+    m_result = std::move(result);
+    m_table = std::make_unique<ReductionTable>(*m_result);
+  }
+  const ReductionTable* Table() const { return m_table.get(); }
+
+  int GetNumberRows() override { return m_table ? m_table->Rows() : 0; }
+  int GetNumberCols() override { return m_table ? kFixedColumns + m_table->Columns() + 1 : 0; }
+  bool IsReductionColumn(int col) const {
+    return m_table && col >= kFixedColumns && col < kFixedColumns + m_table->Columns();
+  }
+  ReductionCell Cell(int row, int col) const { return m_table->Cell(col - kFixedColumns, row); }
+
+  wxString GetValue(int row, int col) override {
+    if (!m_table) return {};
+    if (col == 0) return Utf8(SymbolLabel(m_table->SymbolAt(row)));
+    if (col == 1) return Utf8(FormatFigure(m_table->Probability(row)));
+    if (IsReductionColumn(col)) {
+      const ReductionCell cell = Cell(row, col);
+      return cell.present ? wxString::Format(wxS("%d"), cell.weight) : wxString();
+    }
+    return Utf8(m_table->CodeWord(row));
+  }
+  void SetValue(int, int, const wxString&) override {}
+  wxString GetColLabelValue(int col) override {
+    if (col == 0) return Utf8("Símbolo");
+    if (col == 1) return Utf8("Probabilidad");
+    if (IsReductionColumn(col)) {
+      const int c = col - kFixedColumns;
+      return c == 0 ? Utf8("Cuenta") : wxString::Format(wxS("Col. %d"), c);
+    }
+    return Utf8("Código");
+  }
+  wxString GetRowLabelValue(int row) override { return wxString::Format(wxS("%d"), row + 1); }
+
+ private:
+  std::shared_ptr<const EncodeResult> m_result;
+  std::unique_ptr<ReductionTable> m_table;
+};
+
+namespace {
+
+// A node's cell: its weight, the digit it receives at the right, the merged
+// group on an orange ground, the node the previous stage made on a blue one.
+class NodeRenderer : public wxGridCellStringRenderer {
+ public:
+  explicit NodeRenderer(ReductionGridTable* table) : m_table(table) {}
+
+  void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+            bool selected) override {
+    const ReductionCell cell = m_table->Cell(row, col);
+    wxColour ground = grid.GetDefaultCellBackgroundColour();
+    if (cell.landed) ground = kLandedColour;
+    if (cell.merged) ground = kMergedColour;
+    if (selected) ground = grid.GetSelectionBackground();
+    dc.SetBrush(wxBrush(ground));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    // A node made by the previous stage and merged at once: orange inside a
+    // blue frame.
+    if (cell.landed && cell.merged && !selected) {
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.SetPen(wxPen(kLandedColour.ChangeLightness(70), 2));
+      dc.DrawRectangle(rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2);
+    }
+    if (!cell.present) return;
+    wxFont font = attr.GetFont();
+    if (cell.landed) font.MakeBold();
+    dc.SetFont(font);
+    dc.SetTextForeground(selected ? grid.GetSelectionForeground() : grid.GetDefaultCellTextColour());
+    const wxString weight = wxString::Format(wxS("%d"), cell.weight);
+    wxRect text = rect;
+    text.Deflate(4, 0);
+    text.width -= 16;
+    dc.DrawLabel(weight, text, wxALIGN_RIGHT | wxALIGN_CENTRE_VERTICAL);
+    if (cell.digit >= 0) {
+      wxFont digit_font = attr.GetFont();
+      digit_font.MakeBold();
+      dc.SetFont(digit_font);
+      dc.SetTextForeground(selected ? grid.GetSelectionForeground() : kDigitColour);
+      wxRect digit = rect;
+      digit.x = rect.GetRight() - 16;
+      digit.width = 14;
+      dc.DrawLabel(wxString::Format(wxS("%d"), cell.digit), digit,
+                   wxALIGN_CENTRE | wxALIGN_CENTRE_VERTICAL);
+    }
+  }
+  wxGridCellRenderer* Clone() const override { return new NodeRenderer(m_table); }
+
+ private:
+  ReductionGridTable* m_table;
+};
+
+}  // namespace
+
+ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
+    : ResultWindow(parent, Utf8("Tabla de reducción"), source) {
+  wxPanel* panel = Content();
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
+  auto* save = new wxButton(panel, wxID_ANY, Utf8("&Guardar como CSV..."));
+  m_summary = new wxStaticText(panel, wxID_ANY, wxString());
+  bar->Add(copy, 0, wxRIGHT, 6);
+  bar->Add(save, 0, wxRIGHT, 12);
+  bar->Add(m_summary, 1, wxALIGN_CENTRE_VERTICAL);
+  sizer->Add(bar, 0, wxEXPAND | wxALL, 6);
+  auto* legend = new wxStaticText(
+      panel, wxID_ANY,
+      Utf8("Naranja: los nodos que agrupa la etapa de esa columna. Azul (en negrita, o el marco): "
+           "el nodo que formó la etapa anterior. En azul a la derecha, el dígito que recibe cada "
+           "nodo."));
+  legend->Wrap(860);
+  sizer->Add(legend, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
+
+  m_grid = new wxGrid(panel, wxID_ANY);
+  m_grid->SetName(wxS("tabla"));
+  m_table = new ReductionGridTable;
+  m_grid->SetTable(m_table, true);
+  m_grid->EnableEditing(false);
+  m_grid->DisableDragRowSize();
+  m_grid->SetRowLabelSize(40);
+  m_grid->SetColLabelSize(24);
+  sizer->Add(m_grid, 1, wxEXPAND);
+  panel->SetSizer(sizer);
+
+  copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (!CopyToClipboard(Tsv())) AfxMessageBox("No se puede usar el portapapeles.");
+  });
+  save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    SaveWithDialog(this, "Guardar la tabla de reducción como CSV", "tabla_de_reduccion.csv",
+                   "CSV (*.csv)|*.csv|Todos los archivos (*.*)|*", Csv());
+  });
+  m_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (event.GetModifiers() == wxMOD_CONTROL && (event.GetKeyCode() == 'C' || event.GetKeyCode() == WXK_INSERT)) {
+      CopyToClipboard(Tsv());
+      return;
+    }
+    event.Skip();
+  });
+  Follow();
+}
+
+std::string ReductionWindow::Tsv() const {
+  return m_table->Table() ? ReductionTableTsv(*m_table->Table()) : std::string();
+}
+
+std::string ReductionWindow::Csv() const {
+  return m_table->Table() ? ReductionTableCsv(*m_table->Table()) : std::string();
+}
+
+void ReductionWindow::ShowResult(const EncodeResult& result) {
+  // A new table for each result: the grid takes its shape in one step and
+  // drops the old table with the old column attributes. Every column is
+  // sized from the widest figure it can hold, without measuring each cell.
+  m_grid->BeginBatch();
+  auto* fresh = new ReductionGridTable;
+  fresh->Set(Shown());
+  m_grid->SetTable(fresh, true);
+  m_table = fresh;
+  const ReductionTable& table = *m_table->Table();
+  const int char_width = m_grid->GetCharWidth();
+  std::size_t longest_code = 6;
+  std::size_t longest_label = 7;
+  for (int r = 0; r < result.SymbolCount(); ++r) {
+    longest_code = std::max(longest_code, result.code_words[r].size());
+    longest_label = std::max(longest_label, SymbolLabel(result.Symbols()[r].label).size());
+  }
+  const int weight_width = char_width * static_cast<int>(std::to_string(table.Characters()).size()) + 32;
+  m_grid->SetColSize(0, char_width * static_cast<int>(longest_label) + 12);
+  m_grid->SetColSize(1, char_width * 13);
+  for (int c = 0; c < table.Columns(); ++c) {
+    m_grid->SetColSize(kFixedColumns + c, std::max(weight_width, char_width * 8));
+    auto* attr = new wxGridCellAttr;
+    attr->SetRenderer(new NodeRenderer(m_table));
+    m_grid->SetColAttr(kFixedColumns + c, attr);
+  }
+  m_grid->SetColSize(kFixedColumns + table.Columns(), char_width * static_cast<int>(longest_code) + 16);
+  m_grid->EndBatch();
+  m_grid->ForceRefresh();
+
+  m_summary->SetLabel(Utf8("Orden " + std::to_string(result.order) + "; " +
+                           std::to_string(table.Rows()) + " símbolos; " +
+                           std::to_string(table.Columns() - 1) + " etapas; la primera agrupa " +
+                           std::to_string(table.GroupSize(0)) + " nodos"));
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,68 @@
+#include "app/views/result_window.h"
+
+#include <wx/clipbrd.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "platform/file_dialog.h"
+#include "platform/file_store.h"
+#include "platform/message_box.h"
+#include "platform/wx_text.h"
+
+namespace tarnelo {
+
+ResultWindow::ResultWindow(wxWindow* parent, const wxString& title, LastEncodeResult& source)
+    : wxFrame(parent, wxID_ANY, title + wxS(" - tarnelo"), wxDefaultPosition, wxSize(900, 600)),
+      m_source(source) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  m_none = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                            wxALIGN_CENTRE_HORIZONTAL);
+  m_content = new wxPanel(this);
+  sizer->Add(m_none, 0, wxEXPAND | wxALL, 24);
+  sizer->Add(m_content, 1, wxEXPAND);
+  SetSizer(sizer);
+}
+
+void ResultWindow::Follow() {
+  m_subscription = m_source.Subscribe([this] { ShowLatest(); });
+  ShowLatest();
+}
+
+wxString ResultWindow::NoResultText() const {
+  return m_none->IsShown() ? m_none->GetLabel() : wxString();
+}
+
+void ResultWindow::ShowLatest() {
+  m_shown = m_source.Get();
+  const bool has_symbols = m_shown != nullptr && m_shown->SymbolCount() > 0;
+  if (m_shown == nullptr) {
+    m_none->SetLabel(Utf8("Todavía no hay ningún resultado: escriba un texto en el formulario y "
+                          "pulse «Codificar»."));
+  } else if (!has_symbols) {
+    m_none->SetLabel(Utf8("El último texto codificado está vacío: no tiene símbolos que mostrar."));
+  }
+  m_none->Show(!has_symbols);
+  m_content->Show(has_symbols);
+  if (has_symbols) ShowResult(*m_shown);
+  Layout();
+}
+
+bool CopyToClipboard(const std::string& text) {
+  wxClipboardLocker lock;
+  if (!lock) return false;
+  return wxTheClipboard->SetData(new wxTextDataObject(Utf8(text)));
+}
+
+void SaveWithDialog(wxWindow* parent, const std::string& title, const std::string& suggested,
+                    const std::string& wildcard, const std::string& contents) {
+  CFileDialog dialog(false, parent, suggested);
+  dialog.SetMessage(Utf8(title));
+  dialog.SetWildcard(Utf8(wildcard));
+  if (dialog.DoModal() != wxID_OK) return;
+  std::string error;
+  if (!WriteFileAtomically(dialog.GetPathName(), contents, error, FilePermissions::kUsual))
+    AfxMessageBox(error, MessageKind::kError);
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,53 @@
+// A window of its own beside the form that shows the form's last result and
+// follows the next "Codificar"; until there is one it says so.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <wx/frame.h>
+
+#include "app/last_result.h"
+#include "command/encode_result.h"
+
+class wxPanel;
+class wxStaticText;
+
+namespace tarnelo {
+
+class ResultWindow : public wxFrame {
+ public:
+  ResultWindow(wxWindow* parent, const wxString& title, LastEncodeResult& source);
+
+  // The result shown, or nullptr.
+  const std::shared_ptr<const EncodeResult>& Shown() const { return m_shown; }
+  // The sentence shown in place of the content, or "" while it is shown.
+  wxString NoResultText() const;
+
+ protected:
+  // Subclasses build their controls on Content() in their constructor, then
+  // call Follow(), which shows the current result and every next one.
+  wxPanel* Content() const { return m_content; }
+  void Follow();
+  // Fills the content from `result`, which has at least one symbol.
+  virtual void ShowResult(const EncodeResult& result) = 0;
+
+ private:
+  void ShowLatest();
+
+  LastEncodeResult::Subscription m_subscription;
+  LastEncodeResult& m_source;
+  std::shared_ptr<const EncodeResult> m_shown;
+  wxStaticText* m_none = nullptr;
+  wxPanel* m_content = nullptr;
+};
+
+// Puts `text` (UTF-8) on the clipboard; false when the clipboard is busy.
+bool CopyToClipboard(const std::string& text);
+
+// Asks for a file name to save under and writes `contents` there, saying
+// why when it cannot. `suggested` is the file name offered.
+void SaveWithDialog(wxWindow* parent, const std::string& title, const std::string& suggested,
+                    const std::string& wildcard, const std::string& contents);
+
+}  // namespace tarnelo

@@ -1,0 +1,100 @@
+// The four windows of the "Ver" menu.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/views/result_window.h"
+#include "command/code_statistics.h"
+#include "command/code_tree.h"
+#include "command/orders_comparison.h"
+#include "command/reduction_table.h"
+
+class wxGrid;
+class wxListCtrl;
+class wxScrolledWindow;
+class wxStaticText;
+class wxTextCtrl;
+
+namespace tarnelo {
+
+class ReductionGridTable;
+
+// The reduction table in a grid that asks for each cell as it draws it.
+class ReductionWindow : public ResultWindow {
+ public:
+  ReductionWindow(wxWindow* parent, LastEncodeResult& source);
+  wxGrid* Grid() const { return m_grid; }
+  // What "Copiar" puts on the clipboard and "Guardar CSV" writes.
+  std::string Tsv() const;
+  std::string Csv() const;
+
+ protected:
+  void ShowResult(const EncodeResult& result) override;
+
+ private:
+  wxGrid* m_grid = nullptr;
+  wxStaticText* m_summary = nullptr;
+  ReductionGridTable* m_table = nullptr;  // owned by the grid
+};
+
+class TreeCanvas;
+
+// The code tree drawn, with zoom and scrolling; saved as PNG or SVG.
+class TreeWindow : public ResultWindow {
+ public:
+  TreeWindow(wxWindow* parent, LastEncodeResult& source);
+  TreeCanvas* Canvas() const { return m_canvas; }
+  const Drawing& TreeDrawing() const;
+  std::string Svg() const;
+  // The drawing at `zoom` as an image, shrunk so that it stays within the
+  // size a PNG viewer can open.
+  bool RenderPng(double zoom, std::string& png, std::string& error) const;
+
+ protected:
+  void ShowResult(const EncodeResult& result) override;
+
+ private:
+  TreeCanvas* m_canvas = nullptr;
+};
+
+class BarChart;
+
+// Every figure of the code, and the symbols as bars with their lengths.
+class StatisticsWindow : public ResultWindow {
+ public:
+  StatisticsWindow(wxWindow* parent, LastEncodeResult& source);
+  // The figures as lines "name: value", as "Copiar" copies them.
+  std::string Text() const { return m_text; }
+  const CodeStatistics& Statistics() const { return m_stats; }
+
+ protected:
+  void ShowResult(const EncodeResult& result) override;
+
+ private:
+  wxListCtrl* m_figures = nullptr;
+  BarChart* m_chart = nullptr;
+  CodeStatistics m_stats;
+  std::string m_text;
+};
+
+class EfficiencyChart;
+
+// Orders 2 to 10 side by side, and efficiency against the order.
+class OrdersWindow : public ResultWindow {
+ public:
+  OrdersWindow(wxWindow* parent, LastEncodeResult& source);
+  const std::vector<OrderFigures>& Rows() const { return m_rows; }
+  wxListCtrl* Table() const { return m_list; }
+  std::string Text() const { return OrdersComparisonText(m_rows); }
+
+ protected:
+  void ShowResult(const EncodeResult& result) override;
+
+ private:
+  wxListCtrl* m_list = nullptr;
+  EfficiencyChart* m_chart = nullptr;
+  std::vector<OrderFigures> m_rows;
+};
+
+}  // namespace tarnelo

@@ -1,0 +1,127 @@
+// The statistics window: every figure of the code in a list, and beside it
+// the symbols by probability as bars, each with its code length.
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/dcbuffer.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+
+#include "app/views/result_windows.h"
+#include "command/orders_comparison.h"
+#include "command/symbol_label.h"
+#include "platform/message_box.h"
+#include "platform/wx_text.h"
+
+namespace tarnelo {
+
+class BarChart : public wxScrolledCanvas {
+ public:
+  explicit BarChart(wxWindow* parent) : wxScrolledCanvas(parent, wxID_ANY) {
+    SetName(wxS("barras"));
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetScrollRate(0, kRowHeight);
+    Bind(wxEVT_PAINT, &BarChart::OnPaint, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      Refresh();
+      event.Skip();
+    });
+  }
+
+  void SetResult(std::shared_ptr<const EncodeResult> result) {
+    m_result = std::move(result);
+    m_total = 0;
+    for (const ReductionNode& s : m_result->Symbols()) m_total += static_cast<std::uint64_t>(s.weight);
+    SetVirtualSize(-1, kHeader + kRowHeight * m_result->SymbolCount() + 8);
+    Refresh();
+  }
+
+ private:
+  static constexpr int kRowHeight = 20;
+  static constexpr int kHeader = 24;
+
+  void OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (!m_result || m_result->SymbolCount() == 0 || m_total == 0) return;
+    DoPrepareDC(dc);
+    const int width = GetClientSize().x;
+    const int label_width = 60;
+    const int note_width = 170;
+    const int bar_space = std::max(20, width - label_width - note_width - 16);
+    const double top_p = static_cast<double>(m_result->Symbols().front().weight) / static_cast<double>(m_total);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(Utf8("Símbolo"), 6, 4);
+    dc.DrawText(Utf8("Probabilidad y longitud de su palabra"), label_width + 6, 4);
+    // Only the rows in sight.
+    int first_unit = 0, unused = 0;
+    GetViewStart(&unused, &first_unit);
+    const int first = std::max(0, (first_unit * kRowHeight - kHeader) / kRowHeight);
+    const int rows = m_result->SymbolCount();
+    const int last = std::min(rows, first + GetClientSize().y / kRowHeight + 2);
+    const wxBrush bar(wxColour(90, 140, 210));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    for (int r = first; r < last; ++r) {
+      const ReductionNode& s = m_result->Symbols()[r];
+      const std::size_t length = m_result->code_words[r].size();
+      const double p = static_cast<double>(s.weight) / static_cast<double>(m_total);
+      const int y = kHeader + r * kRowHeight;
+      dc.DrawText(Utf8(SymbolLabel(s.label)), 6, y + 2);
+      dc.SetBrush(bar);
+      const int bar_length = std::max(1, static_cast<int>(bar_space * p / top_p));
+      dc.DrawRectangle(label_width, y + 3, bar_length, kRowHeight - 6);
+      dc.DrawText(Utf8(FormatFigure(p) + " · " + std::to_string(length) +
+                       (length == 1 ? " dígito" : " dígitos")),
+                  label_width + bar_length + 6, y + 2);
+    }
+  }
+
+  std::shared_ptr<const EncodeResult> m_result;
+  std::uint64_t m_total = 0;
+};
+
+StatisticsWindow::StatisticsWindow(wxWindow* parent, LastEncodeResult& source)
+    : ResultWindow(parent, Utf8("Estadísticas del código"), source) {
+  wxPanel* panel = Content();
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
+  sizer->Add(copy, 0, wxALL, 6);
+  auto* split = new wxSplitterWindow(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxSP_LIVE_UPDATE | wxSP_3D);
+  m_figures = new wxListCtrl(split, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxLC_REPORT | wxLC_SINGLE_SEL);
+  m_figures->SetName(wxS("cifras"));
+  m_figures->AppendColumn(Utf8("Medida"), wxLIST_FORMAT_LEFT, 330);
+  m_figures->AppendColumn(Utf8("Valor"), wxLIST_FORMAT_LEFT, 200);
+  m_chart = new BarChart(split);
+  split->SetMinimumPaneSize(120);
+  split->SplitVertically(m_figures, m_chart, 540);
+  sizer->Add(split, 1, wxEXPAND);
+  panel->SetSizer(sizer);
+  SetSize(wxSize(1000, 620));
+  copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (!CopyToClipboard(m_text)) AfxMessageBox("No se puede usar el portapapeles.");
+  });
+  Follow();
+}
+
+void StatisticsWindow::ShowResult(const EncodeResult& result) {
+  m_stats = StatisticsOf(result);
+  m_text = StatisticsText(m_stats);
+  m_figures->Freeze();
+  m_figures->DeleteAllItems();
+  long row = 0;
+  for (const auto& [name, value] : StatisticsLines(m_stats)) {
+    m_figures->InsertItem(row, Utf8(name));
+    m_figures->SetItem(row, 1, Utf8(value));
+    ++row;
+  }
+  m_figures->Thaw();
+  m_chart->SetResult(Shown());
+}
+
+}  // namespace tarnelo

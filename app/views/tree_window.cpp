@@ -1,0 +1,281 @@
+// The code tree window: the drawing of command/code_tree, on a canvas that
+// zooms and scrolls and draws only the shapes in sight.
+#include <algorithm>
+#include <cmath>
+
+#include <wx/button.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/views/result_windows.h"
+#include "platform/message_box.h"
+#include "platform/wx_text.h"
+
+namespace tarnelo {
+
+namespace {
+
+constexpr double kMinZoom = 0.02;
+constexpr double kMaxZoom = 8.0;
+// The largest picture saved as PNG: bigger trees are saved smaller (the SVG
+// keeps every detail).
+constexpr double kMaxPngPixels = 32.0e6;
+constexpr double kMaxPngSide = 16384;
+
+// Draws the shapes that meet `visible` (in drawing units) on a DC whose
+// user scale is already set.
+void DrawShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible) {
+  const wxFont normal(wxFontInfo(wxSize(0, static_cast<int>(DrawingMetrics::kFontSize)))
+                          .Family(wxFONTFAMILY_TELETYPE));
+  const wxFont bold = normal.Bold();
+  const wxFont small(wxFontInfo(wxSize(0, static_cast<int>(DrawingMetrics::kSmallFontSize)))
+                         .Family(wxFONTFAMILY_TELETYPE)
+                         .Bold());
+  const wxPen line(wxColour(85, 85, 85), 1);
+  const wxPen dashed(wxColour(85, 85, 85), 1, wxPENSTYLE_SHORT_DASH);
+  const wxPen border(wxColour(51, 51, 51), 1);
+  const wxPen dashed_border(wxColour(51, 51, 51), 1, wxPENSTYLE_SHORT_DASH);
+  const wxBrush leaf(wxColour(255, 244, 214));
+  const wxBrush plain(*wxWHITE);
+  const wxColour digit_colour(26, 79, 160);
+  for (const Shape& s : drawing.shapes) {
+    double left = s.x, top = s.y, right = s.x, bottom = s.y;
+    switch (s.kind) {
+      case Shape::Kind::kLine:
+        left = std::min(s.x, s.x2);
+        right = std::max(s.x, s.x2);
+        top = std::min(s.y, s.y2);
+        bottom = std::max(s.y, s.y2);
+        break;
+      case Shape::Kind::kBox:
+      case Shape::Kind::kRoundBox:
+        right = s.x + s.x2;
+        bottom = s.y + s.y2;
+        break;
+      case Shape::Kind::kText: {
+        const double half = DrawingMetrics::kCharWidth * static_cast<double>(s.text.size());
+        left -= half;
+        right += half;
+        top -= DrawingMetrics::kFontSize;
+        break;
+      }
+    }
+    if (right < visible.m_x || left > visible.GetRight() || bottom < visible.m_y ||
+        top > visible.GetBottom())
+      continue;
+    switch (s.kind) {
+      case Shape::Kind::kLine:
+        dc.SetPen(s.dashed ? dashed : line);
+        dc.DrawLine(wxRound(s.x), wxRound(s.y), wxRound(s.x2), wxRound(s.y2));
+        break;
+      case Shape::Kind::kBox:
+      case Shape::Kind::kRoundBox: {
+        dc.SetPen(s.dashed ? dashed_border : border);
+        dc.SetBrush(s.filled ? leaf : plain);
+        const wxRect rect(wxRound(s.x), wxRound(s.y), wxRound(s.x2), wxRound(s.y2));
+        if (s.kind == Shape::Kind::kRoundBox)
+          dc.DrawRoundedRectangle(rect, 8);
+        else
+          dc.DrawRectangle(rect);
+        break;
+      }
+      case Shape::Kind::kText: {
+        dc.SetFont(s.small ? small : s.bold ? bold : normal);
+        dc.SetTextForeground(s.small ? digit_colour : *wxBLACK);
+        const wxString text = Utf8(s.text);
+        wxCoord w = 0, h = 0, descent = 0;
+        dc.GetTextExtent(text, &w, &h, &descent);
+        dc.DrawText(text, wxRound(s.x - w / 2.0), wxRound(s.y - (h - descent)));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+class TreeCanvas : public wxScrolledCanvas {
+ public:
+  explicit TreeCanvas(wxWindow* parent) : wxScrolledCanvas(parent, wxID_ANY) {
+    SetName(wxS("arbol"));
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetScrollRate(10, 10);
+    Bind(wxEVT_PAINT, &TreeCanvas::OnPaint, this);
+    Bind(wxEVT_MOUSEWHEEL, &TreeCanvas::OnWheel, this);
+    Bind(wxEVT_CHAR_HOOK, &TreeCanvas::OnKey, this);
+    // Until the user zooms, the tree follows the window's size.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      event.Skip();
+      if (m_fitting) CallAfter([this] {
+        if (m_fitting) Fit();
+      });
+    });
+  }
+
+  void SetDrawing(Drawing drawing) {
+    m_drawing = std::move(drawing);
+    Fit();
+  }
+  const Drawing& GetDrawing() const { return m_drawing; }
+  double Zoom() const { return m_zoom; }
+
+  void SetZoom(double zoom) {
+    const wxSize client = GetClientSize();
+    // Keep the middle of the view where it is.
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    int ux = 1, uy = 1;
+    GetScrollPixelsPerUnit(&ux, &uy);
+    const double cx = (x * ux + client.x / 2.0) / m_zoom;
+    const double cy = (y * uy + client.y / 2.0) / m_zoom;
+    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    SetVirtualSize(wxRound(m_drawing.width * m_zoom), wxRound(m_drawing.height * m_zoom));
+    Scroll(wxRound((cx * m_zoom - client.x / 2.0) / ux), wxRound((cy * m_zoom - client.y / 2.0) / uy));
+    Refresh();
+  }
+  void ZoomBy(double factor) {
+    m_fitting = false;
+    SetZoom(m_zoom * factor);
+  }
+  // The whole tree in the window, but never bigger than its own size.
+  void Fit() {
+    m_fitting = true;
+    const wxSize client = GetClientSize();
+    if (m_drawing.width <= 0 || m_drawing.height <= 0 || client.x < 20 || client.y < 20) return;
+    const double fit = std::min(client.x / m_drawing.width, client.y / m_drawing.height);
+    SetZoom(std::min(1.0, fit));
+  }
+
+ private:
+  void OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    DoPrepareDC(dc);
+    dc.SetUserScale(m_zoom, m_zoom);
+    int x = 0, y = 0;
+    CalcUnscrolledPosition(0, 0, &x, &y);
+    const wxSize client = GetClientSize();
+    DrawShapes(dc, m_drawing,
+               wxRect2DDouble(x / m_zoom, y / m_zoom, client.x / m_zoom, client.y / m_zoom));
+  }
+
+  void OnWheel(wxMouseEvent& event) {
+    if (!event.ControlDown()) {
+      event.Skip();
+      return;
+    }
+    ZoomBy(event.GetWheelRotation() > 0 ? 1.25 : 0.8);
+  }
+
+  void OnKey(wxKeyEvent& event) {
+    if (event.GetModifiers() == wxMOD_CONTROL || event.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT)) {
+      switch (event.GetKeyCode()) {
+        case '+': case '=': case WXK_NUMPAD_ADD: ZoomBy(1.25); return;
+        case '-': case WXK_NUMPAD_SUBTRACT: ZoomBy(0.8); return;
+        case '0': case WXK_NUMPAD0: Fit(); return;
+        default: break;
+      }
+    }
+    event.Skip();
+  }
+
+  Drawing m_drawing;
+  double m_zoom = 1.0;
+  bool m_fitting = true;
+};
+
+TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
+    : ResultWindow(parent, Utf8("Árbol del código"), source) {
+  wxPanel* panel = Content();
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  const auto button = [&](const char* label) {
+    auto* b = new wxButton(panel, wxID_ANY, Utf8(label));
+    bar->Add(b, 0, wxRIGHT, 6);
+    return b;
+  };
+  auto* zoom_in = button("&Acercar (Ctrl++)");
+  auto* zoom_out = button("A&lejar (Ctrl+-)");
+  auto* fit = button("A&justar a la ventana (Ctrl+0)");
+  auto* png = button("Guardar &PNG...");
+  auto* svg = button("Guardar &SVG...");
+  bar->Add(new wxStaticText(panel, wxID_ANY, Utf8("Ctrl+rueda: zoom")), 0,
+           wxALIGN_CENTRE_VERTICAL | wxLEFT, 6);
+  sizer->Add(bar, 0, wxALL, 6);
+  m_canvas = new TreeCanvas(panel);
+  sizer->Add(m_canvas, 1, wxEXPAND);
+  panel->SetSizer(sizer);
+  SetSize(wxSize(1100, 680));
+
+  zoom_in->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_canvas->ZoomBy(1.25); });
+  zoom_out->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_canvas->ZoomBy(0.8); });
+  fit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_canvas->Fit(); });
+  svg->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    SaveWithDialog(this, "Guardar el árbol como SVG", "arbol_del_codigo.svg",
+                   "SVG (*.svg)|*.svg|Todos los archivos (*.*)|*", Svg());
+  });
+  png->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    std::string bytes;
+    std::string error;
+    if (!RenderPng(1.0, bytes, error)) {
+      AfxMessageBox(error, MessageKind::kError);
+      return;
+    }
+    SaveWithDialog(this, "Guardar el árbol como PNG", "arbol_del_codigo.png",
+                   "PNG (*.png)|*.png|Todos los archivos (*.*)|*", bytes);
+  });
+  Follow();
+}
+
+const Drawing& TreeWindow::TreeDrawing() const {
+  return m_canvas->GetDrawing();
+}
+
+std::string TreeWindow::Svg() const {
+  return DrawingToSvg(m_canvas->GetDrawing());
+}
+
+bool TreeWindow::RenderPng(double zoom, std::string& png, std::string& error) const {
+  const Drawing& drawing = m_canvas->GetDrawing();
+  double scale = zoom;
+  scale = std::min(scale, kMaxPngSide / drawing.width);
+  scale = std::min(scale, kMaxPngSide / drawing.height);
+  scale = std::min(scale, std::sqrt(kMaxPngPixels / (drawing.width * drawing.height)));
+  const int width = std::max(1, wxRound(drawing.width * scale));
+  const int height = std::max(1, wxRound(drawing.height * scale));
+  wxBitmap bitmap(width, height, 24);
+  if (!bitmap.IsOk()) {
+    error = "No hay memoria para una imagen de " + std::to_string(width) + " × " +
+            std::to_string(height) + " píxeles.";
+    return false;
+  }
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetUserScale(scale, scale);
+    DrawShapes(dc, drawing, wxRect2DDouble(0, 0, drawing.width, drawing.height));
+  }
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryOutputStream out;
+  if (!bitmap.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG)) {
+    error = "No se puede crear la imagen PNG.";
+    return false;
+  }
+  png.resize(out.GetSize());
+  out.CopyTo(png.data(), png.size());
+  return true;
+}
+
+void TreeWindow::ShowResult(const EncodeResult& result) {
+  m_canvas->SetDrawing(DrawCodeTree(result, BuildCodeTree(result)));
+}
+
+}  // namespace tarnelo

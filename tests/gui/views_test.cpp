@@ -1,0 +1,186 @@
+// The "Ver" menu's windows in the real program: each opens beside the form,
+// shows the last "Codificar" and follows the next one, and says so when
+// there is none.
+#include <algorithm>
+#include <string>
+
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+
+#include "app/resource.h"
+#include "app/views/result_windows.h"
+#include "app/views/view_ids.h"
+#include "text/cp1252.h"
+#include "platform/frame_wnd.h"
+#include "platform/wx_text.h"
+#include "tests/gui/gui_fixture.h"
+
+namespace tarnelo::testing {
+namespace {
+
+class Views : public TarneloWindow {
+ protected:
+  void SetUp() override {
+    TarneloWindow::SetUp();
+    ASSERT_TRUE(Start());
+  }
+
+  // The click goes to the form's button, so the form comes to the front
+  // first: the windows beside it may cover it.
+  void Encode(const std::string& text, int order) {
+    Frame().Raise();
+    Settle();
+    SetBox(IDC_TEXT, text);
+    SetBox(IDC_ORDER, std::to_string(order));
+    ClickEncode();
+  }
+
+  template <class Window>
+  Window* OpenView(unsigned command) {
+    ChooseCommand(command);
+    Window* found = nullptr;
+    WaitUntil([&] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* view = dynamic_cast<Window*>(w); view != nullptr && view->IsShownOnScreen()) found = view;
+      }
+      return found != nullptr;
+    }, "the window of the command shown");
+    return found;
+  }
+};
+
+// Every symbol once, as the UTF-8 the text box holds.
+std::string AllSymbolsOnce() {
+  std::string text;
+  for (int b = 1; b < 256; ++b) AppendWindows1252AsUtf8(static_cast<unsigned char>(b), text);
+  return text;
+}
+
+TEST_F(Views, TheVerMenuStandsBetweenEditarAndAyudaWithItsFourWindows) {
+  wxMenuBar* bar = Frame().GetMenuBar();
+  ASSERT_GE(bar->GetMenuCount(), 4u);
+  EXPECT_EQ(ToUtf8(bar->GetMenuLabel(2)), "&Ver");
+  std::vector<std::string> labels;
+  for (wxMenuItem* item : bar->GetMenu(2)->GetMenuItems()) labels.push_back(ToUtf8(item->GetItemLabel()));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Tabla de &reducción", "Árbol del &código",
+                                              "&Estadísticas del código", "Comparar ó&rdenes"}));
+}
+
+TEST_F(Views, EachWindowSaysSoWhileThereIsNoResult) {
+  std::vector<ResultWindow*> windows = {OpenView<ReductionWindow>(kIdViewReduction),
+                                        OpenView<TreeWindow>(kIdViewTree),
+                                        OpenView<StatisticsWindow>(kIdViewStatistics),
+                                        OpenView<OrdersWindow>(kIdViewOrders)};
+  for (ResultWindow* w : windows) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(ToUtf8(w->NoResultText()).find("pulse «Codificar»"), std::string::npos);
+  }
+  Encode("", 2);
+  for (ResultWindow* w : windows)
+    EXPECT_NE(ToUtf8(w->NoResultText()).find("vacío"), std::string::npos);
+}
+
+TEST_F(Views, TheReductionTableShowsTheWorkedExampleAndFollowsTheNextCodificar) {
+  Encode("abracadabra", 2);
+  auto* view = OpenView<ReductionWindow>(kIdViewReduction);
+  ASSERT_NE(view, nullptr);
+  wxGrid* grid = view->Grid();
+  // Symbol, probability, columns 0 to 3, code word.
+  ASSERT_EQ(grid->GetNumberRows(), 5);
+  ASSERT_EQ(grid->GetNumberCols(), 2 + 4 + 1);
+  const auto column = [&](int c) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < grid->GetNumberRows(); ++r) cells.push_back(ToUtf8(grid->GetCellValue(r, c)));
+    return cells;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(column(0), (V{"a", "b", "r", "c", "d"}));
+  EXPECT_EQ(column(2), (V{"5", "2", "2", "1", "1"}));
+  EXPECT_EQ(column(3), (V{"5", "2", "2", "2", ""}));
+  EXPECT_EQ(column(4), (V{"5", "4", "2", "", ""}));
+  EXPECT_EQ(column(5), (V{"6", "5", "", "", ""}));
+  EXPECT_EQ(column(6), (V{"1", "01", "000", "0010", "0011"}));
+  EXPECT_EQ(view->Tsv().substr(0, view->Tsv().find('\n')),
+            "Símbolo\tProbabilidad\tCuenta\tDígito\tColumna 1\tDígito\tColumna 2\tDígito\t"
+            "Columna 3\tDígito\tCódigo");
+
+  Encode("mississippi", 2);
+  ASSERT_EQ(grid->GetNumberRows(), 4);
+  EXPECT_EQ(column(0), (V{"i", "s", "p", "m"}));
+  EXPECT_EQ(column(3), (V{"4", "4", "3", ""}));
+  EXPECT_EQ(column(4), (V{"7", "4", "", ""}));
+}
+
+TEST_F(Views, ANewDocumentLeavesTheWindowsWithoutAResult) {
+  Encode("abracadabra", 3);
+  auto* view = OpenView<StatisticsWindow>(kIdViewStatistics);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->NoResultText(), wxString());
+  EXPECT_NE(view->Text().find("Entropía H (dígitos de orden 3 por carácter): 1.28733"), std::string::npos);
+  ChooseCommand(kIdFileNew);
+  EXPECT_NE(ToUtf8(view->NoResultText()).find("Codificar"), std::string::npos);
+}
+
+TEST_F(Views, TheTreeHasOneLeafPerSymbolAndAnUnusedDigitAtOrderThree) {
+  Encode("aaabbbcccddd", 3);
+  auto* view = OpenView<TreeWindow>(kIdViewTree);
+  ASSERT_NE(view, nullptr);
+  const std::string svg = view->Svg();
+  const auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<g class=\"hoja\">"), 4u);
+  EXPECT_EQ(count("<g class=\"sin-uso\">"), 1u);
+  for (const char* code : {">1<", ">2<", ">00<", ">01<"}) EXPECT_NE(svg.find(code), std::string::npos) << code;
+  std::string png;
+  std::string error;
+  ASSERT_TRUE(view->RenderPng(1.0, png, error)) << error;
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(Views, TheOrdersComparedHoldTheFormsOwnFigures) {
+  Encode("abracadabra", 3);
+  auto* view = OpenView<OrdersWindow>(kIdViewOrders);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Table()->GetItemCount(), 9);
+  EXPECT_EQ(ToUtf8(view->Table()->GetItemText(0, 1)), "2.04037");
+  EXPECT_EQ(ToUtf8(view->Table()->GetItemText(0, 2)), "2.09091");
+  EXPECT_EQ(ToUtf8(view->Table()->GetItemText(1, 1)), "1.28733");
+  EXPECT_EQ(ToUtf8(view->Table()->GetItemText(1, 2)), "1.36364");
+}
+
+TEST_F(Views, TheWorstCaseOpensEveryWindow) {
+  Encode(AllSymbolsOnce(), 2);
+  auto* table = OpenView<ReductionWindow>(kIdViewReduction);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Grid()->GetNumberRows(), 255);
+  EXPECT_EQ(table->Grid()->GetNumberCols(), 2 + 254 + 1);
+  // Scrolling to the far corner draws the last cells.
+  table->Grid()->MakeCellVisible(254, 256);
+  Settle();
+  // The last column: the two halves of the 256 characters (the box's line
+  // feed is a line break, CR LF, so CR comes twice).
+  EXPECT_EQ(ToUtf8(table->Grid()->GetCellValue(0, 2 + 253)), "128");
+  EXPECT_EQ(ToUtf8(table->Grid()->GetCellValue(1, 2 + 253)), "128");
+  auto* tree = OpenView<TreeWindow>(kIdViewTree);
+  ASSERT_NE(tree, nullptr);
+  const std::string svg = tree->Svg();
+  size_t leaves = 0;
+  for (size_t at = svg.find("<g class=\"hoja\">"); at != std::string::npos;
+       at = svg.find("<g class=\"hoja\">", at + 1))
+    ++leaves;
+  EXPECT_EQ(leaves, 255u);
+  auto* stats = OpenView<StatisticsWindow>(kIdViewStatistics);
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->Statistics().symbols, 255);
+  EXPECT_EQ(stats->Statistics().kraft, 1.0);
+  auto* orders = OpenView<OrdersWindow>(kIdViewOrders);
+  ASSERT_NE(orders, nullptr);
+  EXPECT_EQ(orders->Rows().size(), 9u);
+}
+
+}  // namespace
+}  // namespace tarnelo::testing
