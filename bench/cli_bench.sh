@@ -53,6 +53,8 @@ def run(command, repeat=1):
 pairs = [
     ("--bytes 100 MiB to /dev/null, against cat of its output", "at most 1.0",
      [cli, "--bytes", prose], ["cat", out], "ratio", 1),
+    ("the same on one thread (--threads 1), against cat", "(the single-thread limit)",
+     [cli, "--threads", "1", "--bytes", prose], ["cat", out], "ratio", 1),
     ("text mode, against --bytes (both to /dev/null)", "at most 1.15",
      [cli, prose], [cli, "--bytes", prose], "ratio", 1),
     ("--bytes | cat >/dev/null, against cat output | cat >/dev/null", "at most 0.6",
@@ -74,12 +76,19 @@ if os.environ["OCTAVE"] == "1":
                   ["octave-cli", "--no-gui", "-q", "--eval", script], [cli, "--bytes", ten],
                   "ratio", 1))
 
+with open("/proc/loadavg") as f:
+    load_before = f.read().split()[0]
 times = [([], []) for _ in pairs]
 for _ in range(rounds):
     for (what, goal, a, b, how, repeat), (ta, tb) in zip(pairs, times):
         ta.append(run(a, repeat))
         tb.append(run(b, repeat))
 
+def load():
+    with open("/proc/loadavg") as f:
+        return f.read().split()[0]
+
+print(f"load average before: {load_before}, after: {load()} (a figure taken while other work runs is not the program's)")
 print(f"{'what':64} {'command':>10} {'reference':>10} {'measured':>11}   goal")
 for (what, goal, a, b, how, repeat), (ta, tb) in zip(pairs, times):
     ma, mb = statistics.median(ta), statistics.median(tb)
