@@ -119,47 +119,52 @@ bool ReadFile(int fd, const std::string& name, std::size_t expected, std::string
   return true;
 }
 
-// A block of a stream's bytes in pages of its own, given back to the system
-// as soon as it is copied out.
-class StreamBlock {
+// A buffer in pages of its own, given back to the system when it is freed
+// (malloc keeps freed blocks of this size in its arenas, resident).
+class PageBuffer {
  public:
-  static constexpr std::size_t kBytes = std::size_t{4} << 20;
-  StreamBlock() {
-    void* p = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  explicit PageBuffer(std::size_t bytes) : m_bytes(bytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     m_data = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
   }
-  ~StreamBlock() { Release(); }
-  StreamBlock(StreamBlock&& other) noexcept : m_data(other.m_data), m_size(other.m_size) { other.m_data = nullptr; }
-  StreamBlock(const StreamBlock&) = delete;
-  StreamBlock& operator=(const StreamBlock&) = delete;
+  ~PageBuffer() { Release(); }
+  PageBuffer(PageBuffer&& other) noexcept : m_data(other.m_data), m_bytes(other.m_bytes), m_size(other.m_size) {
+    other.m_data = nullptr;
+  }
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
 
   char* data() const { return m_data; }
+  // Bytes filled, for the caller to keep.
   std::size_t& size() { return m_size; }
   void Release() {
-    if (m_data != nullptr) munmap(m_data, kBytes);
+    if (m_data != nullptr) munmap(m_data, m_bytes);
     m_data = nullptr;
   }
 
  private:
   char* m_data;
+  std::size_t m_bytes;
   std::size_t m_size = 0;
 };
+
+constexpr std::size_t kStreamBlock = std::size_t{4} << 20;
 
 // Anything but a regular file (a pipe, a terminal): read in large blocks,
 // then gathered into `text` with one reservation, each block freed once
 // copied. A string grown by doubling would hold the text one and a half
 // times at its peak, zero-filled.
 bool ReadStream(int fd, const std::string& name, std::string& text, std::string* err) {
-  std::vector<StreamBlock> blocks;
+  std::vector<PageBuffer> blocks;
   std::size_t total = 0;
   for (bool done = false; !done;) {
-    StreamBlock& block = blocks.emplace_back();
+    PageBuffer& block = blocks.emplace_back(kStreamBlock);
     if (block.data() == nullptr) {
       *err = "no se puede leer " + name + ": " + std::strerror(ENOMEM);
       return false;
     }
-    while (block.size() < StreamBlock::kBytes) {
-      const ssize_t n = read(fd, block.data() + block.size(), StreamBlock::kBytes - block.size());
+    while (block.size() < kStreamBlock) {
+      const ssize_t n = read(fd, block.data() + block.size(), kStreamBlock - block.size());
       if (n == 0) {
         done = true;
         break;
@@ -175,7 +180,7 @@ bool ReadStream(int fd, const std::string& name, std::string& text, std::string*
   }
   text.clear();
   text.reserve(total);
-  for (StreamBlock& block : blocks) {
+  for (PageBuffer& block : blocks) {
     text.append(block.data(), block.size());
     block.Release();
   }
@@ -203,16 +208,19 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
   std::vector<Piece> pieces(count);
   std::atomic<bool> short_read{false};
   const auto buffer = [] {
-    thread_local std::unique_ptr<unsigned char[]> own;
     // A piece's characters may begin up to 4 bytes after its nominal start
     // and end up to 4 after its nominal end, and the overlap follows that.
-    if (!own) own = std::make_unique_for_overwrite<unsigned char[]>(kPiece + 2 * kOverlap);
-    return own.get();
+    thread_local PageBuffer own(kPiece + 2 * kOverlap);
+    return reinterpret_cast<unsigned char*>(own.data());
   };
 
   ParallelFor(count, [&](std::size_t i) {
     Piece& piece = pieces[i];
     unsigned char* bytes = buffer();
+    if (bytes == nullptr) {
+      piece.read_errno = ENOMEM;
+      return;
+    }
     const std::size_t at = i * kPiece;
     const std::size_t want = std::min(size, at + kPiece + kOverlap) - at;
     const ssize_t got = ReadAt(fd, bytes, want, at);
@@ -249,6 +257,10 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
     Piece& piece = pieces[i];
     if (piece.next <= piece.start) return;
     unsigned char* bytes = buffer();
+    if (bytes == nullptr) {
+      piece.read_errno = ENOMEM;
+      return;
+    }
     const std::size_t want = std::min(size, piece.next + kOverlap) - piece.start;
     const ssize_t got = ReadAt(fd, bytes, want, piece.start);
     if (got < 0) {

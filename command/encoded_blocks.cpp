@@ -18,11 +18,14 @@ namespace {
 // A block is sized so that its encoded text, at the text's average length
 // per character, fills about this much: large writes for the writer, and
 // few hand-overs between threads (a futex wake-up costs tens of
-// microseconds on a virtual machine, as long as encoding 100 KiB).
+// microseconds on a virtual machine, as long as encoding 100 KiB). With
+// many encoders the blocks are smaller, so that all of them together hold
+// kSlotMemory.
 constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+constexpr std::size_t kSlotMemory = std::size_t{4} << 20;
 // A block whose characters run longer than the average grows its buffer,
 // up to this much: that caps the characters of a block for long code words.
-constexpr std::size_t kMaxBlockBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxBlockBytes = std::size_t{1} << 20;
 // Characters encoded per call, so that a block checks its room as it goes.
 constexpr std::size_t kStep = 4096;
 // Encoders at most; each has two blocks in flight.
@@ -75,12 +78,13 @@ void EncodeBlock(const CodeTableForEncoding& table, const unsigned char* text, s
 
 void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char* text, std::size_t n,
                          std::size_t encoded_length, const std::function<void(std::string_view)>& sink) {
+  const std::size_t encoders =
+      std::clamp<std::size_t>(static_cast<std::size_t>(WorkerThreads()) - 1, 1, kMaxEncoders);
+  const std::size_t block_bytes = std::clamp<std::size_t>(kSlotMemory / (2 * encoders), 64 << 10, kBlockBytes);
   const std::size_t average = std::max<std::size_t>(1, encoded_length / std::max<std::size_t>(n, 1));
   const std::size_t per_block = std::max<std::size_t>(
-      kStep, std::min(kBlockBytes / average * 7 / 8, kMaxBlockBytes / table.MaxBytesPerSymbol()));
+      kStep, std::min(block_bytes / average * 7 / 8, kMaxBlockBytes / table.MaxBytesPerSymbol()));
   const std::size_t blocks = (n + per_block - 1) / per_block;
-  const std::size_t encoders = std::clamp<std::size_t>(static_cast<std::size_t>(WorkerThreads()) - 1, 1,
-                                                       std::min(kMaxEncoders, std::max<std::size_t>(blocks, 1)));
   // Encoder e takes blocks e, e + encoders, ... into its own two slots, in
   // turn: a slot's lines stay in the cache of the core that writes them
   // (slots shared by every encoder measured slower than one thread).
@@ -89,8 +93,8 @@ void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char*
   std::vector<Slot> slot(slots);
   for (std::size_t i = 0; i < slots; ++i) {
     Slot& s = slot[slot_of(i)];
-    s.capacity = kBlockBytes;
-    s.buffer = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+    s.capacity = block_bytes;
+    s.buffer = std::make_unique_for_overwrite<char[]>(block_bytes);
     s.free_for = static_cast<std::uint32_t>(i);
     s.ready = kNone;
   }
