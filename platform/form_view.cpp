@@ -1,5 +1,8 @@
 #include "platform/form_view.h"
 
+#include <algorithm>
+
+#include <gtk/gtk.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
@@ -13,11 +16,32 @@ namespace tarnelo {
 bool CFormView::Create(CFrameWnd* frame) {
   m_pFrame = frame;
   if (!PreCreateWindow()) return false;
-  if (!wxXmlResource::Get()->LoadPanel(this, frame, ResourceName(m_nIDTemplate))) return false;
-  m_templateSize = GetSize();
+  if (!wxScrolled<wxPanel>::Create(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL))
+    return false;
+  // The template's controls sit on a page of their own, at the template's
+  // size; the view scrolls the page, and brings a control that takes the
+  // focus into sight.
+  m_page = wxXmlResource::Get()->LoadPanel(this, ResourceName(m_nIDTemplate));
+  if (m_page == nullptr) return false;
+  m_templateSize = m_page->GetSize();
+  SetVirtualSize(m_templateSize);
+  // Bars that stay, as a form view's do, rather than GTK's overlay ones that
+  // show only under the pointer: a cut form must look cut.
+  if (auto* scrolled = static_cast<GtkWidget*>(GetHandle()); scrolled != nullptr && GTK_IS_SCROLLED_WINDOW(scrolled))
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled), FALSE);
+  const int unit = std::max(1, m_page->GetCharHeight());
+  SetScrollRate(unit, unit);
+  // The toolkit's helper follows the focus onto the page only at times, and
+  // then puts a box bigger than the view at its top edge, hiding its label.
+  m_page->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+    event.Skip();
+    if (event.GetWindow() != nullptr && event.GetWindow()->GetParent() == m_page)
+      ScrollToShow(event.GetWindow());
+  });
   // Every edit box takes part in the edit commands; a box that must behave
   // otherwise is set again by OnCreateControls.
-  for (wxWindow* child : GetChildren()) {
+  for (wxWindow* child : m_page->GetChildren()) {
     if (auto* box = dynamic_cast<wxTextCtrl*>(child)) AttachEditBox(box, BoxKind::kPlain);
   }
   OnCreateControls();
@@ -76,6 +100,42 @@ void CFormView::ResizeParentToFit() {
   const wxSize current = frame->GetClientSize();
   frame->SetClientSize(std::min(m_templateSize.x, current.x), std::min(m_templateSize.y, current.y));
   frame->RecalcLayout();
+}
+
+void CFormView::ScrollToShow(wxWindow* control) {
+  int unit_x = 0;
+  int unit_y = 0;
+  GetScrollPixelsPerUnit(&unit_x, &unit_y);
+  if (unit_x <= 0 || unit_y <= 0) return;
+  // The first scroll unit that shows [start, start + size) of the page in a
+  // view `view` long, now at `first`.
+  const auto first_unit = [](int first, int unit, int start, int size, int view) {
+    const int shown = first * unit;
+    if (start < shown) return start / unit;
+    if (start + size <= shown + view) return first;
+    if (size > view) return start < shown + view ? first : start / unit;  // its top is enough
+    return (start + size - view + unit - 1) / unit;
+  };
+  const wxPoint at = control->GetPosition();  // on the page, which the view scrolls whole
+  const wxSize size = control->GetSize();
+  const wxSize view = GetClientSize();
+  const wxPoint start = GetViewStart();
+  const int x = first_unit(start.x, unit_x, at.x, size.x, view.x);
+  const int y = first_unit(start.y, unit_y, at.y, size.y, view.y);
+  if (x != start.x || y != start.y) Scroll(x, y);
+}
+
+void CFormView::AdjustScrollbars() {
+  // When the window grows, the toolkit's helper pulls the scroll position
+  // back into the shorter range without moving the page, which would stay
+  // shifted with no bar left to bring it back. So the page goes home first
+  // and returns to the nearest position the new range allows.
+  const wxPoint start = GetViewStart();
+  if (start != wxPoint(0, 0)) Scroll(0, 0);
+  wxScrolled<wxPanel>::AdjustScrollbars();
+  const int x = std::min(start.x, std::max(0, GetScrollRange(wxHORIZONTAL) - GetScrollThumb(wxHORIZONTAL)));
+  const int y = std::min(start.y, std::max(0, GetScrollRange(wxVERTICAL) - GetScrollThumb(wxVERTICAL)));
+  if (x != 0 || y != 0) Scroll(x, y);
 }
 
 void CFormView::AssertValid() const {

@@ -1,9 +1,11 @@
 // A form view: a view whose window is a panel laid out by a dialog template,
 // with data exchange between its controls and its values and the edit
-// commands on whichever of its boxes has the focus.
+// commands on whichever of its boxes has the focus. The view scrolls: when
+// its window is smaller than the template, scroll bars reach every control.
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include "platform/data_exchange.h"
 #include "platform/view.h"
@@ -14,7 +16,7 @@ namespace tarnelo {
 
 class CCmdUI;
 
-class CFormView : public wxPanel, public CView {
+class CFormView : public wxScrolled<wxPanel>, public CView {
  public:
   explicit CFormView(unsigned template_id) : m_nIDTemplate(template_id) {}
 
@@ -27,14 +29,24 @@ class CFormView : public wxPanel, public CView {
   // Shrinks the parent frame to the template's size; a frame already
   // smaller keeps its size.
   void ResizeParentToFit();
+  // The panel laid out by the template, at its size, scrolled in the view.
+  wxPanel* GetTemplatePage() const { return m_page; }
 
   virtual void DoDataExchange(CDataExchange* pDX);
   // After the template is loaded: find controls, set their kinds.
   virtual void OnCreateControls() {}
 
+  // Scrolls as little as brings `control` of the page into sight (its top
+  // left corner, when it is bigger than the view).
+  void ScrollToShow(wxWindow* control);
+
   void AssertValid() const override;
+  void AdjustScrollbars() override;
 
  protected:
+  // The page's own handler scrolls to the focus, as little as it can.
+  bool ShouldScrollToChildOnFocus(wxWindow*) override { return false; }
+
   // Edit boxes of the template, set up for the data exchange and the edit
   // commands. A long-paragraph box gets display line breaks.
   wxTextCtrl* EditBox(int id);
@@ -53,6 +65,7 @@ class CFormView : public wxPanel, public CView {
 
  private:
   unsigned m_nIDTemplate;
+  wxPanel* m_page = nullptr;
   wxSize m_templateSize;
 };
 

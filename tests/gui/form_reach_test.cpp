@@ -2,7 +2,10 @@
 // document, reaching every box on a small screen, wrapping, the static
 // texts' places, what leaves the encoded-text box, and the keys of the text
 // box.
+#include <algorithm>
+
 #include <gtk/gtk.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 
@@ -179,6 +182,87 @@ TEST_F(FormReach, CtrlTabTypesATabInTheTextBoxAndTabStillMovesOn) {
   PressKey(WXK_TAB);
   EXPECT_EQ(FocusedId(), IDC_ENCODE);
   EXPECT_EQ(BoxText(IDC_TEXT), "a\tb");
+}
+
+// Also run at 1366 x 768 and with GDK_SCALE=2 (see CMakeLists.txt), where
+// the form does not fit the frame.
+class FormOnScreen : public FormReach {
+ protected:
+  // Where `window` is in the view's visible area.
+  wxRect InView(wxWindow* window) {
+    return wxRect(View().ScreenToClient(window->GetScreenPosition()), window->GetSize());
+  }
+  // Shown whole, or from its top left corner when it is bigger than the view.
+  bool CanBeSeen(wxWindow* window) {
+    const wxRect visible(View().GetClientSize());
+    const wxRect at = InView(window);
+    if (at.width <= visible.width && at.height <= visible.height) return visible.Contains(at);
+    return visible.Contains(at.GetTopLeft());
+  }
+  bool Scrolls() {
+    CTarneloView& view = View();
+    return view.GetScrollRange(wxHORIZONTAL) > view.GetScrollThumb(wxHORIZONTAL) ||
+           view.GetScrollRange(wxVERTICAL) > view.GetScrollThumb(wxVERTICAL);
+  }
+};
+
+TEST_F(FormOnScreen, StartsShrunkToTheFormAndReachesEveryControlByTab) {
+  const wxSize form = View().GetTemplatePage()->GetSize();
+  EXPECT_EQ(form, wxSize(984, 660));  // 656 x 406 dialog units of the template's font
+  // Three quarters of the screen, then shrunk to the form but never grown.
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  const wxSize frame = Frame().GetSize();
+  const wxSize client = Frame().GetClientSize();
+  EXPECT_EQ(client.x, std::min(form.x, screen.width * 3 / 4));
+  EXPECT_LE(client.y, form.y);
+  EXPECT_LE(frame.y, screen.height * 3 / 4);
+  if (screen.height * 3 / 4 - (frame.y - client.y) >= form.y) {
+    EXPECT_EQ(client.y, form.y);
+  }
+  EXPECT_EQ(View().GetSize(), client);
+  EXPECT_EQ(Scrolls(), client.x < form.x || client.y < form.y);
+
+  Focus(IDC_TEXT);
+  for (const int id : {IDC_ENCODE, IDC_ENCODED, IDC_CODE_TABLE, IDC_AVG_LENGTH, IDC_ORDER, IDC_ENTROPY, IDC_TEXT}) {
+    PressKey(WXK_TAB);
+    ASSERT_EQ(FocusedId(), id);
+    wxWindow* control = View().FindWindow(id);
+    EXPECT_TRUE(CanBeSeen(control)) << id << " at " << InView(control).x << "," << InView(control).y
+                                    << " in " << client.x << " x " << client.y;
+  }
+}
+
+TEST_F(FormOnScreen, AFrameSmallerThanTheFormScrollsToEveryText) {
+  Frame().SetClientSize(wxSize(420, 260));
+  Settle();
+  ASSERT_TRUE(Scrolls());
+  EXPECT_EQ(View().GetVirtualSize(), View().GetTemplatePage()->GetSize());
+  // Every control and static text can be scrolled into sight.
+  for (wxWindow* child : View().GetTemplatePage()->GetChildren()) {
+    const wxRect target(View().CalcUnscrolledPosition(InView(child).GetTopLeft()), child->GetSize());
+    int unit_x = 1;
+    int unit_y = 1;
+    View().GetScrollPixelsPerUnit(&unit_x, &unit_y);
+    const wxSize visible = View().GetClientSize();
+    // Its bottom right corner at the view's (rounded up to whole scroll
+    // units), or its top left at the view's (rounded down) when it is the
+    // bigger.
+    const auto first_unit = [](int start, int size, int view, int unit) {
+      if (size > view) return start / unit;
+      return std::max(0, (start + size - view + unit - 1) / unit);
+    };
+    View().Scroll(first_unit(target.x, target.width, visible.x, unit_x),
+                  first_unit(target.y, target.height, visible.y, unit_y));
+    Settle();
+    EXPECT_TRUE(CanBeSeen(child)) << child->GetId() << " " << ToUtf8(child->GetLabel());
+  }
+  // Big enough again, the form is whole and still.
+  Frame().SetClientSize(wxSize(984, 660));
+  Settle();
+  EXPECT_FALSE(Scrolls());
+  EXPECT_EQ(View().GetViewStart(), wxPoint(0, 0));
+  WaitUntil([&] { return InView(Box(IDC_TEXT)).GetTopLeft() == wxPoint(30, 34); },  // 20, 21 dialog units
+            "the text box back at its place");
 }
 
 }  // namespace
