@@ -44,7 +44,9 @@ class TreeCanvas;
 class TreeWindow : public ResultWindow {
  public:
   TreeWindow(wxWindow* parent, LastEncodeResult& source);
-  TreeCanvas* Canvas() const { return m_canvas; }
+  // The scrolled canvas the tree is drawn on, and its zoom (1: full size).
+  wxWindow* CanvasWindow() const;
+  double Zoom() const;
   const Drawing& TreeDrawing() const;
   std::string Svg() const;
   // The drawing at `zoom` as an image, shrunk so that it stays within the

@@ -234,6 +234,14 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
   Follow();
 }
 
+wxWindow* TreeWindow::CanvasWindow() const {
+  return m_canvas;
+}
+
+double TreeWindow::Zoom() const {
+  return m_canvas->Zoom();
+}
+
 const Drawing& TreeWindow::TreeDrawing() const {
   return m_canvas->GetDrawing();
 }

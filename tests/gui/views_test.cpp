@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include <wx/button.h>
+#include <wx/clipbrd.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -51,6 +53,24 @@ class Views : public TarneloWindow {
 };
 
 // Every symbol once, as the UTF-8 the text box holds.
+// The button of `window` whose label starts with `label`.
+wxButton* ButtonOf(wxWindow* window, const std::string& label) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* button = dynamic_cast<wxButton*>(child);
+        button != nullptr && ToUtf8(button->GetLabel()).rfind(label, 0) == 0)
+      return button;
+    if (wxButton* found = ButtonOf(child, label)) return found;
+  }
+  return nullptr;
+}
+
+std::string ClipboardText() {
+  wxClipboardLocker lock;
+  wxTextDataObject data;
+  if (!lock || !wxTheClipboard->GetData(data)) return {};
+  return ToUtf8(data.GetText());
+}
+
 std::string AllSymbolsOnce() {
   std::string text;
   for (int b = 1; b < 256; ++b) AppendWindows1252AsUtf8(static_cast<unsigned char>(b), text);
@@ -110,6 +130,53 @@ TEST_F(Views, TheReductionTableShowsTheWorkedExampleAndFollowsTheNextCodificar) 
   EXPECT_EQ(column(0), (V{"i", "s", "p", "m"}));
   EXPECT_EQ(column(3), (V{"4", "4", "3", ""}));
   EXPECT_EQ(column(4), (V{"7", "4", "", ""}));
+}
+
+TEST_F(Views, TheTableIsCopiedAsTabSeparatedTextAndSavedAsCsv) {
+  Encode("abracadabra", 2);
+  auto* view = OpenView<ReductionWindow>(kIdViewReduction);
+  ASSERT_NE(view, nullptr);
+  wxButton* copy = ButtonOf(view, "&Copiar");
+  wxButton* save = ButtonOf(view, "&Guardar");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(save, nullptr);
+  Click(copy);
+  EXPECT_EQ(ClipboardText(), view->Tsv());
+  EXPECT_NE(view->Tsv().find("\nc\t0.0909091\t1\t0\t2\t1\t\t\t\t\t0010\n"), std::string::npos)
+      << view->Tsv();
+  const std::string path = TempPath("tabla.csv");
+  ExpectAnswer(Answer(wxID_OK, path));
+  Click(save);
+  WaitUntil([&] { return !ReadFile(path).empty(); }, "the CSV file written");
+  EXPECT_EQ(ReadFile(path), view->Csv());
+}
+
+TEST_F(Views, TheTreeZoomsWithTheKeysAndSavesItsPictures) {
+  Encode("abracadabra", 2);
+  auto* view = OpenView<TreeWindow>(kIdViewTree);
+  ASSERT_NE(view, nullptr);
+  wxWindow* canvas = view->CanvasWindow();
+  view->Raise();
+  Click(canvas);
+  const double fitted = view->Zoom();
+  PressKey('+', wxMOD_CONTROL);
+  EXPECT_GT(view->Zoom(), fitted);
+  PressKey('-', wxMOD_CONTROL);
+  PressKey('-', wxMOD_CONTROL);
+  EXPECT_LT(view->Zoom(), fitted);
+  PressKey('0', wxMOD_CONTROL);
+  EXPECT_DOUBLE_EQ(view->Zoom(), fitted);
+
+  const std::string svg = TempPath("arbol.svg");
+  ExpectAnswer(Answer(wxID_OK, svg));
+  Click(ButtonOf(view, "Guardar &SVG"));
+  WaitUntil([&] { return !ReadFile(svg).empty(); }, "the SVG file written");
+  EXPECT_EQ(ReadFile(svg), view->Svg());
+  const std::string png = TempPath("arbol.png");
+  ExpectAnswer(Answer(wxID_OK, png));
+  Click(ButtonOf(view, "Guardar &PNG"));
+  WaitUntil([&] { return !ReadFile(png).empty(); }, "the PNG file written");
+  EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
 }
 
 TEST_F(Views, ANewDocumentLeavesTheWindowsWithoutAResult) {
