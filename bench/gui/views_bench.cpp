@@ -128,12 +128,15 @@ void Measure(int runs) {
 }
 
 int Screenshots(const std::string& dir) {
-  Encode("En un lugar de la Mancha, de cuyo nombre no quiero acordarme", 2);
+  // The table at order 2, with most stages; the rest at order 3, where the
+  // tree has an unused digit and bits differ from digits.
+  const int orders[] = {2, 3, 3, 3};
   const char* const files[] = {"view_reduction.png", "view_tree.png", "view_statistics.png",
                                "view_orders.png"};
   int status = 0;
   for (int v = 0; v < 4; ++v) {
     Frame().Raise();
+    Encode("En un lugar de la Mancha, de cuyo nombre no quiero acordarme", orders[v]);
     OpenOnce(kCommands[v]);
     ResultWindow* window = FindOpen();
     if (window == nullptr) return 1;
