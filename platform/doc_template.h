@@ -32,7 +32,6 @@ class CSingleDocTemplate {
   std::string_view GetDocString(int field) const;
 
   CFrameWnd* GetFrame() const { return m_pFrame; }
-  unsigned GetResourceId() const { return m_nIDResource; }
 
   // The frame is going away: the document goes with it.
   void OnFrameClosed();

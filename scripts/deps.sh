@@ -3,7 +3,7 @@
 # skipping what is already there. Uses sudo when not run as root.
 set -eu
 packages="cmake g++ make pkg-config
-  libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev fonts-liberation2 fonts-dejavu-core
+  libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev libxtst-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   xvfb xauth imagemagick clang libclang-rt-14-dev time
   desktop-file-utils appstream python3 graphviz"
