@@ -48,6 +48,7 @@ Display* XDisplay() {
 // be.
 Display* InputDisplay() {
   static Display* const display = XOpenDisplay(nullptr);
+  if (display == nullptr) CannotGoOn("no connection to the X server for the faked input");
   return display;
 }
 
@@ -318,12 +319,12 @@ void TarneloWindow::TypeText(const std::string& ascii) {
 }
 
 void TarneloWindow::PressKey(int key, int modifiers) {
+  const KeyCode code = KeyCodeOf(KeySymOf(key));  // before any key is held down
   std::vector<KeyCode> held;
   if (modifiers & wxMOD_CONTROL) held.push_back(KeyCodeOf(XK_Control_L));
   if (modifiers & wxMOD_SHIFT) held.push_back(KeyCodeOf(XK_Shift_L));
   if (modifiers & wxMOD_ALT) held.push_back(KeyCodeOf(XK_Alt_L));
-  for (KeyCode code : held) FakeKey(code, true);
-  const KeyCode code = KeyCodeOf(KeySymOf(key));
+  for (KeyCode modifier : held) FakeKey(modifier, true);
   FakeKey(code, true);
   FakeKey(code, false);
   for (auto it = held.rbegin(); it != held.rend(); ++it) FakeKey(*it, false);
