@@ -45,6 +45,14 @@ void CTarneloView::OnCreateControls() {
   SetDigitsOnly(IDC_ENTROPY);
   SetDigitsOnly(IDC_AVG_LENGTH);
   SetLongParagraphBox(IDC_ENCODED);
+  // What a screen reader calls each box: the static text that describes it,
+  // without the arrow or the instructions after the heading.
+  LabelControl(IDC_TEXT, "PASOS A SEGUIR");
+  LabelControl(IDC_ORDER, "Orden del código (Por defecto binario)");
+  LabelControl(IDC_ENCODED, "Texto codificado mediante algoritmo HUFFMANN");
+  LabelControl(IDC_CODE_TABLE, "Código óptimo para el texto aplicando Huffmann");
+  LabelControl(IDC_ENTROPY, "Valor de entropía");
+  LabelControl(IDC_AVG_LENGTH, "Longitud media del código");
 
   OnNotify(this, wxEVT_BUTTON, IDC_ENCODE, &CTarneloView::OnEncode);
   OnNotify(this, wxEVT_TEXT, IDC_TEXT, &CTarneloView::OnChangeText);

@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include <gtk/gtk.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include "platform/accessibility.h"
 #include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
 #include "platform/message_map.h"
 #include "platform/resources.h"
+#include "platform/wx_text.h"
 
 namespace tarnelo {
 
@@ -79,6 +82,20 @@ void CFormView::SetDigitsOnly(int id) {
     }
     event.Skip();
   });
+}
+
+void CFormView::LabelControl(int id, std::string_view utf8_name) {
+  wxWindow* control = FindWindow(id);
+  if (control == nullptr || m_page == nullptr) return;
+  wxWindow* label = nullptr;
+  for (wxWindow* child : m_page->GetChildren()) {
+    auto* text = dynamic_cast<wxStaticText*>(child);
+    if (text != nullptr && ToUtf8(text->GetLabelText()).starts_with(utf8_name)) {
+      label = child;
+      break;
+    }
+  }
+  LabelForReaders(control, label, utf8_name);
 }
 
 bool CFormView::UpdateData(bool save_and_validate) {

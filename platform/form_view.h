@@ -4,6 +4,8 @@
 // its window is smaller than the template, scroll bars reach every control.
 #pragma once
 
+#include <string_view>
+
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
@@ -53,6 +55,9 @@ class CFormView : public wxScrolled<wxPanel>, public CView {
   void SetLongParagraphBox(int id);
   // Typing in box `id` is limited to digits.
   void SetDigitsOnly(int id);
+  // Control `id` is named `utf8_name` for screen readers and labelled by
+  // the template's static text that starts with that name.
+  void LabelControl(int id, std::string_view utf8_name);
 
   void OnEditUndo();
   void OnEditCut();
