@@ -42,6 +42,29 @@ bool CFormView::Create(CFrameWnd* frame) {
     if (event.GetWindow() != nullptr && event.GetWindow()->GetParent() == m_page)
       ScrollToShow(event.GetWindow());
   });
+  // A centred static text of a template is one line, centred both ways in
+  // its rectangle; GTK would wrap it and set it at the top.
+  for (wxWindow* child : m_page->GetChildren()) {
+    auto* text = dynamic_cast<wxStaticText*>(child);
+    auto* widget = text != nullptr ? static_cast<GtkWidget*>(text->GetHandle()) : nullptr;
+    if (widget == nullptr || !GTK_IS_LABEL(widget) || !text->HasFlag(wxALIGN_CENTRE_HORIZONTAL)) continue;
+    GtkLabel* label = GTK_LABEL(widget);
+    gtk_label_set_line_wrap(label, FALSE);
+    gtk_label_set_single_line_mode(label, TRUE);
+    gtk_label_set_xalign(label, 0.5f);
+    gtk_label_set_yalign(label, 0.5f);
+    // Our sans is a little wider than the template's font in places ("Orden
+    // del código (Por defecto binario)  ------>" by a few pixels): such a
+    // text is drawn that much smaller, so it shows whole in its rectangle.
+    const int needed = text->GetTextExtent(text->GetLabelText()).x;
+    const int room = text->GetSize().x;
+    if (needed > room && room > 0) {
+      PangoAttrList* attributes = pango_attr_list_new();
+      pango_attr_list_insert(attributes, pango_attr_scale_new(static_cast<double>(room - 1) / needed));
+      gtk_label_set_attributes(label, attributes);
+      pango_attr_list_unref(attributes);
+    }
+  }
   // Every edit box takes part in the edit commands; a box that must behave
   // otherwise is set again by OnCreateControls.
   for (wxWindow* child : m_page->GetChildren()) {

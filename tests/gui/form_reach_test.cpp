@@ -184,6 +184,40 @@ TEST_F(FormReach, CtrlTabTypesATabInTheTextBoxAndTabStillMovesOn) {
   EXPECT_EQ(BoxText(IDC_TEXT), "a\tb");
 }
 
+// The template's centred static texts: one line each, its middle at the
+// middle of the text's rectangle; the left-aligned note keeps its place.
+TEST_F(FormReach, CentredStaticTextsAreOneLineInTheMiddleOfTheirRectangles) {
+  int centred = 0;
+  for (wxWindow* child : View().GetTemplatePage()->GetChildren()) {
+    auto* text = dynamic_cast<wxStaticText*>(child);
+    if (text == nullptr) continue;
+    const std::string label = ToUtf8(text->GetLabelText());
+    SCOPED_TRACE(label);
+    GtkWidget* widget = static_cast<GtkWidget*>(text->GetHandle());
+    ASSERT_TRUE(GTK_IS_LABEL(widget));
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(widget));
+    if (!text->HasFlag(wxALIGN_CENTRE_HORIZONTAL)) {
+      EXPECT_EQ(label.rfind("IMPORTANTE", 0), 0u);
+      continue;
+    }
+    ++centred;
+    EXPECT_EQ(pango_layout_get_line_count(layout), 1);
+    PangoRectangle ink;
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    int x = 0;
+    int y = 0;
+    gtk_label_get_layout_offsets(GTK_LABEL(widget), &x, &y);
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
+    // Layout offsets and the allocation are in the same window's coordinates.
+    EXPECT_NEAR(x + logical.x + logical.width / 2.0, box.x + box.width / 2.0, 1.0);
+    EXPECT_NEAR(y + logical.y + logical.height / 2.0, box.y + box.height / 2.0, 1.0);
+    EXPECT_LE(logical.width, box.width);  // whole
+  }
+  EXPECT_EQ(centred, 7);
+}
+
 // Also run at 1366 x 768 and with GDK_SCALE=2 (see CMakeLists.txt), where
 // the form does not fit the frame.
 class FormOnScreen : public FormReach {
