@@ -266,12 +266,19 @@ void TarneloWindow::Settle() {
     // What the toolkit's own requests brought comes before the reply to
     // this round trip.
     XSync(XDisplay(), False);
-    if (!gtk_events_pending() && !wxTheApp->HasPendingEvents()) return;
+    if (!gdk_events_pending() && !wxTheApp->HasPendingEvents()) {
+      // Idle time, as the user's window has it between events; what the
+      // toolkit does in the background (laying out a long text) goes on
+      // later, as it does for the user.
+      wxTheApp->ProcessIdle();
+      if (!gdk_events_pending() && !wxTheApp->HasPendingEvents()) return;
+    }
     if (std::chrono::steady_clock::now() > end) {
       ADD_FAILURE() << "the window was still busy after " << kWaitTimeoutMs << " ms";
       return;
     }
-    wxYield();
+    while (gdk_events_pending()) gtk_main_iteration_do(FALSE);
+    wxTheApp->ProcessPendingEvents();
   }
 }
 
