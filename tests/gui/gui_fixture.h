@@ -87,10 +87,11 @@ class TarneloWindow : public ::testing::Test {
   std::string BoxText(int id);  // UTF-8, LF line breaks
   void SetBox(int id, const std::string& utf8);
 
-  // Handles everything the X server and the toolkit have queued, and what
-  // that queues in turn, until a round trip to the server brings nothing.
-  // Every input below ends with it, so a test asserts on a window that has
-  // taken in the keys and clicks it was given.
+  // Handles the events the X server and the program have queued, and what
+  // they queue in turn, until a round trip to the server brings nothing;
+  // the toolkit's background work (laying out a long text) is left to go
+  // on. Every input below ends with it, once the window has taken in the
+  // keys and clicks it was given, so a test asserts on what they did.
   void Settle();
   // Runs the event loop until `done` holds. After `timeout_ms` (generous:
   // a loaded machine is slow, not wrong) the test fails, naming `what`,
