@@ -146,13 +146,14 @@ TEST_F(SaveFaults, ProcessKilledDuringASaveLeavesTheOldFileAndNoDocumentBehind) 
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_EQ(ReadFile(path), "anterior");
-    // What the killed save left is hidden and named after the document,
-    // not the document.
+    // What the killed save left is hidden, short whatever the document's
+    // name, and not the document.
     const std::vector<std::string> names = ListFolder(TempPath(""));
     std::vector<std::string> temporaries;
     for (const std::string& name : names)
-      if (name.rfind(".texto.txt.tarnelo-", 0) == 0) temporaries.push_back(name);
-    EXPECT_EQ(temporaries.size(), 1u) << ::testing::PrintToString(names);
+      if (name.rfind(".tarnelo-", 0) == 0) temporaries.push_back(name);
+    ASSERT_EQ(temporaries.size(), 1u) << ::testing::PrintToString(names);
+    EXPECT_EQ(temporaries[0].size(), 15u) << temporaries[0];
 
     // The window opens the old file, and its next save sweeps the leftover.
     ExpectAnswer({wxID_OK, path});
@@ -164,7 +165,7 @@ TEST_F(SaveFaults, ProcessKilledDuringASaveLeavesTheOldFileAndNoDocumentBehind) 
     PressKey('S', wxMOD_CONTROL);
     EXPECT_TRUE(ReadFile(path) == ToCrLf(text));
     for (const std::string& name : ListFolder(TempPath("")))
-      EXPECT_EQ(name.rfind(".texto.txt.tarnelo-", 0), std::string::npos) << name;
+      EXPECT_EQ(name.rfind(".tarnelo-", 0), std::string::npos) << name;
     WriteFile(path, "anterior");
   }
 }

@@ -141,10 +141,10 @@ class FileStore : public ::testing::Test {
 TEST_F(FileStore, SaveReplacesTheFileWhole) {
   const std::string path = dir + "/texto.txt";
   std::string error;
-  ASSERT_TRUE(WriteFileAtomically(path, "uno\r\n", error)) << error;
-  ASSERT_TRUE(WriteFileAtomically(path, "dos", error)) << error;
+  ASSERT_TRUE(SaveFile(path, "uno\r\n", FilePermissions::kKeep, &error)) << error;
+  ASSERT_TRUE(SaveFile(path, "dos", FilePermissions::kKeep, &error)) << error;
   std::string back;
-  ASSERT_TRUE(ReadWholeFile(path, back, error));
+  ASSERT_TRUE(ReadWholeFile(path, &back, &error));
   EXPECT_EQ(back, "dos");
 }
 
@@ -154,7 +154,7 @@ TEST_F(FileStore, FailedSaveLeavesWhatWasThereAndSaysWhy) {
   ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
   ASSERT_EQ(::mkdir((target + "/dentro").c_str(), 0700), 0);
   std::string error;
-  EXPECT_FALSE(WriteFileAtomically(target, "nuevo", error));
+  EXPECT_FALSE(SaveFile(target, "nuevo", FilePermissions::kKeep, &error));
   EXPECT_NE(error.find("carpeta"), std::string::npos) << error;
   struct stat info {};
   ASSERT_EQ(::stat((target + "/dentro").c_str(), &info), 0);
@@ -165,10 +165,10 @@ TEST_F(FileStore, FailedSaveLeavesWhatWasThereAndSaysWhy) {
 TEST_F(FileStore, ReadErrorsNameTheFile) {
   std::string contents = "sin tocar";
   std::string error;
-  EXPECT_FALSE(ReadWholeFile(dir + "/no-existe.txt", contents, error));
+  EXPECT_FALSE(ReadWholeFile(dir + "/no-existe.txt", &contents, &error));
   EXPECT_NE(error.find("no-existe.txt"), std::string::npos);
   EXPECT_NE(error.find("no existe"), std::string::npos);
-  EXPECT_FALSE(ReadWholeFile(dir, contents, error));
+  EXPECT_FALSE(ReadWholeFile(dir, &contents, &error));
   EXPECT_EQ(contents, "sin tocar");
 }
 
