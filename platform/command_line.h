@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tarnelo {
 
@@ -17,5 +18,12 @@ class CCommandLineInfo {
   std::string m_strFileName;
   bool m_afterDoubleDash = false;
 };
+
+// The program's arguments byte for byte. wx drops an argument its locale
+// cannot convert (a file name that is not UTF-8) and GTK takes its own
+// options out: `raw` is what the system gave (program name first),
+// `converted` what wx kept; the result is `raw` without GTK's options.
+std::vector<std::string> ReconcileArguments(const std::vector<std::string>& raw,
+                                            const std::vector<std::string>& converted);
 
 }  // namespace tarnelo

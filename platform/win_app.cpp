@@ -29,9 +29,14 @@ void PrepareLanguage() {
   std::setlocale(LC_ALL, "C.UTF-8");
 }
 
+std::vector<std::string>& MainArguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
 }  // namespace
 
-CWinApp::CWinApp() {
+CWinApp::CWinApp() : m_rawArguments(MainArguments()) {
   OnCommandRange(this, kIdFileMruFile1, kIdFileMruLast, &CWinApp::OnOpenRecentFile);
   OnCommand(this, kIdAppExit, &CWinApp::OnAppExit);
 }
@@ -87,8 +92,9 @@ void CWinApp::LoadStdProfileSettings(unsigned max_recent_files) {
 
 void CWinApp::SaveStdProfileSettings() {
   if (m_pProfile == nullptr || m_pRecentFileList == nullptr) return;
-  WriteRecentFileList(*m_pProfile, *m_pRecentFileList);
-  SaveProfile(*m_pProfile, m_profilePath);
+  // Merged with what other windows saved; a profile that cannot be written
+  // keeps the changes for the next try, without a word.
+  (void)SaveRecentFileList(m_profilePath, *m_pRecentFileList, m_pProfile);
 }
 
 void CWinApp::AddDocTemplate(CSingleDocTemplate* doc_template) {
@@ -100,7 +106,11 @@ CSingleDocTemplate* CWinApp::GetDocTemplate() const {
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
-  for (int i = 1; i < argc; ++i) info.ParseParam(ToUtf8(argv[i]));
+  std::vector<std::string> converted;
+  for (int i = 0; i < argc; ++i) converted.push_back(ToUtf8(argv[i]));
+  const std::vector<std::string> args =
+      m_rawArguments.empty() ? converted : ReconcileArguments(m_rawArguments, converted);
+  for (std::size_t i = 1; i < args.size(); ++i) info.ParseParam(args[i]);
 }
 
 bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
@@ -118,6 +128,9 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
 void CWinApp::AddToRecentFileList(const std::string& path) {
   if (m_pRecentFileList == nullptr) return;
   m_pRecentFileList->Add(path);
+  // Saved at once, so that a window opened now, or one that exits later,
+  // has it in its place.
+  SaveStdProfileSettings();
   UpdateRecentFileMenu();
 }
 
@@ -151,6 +164,7 @@ void CWinApp::OnOpenRecentFile(unsigned id) {
     // Gone, unreadable or not a file: the message has been shown; the
     // entry goes.
     m_pRecentFileList->Remove(index);
+    SaveStdProfileSettings();
     UpdateRecentFileMenu();
   }
 }
@@ -161,6 +175,9 @@ void CWinApp::OnAppExit() {
 
 int AfxWinMain(int argc, char** argv) {
   PrepareLanguage();
+  // Kept before wx converts them; the application object, made inside
+  // wxEntry, takes them.
+  MainArguments().assign(argv, argv + argc);
   return wxEntry(argc, argv);
 }
 

@@ -39,6 +39,10 @@ class CWinApp : public wxApp, public CObject {
   void ParseCommandLine(CCommandLineInfo& info);
   bool ProcessShellCommand(CCommandLineInfo& info);
 
+  // The command line as the system gave it, bytes and all (AfxWinMain's,
+  // or a test's); ParseCommandLine takes the file's name from it.
+  void SetRawArguments(std::vector<std::string> args) { m_rawArguments = std::move(args); }
+
   void AddToRecentFileList(const std::string& path);
   const RecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
   CSingleDocTemplate* GetDocTemplate() const;
@@ -65,6 +69,7 @@ class CWinApp : public wxApp, public CObject {
   std::unique_ptr<RecentFileList> m_pRecentFileList;
   std::unique_ptr<wxFileConfig> m_pProfile;
   std::string m_profilePath;
+  std::vector<std::string> m_rawArguments;
   bool m_resourcesLoaded = false;
 };
 

@@ -202,12 +202,16 @@ bool TarneloWindow::Start(const std::vector<std::string>& args) {
   CTarneloApp& app = App();
   std::vector<std::string> all{"tarnelo"};
   all.insert(all.end(), args.begin(), args.end());
+  // As the system gives them, and as wx keeps them: without those its
+  // locale cannot convert.
+  app.SetRawArguments(all);
   std::vector<std::wstring> wide;
-  for (const std::string& a : all) wide.push_back(Utf8(a).ToStdWstring());
+  for (const std::string& a : all)
+    if (DisplayPath(a) == a) wide.push_back(Utf8(a).ToStdWstring());
   std::vector<wchar_t*> argv;
   for (std::wstring& a : wide) argv.push_back(a.data());
   argv.push_back(nullptr);
-  app.argc = static_cast<int>(all.size());
+  app.argc = static_cast<int>(wide.size());
   app.argv.Init(app.argc, argv.data());
   m_running = app.StartUp();
   if (m_running) {

@@ -50,12 +50,24 @@ TEST_F(TooBig, FileOverTheLimitIsRefusedAndChangesNothing) {
   ChooseCommand(kIdFileOpen);
   const std::string& message = Seen().back().message;
   EXPECT_EQ(message, "No se puede abrir «" + path +
-                         "»: ocupa 2 000 001 bytes y la ventana abre archivos de hasta "
-                         "2 000 000 bytes. Para textos más grandes use tarnelo-cli.");
+                         "»: tiene 2 000 001 caracteres y la ventana abre textos de hasta "
+                         "2 000 000. Para textos más grandes use tarnelo-cli.");
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(BoxText(IDC_TEXT), "abracadabra");
   EXPECT_TRUE(View().GetDocument()->IsModified());
   EXPECT_EQ(RecentFiles(), recent);
+
+  // Bigger than any text at the limit: refused by its size, unread.
+  WriteFile(path, std::string(kMaxWindowFileBytes + 1, 'a'));
+  ExpectAnswer({wxID_OK, path});
+  ExpectAnswer({wxID_NO});
+  ExpectAnswer({wxID_OK});
+  ChooseCommand(kIdFileOpen);
+  EXPECT_EQ(Seen().back().message,
+            "No se puede abrir «" + path +
+                "»: ocupa 8 000 004 bytes, más que cualquier texto de 2 000 000 caracteres, lo "
+                "más que abre la ventana. Para textos más grandes use tarnelo-cli.");
+  EXPECT_EQ(Snapshot(), before);
 
   // A file at the limit opens.
   WriteFile(path, std::string(kMaxWindowText, 'a'));
@@ -133,17 +145,18 @@ TEST_F(DamagedProfile, StartsWithWhatCanBeReadAndWritesASoundOneOnExit) {
     WriteFile(ProfileFile(), c.bytes);
     const size_t dialogs = Seen().size();
     {
-      // As root every file is readable: the read fails in the layer.
+      // As root every file is readable: the read fails in the layer, for
+      // the whole run (each save reads what is on disk first).
       std::unique_ptr<FileFault> fault;
       if (c.unreadable)
         fault = std::make_unique<FileFault>(FileStep::kOpenForReading, "tarnelo.ini", EACCES);
       ASSERT_TRUE(Start());
+      EXPECT_EQ(Seen().size(), dialogs);  // nothing said
+      EXPECT_EQ(RecentFiles(), c.kept);
+      ExpectAnswer({wxID_OK, opened});
+      ChooseCommand(kIdFileOpen);
+      Stop();
     }
-    EXPECT_EQ(Seen().size(), dialogs);  // nothing said
-    EXPECT_EQ(RecentFiles(), c.kept);
-    ExpectAnswer({wxID_OK, opened});
-    ChooseCommand(kIdFileOpen);
-    Stop();
     std::vector<std::string> expected{opened};
     expected.insert(expected.end(), c.kept.begin(), c.kept.end());
     // What was written is a profile the next start reads whole.
