@@ -1,15 +1,159 @@
 #include "app/document_text.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "command/input_check.h"
 #include "text/cp1252.h"
 #include "text/line_breaks.h"
 
 namespace tarnelo {
+namespace {
 
-std::string DecodeDocumentText(std::string_view file_bytes) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (file_bytes.substr(0, kBom.size()) == kBom) file_bytes.remove_prefix(kBom.size());
-  if (IsValidUtf8(file_bytes)) return ToLf(file_bytes);
-  return ToLf(Windows1252ToUtf8(file_bytes));
+// Length of the well-formed UTF-8 character that starts `text`, or 0.
+std::size_t Utf8CharLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 after its byte-order mark (`offset` bytes into the file).
+bool DecodeUtf16(std::string_view units, bool big_endian, std::size_t offset, std::string* out,
+                 std::string* err) {
+  const auto bad = [&](std::size_t at) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "el texto UTF-16 no es v\xC3\xA1lido en el byte %zu",
+                  offset + at);
+    *err = buffer;
+    return false;
+  };
+  if (units.size() % 2 != 0) return bad(units.size() - 1);
+  const auto unit = [&](std::size_t at) -> char32_t {
+    const auto a = static_cast<unsigned char>(units[at]);
+    const auto b = static_cast<unsigned char>(units[at + 1]);
+    return big_endian ? (a << 8 | b) : (b << 8 | a);
+  };
+  out->reserve(units.size() + units.size() / 2);
+  for (std::size_t at = 0; at < units.size(); at += 2) {
+    char32_t c = unit(at);
+    if (c == 0) {
+      *err = DescribeNulByte(offset + at);
+      return false;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) return bad(at);
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (at + 4 > units.size()) return bad(at);
+      const char32_t low = unit(at + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return bad(at);
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      at += 2;
+    }
+    AppendUtf8(c, *out);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t CountCharacters(std::string_view utf8) {
+  std::uint64_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+bool DecodeDocumentText(std::string_view file_bytes, DocumentText* text, std::string* err) {
+  *text = DocumentText{};
+  std::string utf8;
+  if (file_bytes.size() >= 2 && (file_bytes.substr(0, 2) == "\xFF\xFE" ||
+                                 file_bytes.substr(0, 2) == "\xFE\xFF")) {
+    const bool big_endian = file_bytes[0] == '\xFE';
+    if (!DecodeUtf16(file_bytes.substr(2), big_endian, 2, &utf8, err)) return false;
+  } else {
+    std::size_t skipped = 0;
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (file_bytes.substr(0, kBom.size()) == kBom) {
+      file_bytes.remove_prefix(kBom.size());
+      skipped = kBom.size();
+    }
+    if (const void* nul = std::memchr(file_bytes.data(), 0, file_bytes.size())) {
+      *err = DescribeNulByte(skipped + static_cast<std::size_t>(
+                                            static_cast<const char*>(nul) - file_bytes.data()));
+      return false;
+    }
+    // Valid UTF-8 as it is; otherwise Windows-1252, and a damaged UTF-8
+    // file when it also holds well-formed multi-byte sequences.
+    bool multi_byte = false;
+    std::optional<std::size_t> first_invalid;
+    for (std::size_t at = 0; at < file_bytes.size();) {
+      const std::size_t length = Utf8CharLength(file_bytes.substr(at));
+      if (length == 0) {
+        if (!first_invalid) first_invalid = at;
+        ++at;
+      } else {
+        multi_byte = multi_byte || length > 1;
+        at += length;
+      }
+    }
+    if (!first_invalid) {
+      utf8.assign(file_bytes);
+    } else {
+      utf8 = Windows1252ToUtf8(file_bytes);
+      if (multi_byte) {
+        text->damaged_utf8_at = skipped + *first_invalid;
+        text->damaged_byte = static_cast<unsigned char>(file_bytes[*first_invalid]);
+      }
+    }
+  }
+  text->box_utf8 = ToLf(utf8);
+  text->characters = CountCharacters(text->box_utf8);
+  return true;
+}
+
+std::string DescribeDamagedUtf8(const std::string& name, const DocumentText& text) {
+  char where[64];
+  std::snprintf(where, sizeof where, "el byte %zu (0x%02X)", text.damaged_utf8_at.value_or(0),
+                text.damaged_byte);
+  return "\xC2\xAB" + name + "\xC2\xBB no es un texto UTF-8 v\xC3\xA1lido: " + where +
+         " no forma parte de ning\xC3\xBAn car\xC3\xA1" "cter UTF-8. Se ha le\xC3\xAD" "do como "
+         "Windows-1252; compruebe el texto antes de guardarlo, porque se guardar\xC3\xA1 tal como "
+         "se ve.";
 }
 
 std::string EncodeDocumentText(std::string_view box_utf8) {

@@ -3,6 +3,7 @@
 #include "app/document_text.h"
 #include "app/tarneloView.h"
 #include "app/text_limit.h"
+#include "platform/file_store.h"
 
 namespace tarnelo {
 
@@ -22,18 +23,31 @@ bool CTarneloDoc::OnNewDocument() {
 void CTarneloDoc::Serialize(CArchive& ar) {
   CTarneloView* form = Form();
   if (form == nullptr) return;
-  if (ar.IsStoring())
+  if (ar.IsStoring()) {
     ar.Write(EncodeDocumentText(form->GetDocumentText()));
-  else
-    form->TakeDocumentText(DecodeDocumentText(ar.Data()));
+    return;
+  }
+  // Checked whole before the form takes it: a refused file changes nothing.
+  DocumentText text;
+  std::string reason;
+  if (!DecodeDocumentText(ar.Data(), &text, &reason)) {
+    ar.Refuse("No se puede abrir \xC2\xAB" + ar.GetFileName() + "\xC2\xBB: " + reason + ".");
+    return;
+  }
+  if (text.characters > kMaxWindowText) {
+    ar.Refuse(DescribeTooLongFile(ar.GetFileName(), text.characters));
+    return;
+  }
+  if (text.damaged_utf8_at) ar.SetNotice(DescribeDamagedUtf8(ar.GetFileName(), text));
+  form->TakeDocumentText(std::move(text.box_utf8));
 }
 
 std::uint64_t CTarneloDoc::GetMaxFileSize() const {
-  return kMaxWindowText;
+  return kMaxWindowFileBytes;
 }
 
 std::string CTarneloDoc::DescribeTooBigFile(const std::string& path, std::uint64_t size) const {
-  return tarnelo::DescribeTooBigFile(path, size);
+  return tarnelo::DescribeTooBigFile(DisplayPath(path), size);
 }
 
 void CTarneloDoc::AssertValid() const {

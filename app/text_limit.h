@@ -8,14 +8,22 @@
 
 namespace tarnelo {
 
-// Characters of a text to encode, and bytes of a file to open (a file
-// within it always holds a text within it).
+// Characters of a text, counted as the text box counts them (a line break
+// is one): the longest text the window encodes, and the longest it opens,
+// so that every text it can hold and save, it opens again.
 inline constexpr std::uint64_t kMaxWindowText = 2'000'000;
+// A file longer than this holds more characters than kMaxWindowText in any
+// encoding the window reads (four bytes a character at most: a UTF-8
+// character beyond U+FFFF, a UTF-16 surrogate pair or CR LF), and is refused
+// without being read.
+inline constexpr std::uint64_t kMaxWindowFileBytes = 4 * kMaxWindowText + 3;
 
 // "2 000 000": digits grouped by three with spaces.
 std::string GroupDigits(std::uint64_t value);
 
-std::string DescribeTooBigFile(const std::string& path, std::uint64_t bytes);
+// `name`: the file as a message shows it.
+std::string DescribeTooBigFile(const std::string& name, std::uint64_t bytes);
+std::string DescribeTooLongFile(const std::string& name, std::uint64_t characters);
 std::string DescribeTooLongText(std::uint64_t characters);
 
 }  // namespace tarnelo

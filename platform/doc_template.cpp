@@ -3,6 +3,7 @@
 #include "platform/document.h"
 #include "platform/frame_wnd.h"
 #include "platform/framework_texts.h"
+#include "platform/message_box.h"
 #include "platform/object.h"
 #include "platform/resource_strings.h"
 
@@ -86,6 +87,10 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path) {
   }
   AfxAssertValidObject(doc);
   m_pFrame->InitialUpdateFrame();
+  // Said once the text is in the window, before anything can be saved over
+  // the file.
+  if (const std::string notice = doc->TakeOpenNotice(); !notice.empty())
+    AfxMessageBox(notice, MessageKind::kWarning);
   return doc;
 }
 

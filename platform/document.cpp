@@ -4,8 +4,6 @@
 #include <cassert>
 #include <limits>
 
-#include <wx/filename.h>
-
 #include "platform/doc_template.h"
 #include "platform/file_dialog.h"
 #include "platform/file_store.h"
@@ -55,15 +53,15 @@ std::uint64_t CDocument::GetMaxFileSize() const {
 }
 
 std::string CDocument::DescribeTooBigFile(const std::string& path, std::uint64_t size) const {
-  return "No se puede abrir \xC2\xAB" + path + "\xC2\xBB: ocupa " + std::to_string(size) +
-         " bytes, m\xC3\xA1s de " + std::to_string(GetMaxFileSize()) + ".";
+  return "No se puede abrir \xC2\xAB" + DisplayPath(path) + "\xC2\xBB: ocupa " +
+         std::to_string(size) + " bytes, m\xC3\xA1s de " + std::to_string(GetMaxFileSize()) + ".";
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
   std::string contents;
   std::string error;
   std::uint64_t size = 0;
-  switch (ReadFileUpTo(path, GetMaxFileSize(), contents, error, size)) {
+  switch (ReadFileUpTo(path, GetMaxFileSize(), &contents, &size, &error)) {
     case ReadOutcome::kRead: break;
     case ReadOutcome::kFailed:
       AfxMessageBox(error, MessageKind::kError);
@@ -72,17 +70,24 @@ bool CDocument::OnOpenDocument(const std::string& path) {
       AfxMessageBox(DescribeTooBigFile(path, size), MessageKind::kError);
       return false;
   }
-  CArchive ar(CArchive::load, std::move(contents));
+  // Serialize replaces the contents whole, or refuses the file before it
+  // changes anything.
+  CArchive ar(CArchive::load, std::move(contents), DisplayPath(path));
   Serialize(ar);
+  if (ar.IsRefused()) {
+    AfxMessageBox(ar.Refusal(), MessageKind::kError);
+    return false;
+  }
+  m_openNotice = ar.Notice();
   SetModifiedFlag(false);
   return true;
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
-  CArchive ar(CArchive::store);
+  CArchive ar(CArchive::store, {}, DisplayPath(path));
   Serialize(ar);
   std::string error;
-  if (!WriteFileAtomically(path, ar.Data(), error)) {
+  if (!SaveFile(path, ar.Data(), FilePermissions::kKeep, &error)) {
     AfxMessageBox(error, MessageKind::kError);
     return false;
   }
@@ -127,10 +132,9 @@ void CDocument::OnFileSaveAs() {
 }
 
 void CDocument::SetPathName(const std::string& path, bool add_to_recent) {
-  wxFileName name(Utf8(path));
-  name.MakeAbsolute();
-  m_strPathName = ToUtf8(name.GetFullPath());
-  SetTitle(ToUtf8(name.GetFullName()));
+  // Byte for byte: a name need not be UTF-8; the title shows it readably.
+  m_strPathName = AbsolutePath(path);
+  SetTitle(DisplayPath(m_strPathName.substr(m_strPathName.rfind('/') + 1)));
   if (add_to_recent && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(m_strPathName);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/event.h>
@@ -48,6 +49,8 @@ class CDocument : public wxEvtHandler, public CObject {
   const std::string& GetPathName() const { return m_strPathName; }
   void SetPathName(const std::string& path, bool add_to_recent = true);
   const std::string& GetTitle() const { return m_strTitle; }
+  // What the user must be told of the file just opened (see CArchive), once.
+  std::string TakeOpenNotice() { return std::exchange(m_openNotice, {}); }
   void SetTitle(const std::string& title);
 
   void AddView(CView* view);
@@ -65,6 +68,7 @@ class CDocument : public wxEvtHandler, public CObject {
   std::string m_strTitle;
   std::string m_strPathName;
   bool m_bModified = false;
+  std::string m_openNotice;
   CSingleDocTemplate* m_pDocTemplate = nullptr;
   std::vector<CView*> m_viewList;
 };
