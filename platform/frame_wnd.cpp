@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/file_store.h"
+
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
@@ -20,9 +22,18 @@
 namespace tarnelo {
 namespace {
 
-// A path as a menu shows it: '&' would otherwise mark a mnemonic.
+// A path as a menu shows it, on one line: a byte that is not UTF-8 or a
+// control character (a tab would start a shortcut text) shows as U+FFFD,
+// and '&' would otherwise mark a mnemonic.
 wxString MenuPath(const std::string& path) {
-  wxString text = Utf8(path);
+  std::string shown;
+  for (const char c : DisplayPath(path)) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      shown += "\xEF\xBF\xBD";
+    else
+      shown += c;
+  }
+  wxString text = Utf8(shown);
   text.Replace(wxS("&"), wxS("&&"));
   return text;
 }

@@ -1,8 +1,15 @@
 // The layer's logic: number texts, box text conversion, display breaks,
 // the recent-file list, the command line and file saving.
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +122,33 @@ TEST(RecentFileList, KeepsFourNewestFirstEachOnce) {
   EXPECT_EQ(list.Entries(), (std::vector<std::string>{"/c", "/d", "/b"}));
 }
 
+TEST(RecentFileList, ChangesAreReplayedOnTopOfWhatAnotherWindowSaved) {
+  RecentFileList mine(4);
+  mine.Load({"/a", "/b"});
+  mine.Add("/c");
+  mine.Remove(2);  // "/b"
+  mine.Add("/a");
+  // Meanwhile another window saved its own list.
+  mine.Rebase({"/x", "/b", "/y", "/z"});
+  EXPECT_EQ(mine.Entries(), (std::vector<std::string>{"/a", "/c", "/x", "/y"}));
+  // Until it is saved, a second rebase replays the same changes.
+  mine.Rebase({"/w"});
+  EXPECT_EQ(mine.Entries(), (std::vector<std::string>{"/a", "/c", "/w"}));
+  mine.MarkSaved();
+  mine.Rebase({"/v"});
+  EXPECT_EQ(mine.Entries(), std::vector<std::string>{"/v"});
+}
+
+TEST(CommandLine, ArgumentsKeepTheirBytesAndLoseGtksOptions) {
+  // wx dropped the name that is not UTF-8; GTK took --display and its value.
+  const std::vector<std::string> raw{"tarnelo", "--display", ":7", "latin\xE9.txt", "b.txt"};
+  const std::vector<std::string> converted{"tarnelo", "b.txt"};
+  EXPECT_EQ(ReconcileArguments(raw, converted),
+            (std::vector<std::string>{"tarnelo", "latin\xE9.txt", "b.txt"}));
+  EXPECT_EQ(ReconcileArguments({"tarnelo", "a.txt"}, {"tarnelo", "a.txt"}),
+            (std::vector<std::string>{"tarnelo", "a.txt"}));
+}
+
 TEST(CommandLine, NoArgumentIsNewAndTheFirstFileIsOpened) {
   CCommandLineInfo none;
   EXPECT_EQ(none.m_nShellCommand, CCommandLineInfo::FileNew);
@@ -127,6 +161,32 @@ TEST(CommandLine, NoArgumentIsNewAndTheFirstFileIsOpened) {
   EXPECT_EQ(dashed.m_strFileName, "-raro.txt");
 }
 
+// The names in `dir`, hidden ones too, sorted.
+std::vector<std::string> ListFolder(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* entry = ::readdir(d)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FilePaths, NamesThatAreNotUtf8AreShownReadablyAndKeptWhole) {
+  EXPECT_EQ(DisplayPath("/tmp/latin\xE9.txt"), "/tmp/latin\xEF\xBF\xBD.txt");
+  EXPECT_EQ(DisplayPath("/tmp/ni\xC3\xB1o.txt"), "/tmp/ni\xC3\xB1o.txt");
+  EXPECT_EQ(DisplayPath("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
+  EXPECT_EQ(AbsolutePath("/a/./b//c\xE9"), "/a/b/c\xE9");
+  EXPECT_EQ(AbsolutePath("/"), "/");
+  EXPECT_EQ(AbsolutePath("/a/b/"), "/a/b/");
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(AbsolutePath("./x.txt"), std::string(cwd) + "/x.txt");
+}
+
 class FileStore : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -134,9 +194,227 @@ class FileStore : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
   }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+  void TearDown() override {
+    SetFileFaultHook({});
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+
+  static std::string Read(const std::string& path) {
+    std::string contents, error;
+    EXPECT_TRUE(ReadWholeFile(path, &contents, &error)) << error;
+    return contents;
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static struct stat Stat(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info;
+  }
+  static bool IsLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  }
+
+  // Runs `work` as a user without privileges ("nobody"): in a child process
+  // when the tests run as root, here otherwise. True when it returned true.
+  static bool AsNormalUser(const std::function<bool()>& work) {
+    if (::geteuid() != 0) return work();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+                           ::setresuid(65534, 65534, 65534) == 0;
+      ::_exit(dropped && work() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
+  // Lets a user without privileges work in the test's folder.
+  void OpenToEveryone() { ASSERT_EQ(::chmod(dir.c_str(), 0777), 0); }
+
   std::string dir;
 };
+
+TEST_F(FileStore, SaveThroughALinkWritesItsTargetAndKeepsTheLink) {
+  ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0700), 0);
+  Write(dir + "/sub/real.txt", "antes");
+  // A relative link to a link to the file.
+  ASSERT_EQ(::symlink("sub/real.txt", (dir + "/one.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("one.txt", (dir + "/two.txt").c_str()), 0);
+  ASSERT_EQ(::chmod((dir + "/sub/real.txt").c_str(), 0640), 0);
+  std::string error;
+  ASSERT_TRUE(SaveFile(dir + "/two.txt", "después", FilePermissions::kKeep, &error)) << error;
+  EXPECT_TRUE(IsLink(dir + "/two.txt"));
+  EXPECT_TRUE(IsLink(dir + "/one.txt"));
+  EXPECT_EQ(Read(dir + "/sub/real.txt"), "después");
+  EXPECT_EQ(Stat(dir + "/sub/real.txt").st_mode & 07777, 0640u);
+  EXPECT_EQ(ListFolder(dir + "/sub"), std::vector<std::string>{"real.txt"});
+
+  // A link to a file not there yet makes it.
+  ASSERT_EQ(::symlink("sub/nuevo.txt", (dir + "/dangling.txt").c_str()), 0);
+  ASSERT_TRUE(SaveFile(dir + "/dangling.txt", "nuevo", FilePermissions::kKeep, &error)) << error;
+  EXPECT_TRUE(IsLink(dir + "/dangling.txt"));
+  EXPECT_EQ(Read(dir + "/sub/nuevo.txt"), "nuevo");
+
+  // A loop of links is refused, and changes nothing.
+  ASSERT_EQ(::symlink("loop-b", (dir + "/loop-a").c_str()), 0);
+  ASSERT_EQ(::symlink("loop-a", (dir + "/loop-b").c_str()), 0);
+  EXPECT_FALSE(SaveFile(dir + "/loop-a", "x", FilePermissions::kKeep, &error));
+  EXPECT_NE(error.find("enlaces"), std::string::npos) << error;
+  EXPECT_TRUE(IsLink(dir + "/loop-a"));
+}
+
+TEST_F(FileStore, SaveKeepsHardLinksOwnerAndMode) {
+  const std::string a = dir + "/a.txt";
+  const std::string b = dir + "/b.txt";
+  Write(a, "antes, y bastante m\xC3\xA1s largo que lo nuevo");
+  ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+  ASSERT_EQ(::chmod(a.c_str(), 0604), 0);
+  if (::geteuid() == 0) ASSERT_EQ(::chown(a.c_str(), 65534, 65534), 0);
+  const struct stat before = Stat(a);
+  std::string error;
+  ASSERT_TRUE(SaveFile(b, "nuevo", FilePermissions::kKeep, &error)) << error;
+  const struct stat after = Stat(a);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(Read(a), "nuevo");
+  EXPECT_EQ(Read(b), "nuevo");
+  EXPECT_EQ(after.st_mode & 07777, 0604u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  // The copy of the old contents is gone.
+  EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+  // A single name, another owner: replaced through a temporary that gets
+  // the same owner, group and mode.
+  const std::string c = dir + "/c.txt";
+  Write(c, "antes");
+  ASSERT_EQ(::chmod(c.c_str(), 0660), 0);
+  if (::geteuid() == 0) ASSERT_EQ(::chown(c.c_str(), 65534, 65534), 0);
+  const struct stat c_before = Stat(c);
+  ASSERT_TRUE(SaveFile(c, "nuevo", FilePermissions::kKeep, &error)) << error;
+  EXPECT_EQ(Stat(c).st_uid, c_before.st_uid);
+  EXPECT_EQ(Stat(c).st_gid, c_before.st_gid);
+  EXPECT_EQ(Stat(c).st_mode & 07777, 0660u);
+}
+
+TEST_F(FileStore, SomeoneElsesWritableFileKeepsItsOwnerWhenANormalUserSavesIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second user to own the file";
+  OpenToEveryone();
+  const std::string path = dir + "/ajeno.txt";
+  Write(path, "antes");
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const struct stat before = Stat(path);
+  EXPECT_TRUE(AsNormalUser([&] {
+    std::string error;
+    return SaveFile(path, "nuevo", FilePermissions::kKeep, &error);
+  }));
+  EXPECT_EQ(Read(path), "nuevo");
+  EXPECT_EQ(Stat(path).st_uid, 0u);  // written in place: still root's
+  EXPECT_EQ(Stat(path).st_ino, before.st_ino);
+  EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"ajeno.txt"});
+}
+
+TEST_F(FileStore, ReadOnlyFileIsNotWrittenAndTheMessageSaysSo) {
+  OpenToEveryone();
+  const std::string path = dir + "/solo-lectura.txt";
+  Write(path, "antes");
+  if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const auto refused = [&] {
+    std::string error;
+    const bool saved = SaveFile(path, "nuevo", FilePermissions::kKeep, &error);
+    return !saved && error.find("es de solo lectura") != std::string::npos &&
+           error.find("Guardar como") != std::string::npos &&
+           error.find("El archivo anterior no ha cambiado.") != std::string::npos;
+  };
+  // By the system, as a user whom mode 0444 stops (the folder would let a
+  // rename through).
+  EXPECT_TRUE(AsNormalUser(refused));
+  EXPECT_EQ(Read(path), "antes");
+  EXPECT_EQ(Stat(path).st_mode & 07777, 0444u);
+  EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"solo-lectura.txt"});
+  // Through the layer, as root would be refused by a read-only mount.
+  SetFileFaultHook([](FileStep step, const std::string&) {
+    return step == FileStep::kCheckWritable ? EACCES : 0;
+  });
+  EXPECT_TRUE(refused());
+  EXPECT_EQ(Read(path), "antes");
+}
+
+TEST_F(FileStore, AnyNameTheFileSystemTakesCanBeSaved) {
+  for (const std::size_t length : {1u, 231u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path = dir + "/" + std::string(length, 'n');
+    std::string error;
+    ASSERT_TRUE(SaveFile(path, "uno", FilePermissions::kKeep, &error)) << error;
+    ASSERT_TRUE(SaveFile(path, "dos", FilePermissions::kKeep, &error)) << error;  // replacing it
+    EXPECT_EQ(Read(path), "dos");
+  }
+  std::string error;
+  EXPECT_FALSE(SaveFile(dir + "/" + std::string(256, 'n'), "x", FilePermissions::kKeep, &error));
+  EXPECT_NE(error.find("demasiado largo"), std::string::npos) << error;
+}
+
+TEST_F(FileStore, FailedWriteInPlacePutsTheOldContentsBack) {
+  const std::string a = dir + "/a.txt";
+  Write(a, "antes");
+  ASSERT_EQ(::link(a.c_str(), (dir + "/b.txt").c_str()), 0);
+  // Writes: the copy of the old contents, then the file itself (fails with
+  // a full disk), then the old contents back, when `restore_fails` not.
+  for (const bool restore_fails : {false, true}) {
+    SCOPED_TRACE(restore_fails);
+    int writes = 0;
+    SetFileFaultHook([&](FileStep step, const std::string&) {
+      if (step != FileStep::kWrite) return 0;
+      ++writes;
+      return writes == 2 || (restore_fails && writes > 2) ? ENOSPC : 0;
+    });
+    std::string error;
+    EXPECT_FALSE(SaveFile(a, "nuevo", FilePermissions::kKeep, &error));
+    EXPECT_NE(error.find("no queda espacio en el disco"), std::string::npos) << error;
+    SetFileFaultHook({});
+    if (!restore_fails) {
+      EXPECT_NE(error.find("El archivo anterior no ha cambiado."), std::string::npos) << error;
+      EXPECT_EQ(Read(a), "antes");
+      EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"a.txt", "b.txt"}));
+    } else {
+      // The old contents are kept where the message says.
+      std::string copy;
+      for (const std::string& name : ListFolder(dir))
+        if (name.rfind("tarnelo-copia-", 0) == 0) copy = name;
+      ASSERT_FALSE(copy.empty()) << ::testing::PrintToString(ListFolder(dir));
+      EXPECT_NE(error.find(copy), std::string::npos) << error;
+      EXPECT_EQ(Read(dir + "/" + copy), "antes");
+    }
+  }
+}
+
+TEST_F(FileStore, WhatIsNotARegularFileIsRefusedWithoutBeingOpened) {
+  const std::string fifo = dir + "/tuberia";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path, reason;
+  };
+  const Case cases[] = {
+      {fifo, "es una tuber\xC3\xAD" "a con nombre, no un archivo"},  // would wait for a writer
+      {"/dev/null", "es un dispositivo, no un archivo"},
+      {dir, "es una carpeta"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string contents = "sin tocar";
+    std::string error;
+    EXPECT_FALSE(ReadWholeFile(c.path, &contents, &error));
+    EXPECT_EQ(error, "No se puede abrir \xC2\xAB" + c.path + "\xC2\xBB: " + c.reason + ".");
+    EXPECT_EQ(contents, "sin tocar");
+  }
+  std::string error;
+  EXPECT_FALSE(SaveFile(fifo, "x", FilePermissions::kKeep, &error));
+  EXPECT_NE(error.find("tuber\xC3\xAD" "a con nombre"), std::string::npos) << error;
+}
 
 TEST_F(FileStore, SaveReplacesTheFileWhole) {
   const std::string path = dir + "/texto.txt";
