@@ -1,10 +1,138 @@
 #include "command/input_check.h"
 
+#include <cstring>
+
+#include "engine/workspace.h"
+#include "text/cp1252.h"
+
 namespace tarnelo {
+namespace {
+
+// Bytes at the end of `data` that start a UTF-8 character whose other
+// bytes are still to come.
+std::size_t CutCharacter(std::string_view data) {
+  for (std::size_t back = 1; back <= 3 && back <= data.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(data[data.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    if (byte < 0xC0) return 0;
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+std::uint64_t CountCharacters(std::string_view utf8) {
+  std::uint64_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+}  // namespace
+
+std::string GroupDigits(std::uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ' ');
+  return digits;
+}
 
 std::string DescribeNulByte(std::size_t byte_offset) {
   return "hay un byte NUL en el byte " + std::to_string(byte_offset) +
          ", y un texto no puede contener el car\xC3\xA1" "cter 0";
+}
+
+std::string DescribeTooLong(std::optional<std::uint64_t> length, const TextDoor& door) {
+  const std::string how_many =
+      length ? GroupDigits(*length) : "m\xC3\xA1s de " + GroupDigits(door.max_length);
+  return "el texto tiene " + how_many + " caracteres y " + std::string(door.name) +
+         " codifica textos de hasta " + GroupDigits(door.max_length);
+}
+
+std::string DescribeOrderRange() {
+  return "el orden del c\xC3\xB3" "digo debe ser un n\xC3\xBA" "mero entero de " +
+         std::to_string(kMinOrder) + " a " + std::to_string(kMaxOrder);
+}
+
+bool CheckOrder(std::int64_t order, std::string* err) {
+  if (order >= kMinOrder && order <= kMaxOrder) return true;
+  if (err != nullptr) *err = DescribeOrderRange();
+  return false;
+}
+
+bool TextChecker::Take(std::string_view piece, std::string* out, std::string* err,
+                       std::size_t* char_index) {
+  std::string joined;
+  std::string_view data = piece;
+  if (!m_pending.empty()) {
+    joined = m_pending;
+    joined.append(piece);
+    data = joined;
+    m_pending.clear();
+  }
+  const auto fail = [&](TextFault kind, std::string reason, std::uint64_t at_character) {
+    m_fault = kind;
+    if (err != nullptr) *err = std::move(reason);
+    if (char_index != nullptr) *char_index = static_cast<std::size_t>(at_character);
+    return false;
+  };
+  // Up to the first NUL, less a character cut by the piece's end.
+  const void* nul = std::memchr(data.data(), 0, data.size());
+  std::size_t usable = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - data.data())
+                                      : data.size();
+  if (m_form == TextForm::kUtf8 && nul == nullptr) usable -= CutCharacter(data);
+  std::string symbols(data.substr(0, usable));
+  if (m_form == TextForm::kUtf8) {
+    if (std::optional<ConversionError> problem = Utf8ToWindows1252InPlace(symbols)) {
+      problem->byte_offset += m_bytes;
+      problem->char_position += m_symbols;
+      return fail(TextFault::kCharacter, DescribeConversionError(*problem),
+                  problem->char_position - 1);
+    }
+  }
+  if (m_symbols + symbols.size() > m_door.max_length)
+    return fail(TextFault::kTooLong, DescribeTooLong(std::nullopt, m_door), m_door.max_length);
+  out->append(symbols);
+  m_symbols += symbols.size();
+  m_bytes += usable;
+  if (nul != nullptr) return fail(TextFault::kNul, DescribeNulByte(m_bytes), m_symbols);
+  m_pending.assign(data.substr(usable));
+  return true;
+}
+
+bool TextChecker::Finish(std::string* err, std::size_t* char_index) {
+  if (m_pending.empty()) return true;
+  // Not UTF-8 for want of its last bytes: the conversion says where.
+  std::string cut = std::move(m_pending);
+  m_pending.clear();
+  std::optional<ConversionError> problem = Utf8ToWindows1252InPlace(cut);
+  if (!problem) return true;  // cannot happen: a cut character is never whole
+  problem->byte_offset += m_bytes;
+  problem->char_position += m_symbols;
+  m_fault = TextFault::kCharacter;
+  if (err != nullptr) *err = DescribeConversionError(*problem);
+  if (char_index != nullptr) *char_index = problem->char_position - 1;
+  return false;
+}
+
+bool CheckText(std::string* text, TextForm form, const TextDoor& door, std::string* err,
+               std::size_t* char_index, TextFault* fault) {
+  const auto set_fault = [&](TextFault kind) {
+    if (fault != nullptr) *fault = kind;
+    return false;
+  };
+  const std::uint64_t length = form == TextForm::kUtf8 ? CountCharacters(*text) : text->size();
+  // Told with its length, before anything else is looked at.
+  if (length > door.max_length) {
+    if (err != nullptr) *err = DescribeTooLong(length, door);
+    if (char_index != nullptr) *char_index = static_cast<std::size_t>(door.max_length);
+    return set_fault(TextFault::kTooLong);
+  }
+  TextChecker checker(form, door);
+  std::string symbols;
+  symbols.reserve(text->size());
+  if (!checker.Take(*text, &symbols, err, char_index) || !checker.Finish(err, char_index))
+    return set_fault(checker.Fault());
+  *text = std::move(symbols);
+  return true;
 }
 
 }  // namespace tarnelo

@@ -1,14 +1,76 @@
 // The rules a text passes before it is encoded, whoever brings it (the
-// window, tarnelo-cli, the tests), each refusal with one Spanish reason,
-// the same at every door.
+// window, tarnelo-cli, the tests): no NUL byte, every character with a
+// Windows-1252 form, no more characters than the door serves, and an order
+// from 2 to 10. Each refusal has one Spanish reason (a phrase without the
+// program's name or a final stop), the same at every door; each door names
+// itself where the reason needs it ("la ventana", "tarnelo-cli").
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnelo {
 
-// A text cannot hold the character 0: where its first NUL byte is.
+// The longest text the engine serves: its counts are 32-bit.
+inline constexpr std::uint64_t kMaxTextLength = INT32_MAX;
+
+enum class TextForm {
+  kUtf8,   // UTF-8 text: each character becomes its Windows-1252 symbol
+  kBytes,  // each byte is a symbol, nothing converted
+};
+
+enum class TextFault { kNone, kNul, kCharacter, kTooLong };
+
+// The door a text comes in by, for the reason that names it.
+struct TextDoor {
+  std::string_view name;    // "la ventana", "tarnelo-cli"
+  std::uint64_t max_length; // characters (symbols)
+};
+
+// Checks `*text` and, for kUtf8, converts it in place to its symbols. On a
+// refusal `*err` holds the reason and, when given, `*char_index` the 0-based
+// character where the fault is (to select it); the text is then unspecified.
+[[nodiscard]] bool CheckText(std::string* text, TextForm form, const TextDoor& door,
+                             std::string* err, std::size_t* char_index = nullptr,
+                             TextFault* fault = nullptr);
+
+// The order must be a whole number from 2 to 10.
+[[nodiscard]] bool CheckOrder(std::int64_t order, std::string* err);
+
+// The text checked piece by piece as it is read, so that a stream is
+// refused as soon as it breaks a rule, however long it goes on, and is never
+// held whole before its symbols are: memory stays within the door's limit.
+class TextChecker {
+ public:
+  TextChecker(TextForm form, const TextDoor& door) : m_form(form), m_door(door) {}
+
+  // Checks the next piece of the input and appends its symbols to `*out`
+  // (a character cut between two pieces waits for the next one). False at
+  // the first refusal, with `*err` set.
+  [[nodiscard]] bool Take(std::string_view piece, std::string* out, std::string* err,
+                          std::size_t* char_index = nullptr);
+  // The input has ended: a character left cut in half is refused.
+  [[nodiscard]] bool Finish(std::string* err, std::size_t* char_index = nullptr);
+  TextFault Fault() const { return m_fault; }
+  std::uint64_t Symbols() const { return m_symbols; }
+
+ private:
+  TextForm m_form;
+  TextDoor m_door;
+  std::string m_pending;       // the start of a character cut by a piece's end
+  std::uint64_t m_bytes = 0;   // of the input, before `m_pending`
+  std::uint64_t m_symbols = 0;
+  TextFault m_fault = TextFault::kNone;
+};
+
 std::string DescribeNulByte(std::size_t byte_offset);
+// `length` unknown (a stream cut short at the limit): "más de" the limit.
+std::string DescribeTooLong(std::optional<std::uint64_t> length, const TextDoor& door);
+std::string DescribeOrderRange();
+// "2 000 000": digits grouped by three with spaces.
+std::string GroupDigits(std::uint64_t value);
 
 }  // namespace tarnelo

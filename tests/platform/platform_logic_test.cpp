@@ -272,7 +272,9 @@ TEST_F(FileStore, SaveKeepsHardLinksOwnerAndMode) {
   Write(a, "antes, y bastante m\xC3\xA1s largo que lo nuevo");
   ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
   ASSERT_EQ(::chmod(a.c_str(), 0604), 0);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(a.c_str(), 65534, 65534), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(a.c_str(), 65534, 65534), 0);
+  }
   const struct stat before = Stat(a);
   std::string error;
   ASSERT_TRUE(SaveFile(b, "nuevo", FilePermissions::kKeep, &error)) << error;
@@ -292,7 +294,9 @@ TEST_F(FileStore, SaveKeepsHardLinksOwnerAndMode) {
   const std::string c = dir + "/c.txt";
   Write(c, "antes");
   ASSERT_EQ(::chmod(c.c_str(), 0660), 0);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(c.c_str(), 65534, 65534), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(c.c_str(), 65534, 65534), 0);
+  }
   const struct stat c_before = Stat(c);
   ASSERT_TRUE(SaveFile(c, "nuevo", FilePermissions::kKeep, &error)) << error;
   EXPECT_EQ(Stat(c).st_uid, c_before.st_uid);
@@ -321,7 +325,9 @@ TEST_F(FileStore, ReadOnlyFileIsNotWrittenAndTheMessageSaysSo) {
   OpenToEveryone();
   const std::string path = dir + "/solo-lectura.txt";
   Write(path, "antes");
-  if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   const auto refused = [&] {
     std::string error;
