@@ -83,14 +83,22 @@ void CTarneloView::OnInitialUpdate() {
 }
 
 void CTarneloView::OnEncode() {
-  // A pasted text too long for the window would block it for many seconds
-  // (and its encoded text would take ten times its size): refused before
-  // anything is converted or changed.
+  // The input check every door runs, before anything is transferred or
+  // changed. A pasted text too long for the window would block it for many
+  // seconds (and its encoded text would take ten times its size).
   if (wxTextCtrl* text = EditBox(IDC_TEXT)) {
-    const auto length = static_cast<std::uint64_t>(text->GetLastPosition());
-    if (length > kMaxWindowText) {
-      AfxMessageBox(DescribeTooLongText(length));
+    std::string symbols = GetBoxText(text);
+    std::string reason;
+    std::size_t at = 0;
+    TextFault fault = TextFault::kNone;
+    if (!CheckText(&symbols, TextForm::kUtf8, kWindowDoor, &reason, &at, &fault)) {
       text->SetFocus();
+      if (fault == TextFault::kTooLong) {
+        AfxMessageBox(DescribeTooLongText(reason));
+      } else {
+        AfxMessageBox(reason);
+        text->SetSelection(static_cast<long>(at), static_cast<long>(at) + 1);
+      }
       return;
     }
   }
@@ -111,7 +119,8 @@ void CTarneloView::OnEncode() {
     }
   }
   if (!encoded) {
-    AfxMessageBox(error);
+    // The order: the request runs the input check's rule.
+    AfxMessageBox(Sentence(error));
     if (auto* box = EditBox(IDC_ORDER)) {
       box->SetFocus();
       box->SelectAll();

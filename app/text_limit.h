@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "command/input_check.h"
+
 namespace tarnelo {
 
 // Characters of a text, counted as the text box counts them (a line break
@@ -18,12 +20,15 @@ inline constexpr std::uint64_t kMaxWindowText = 2'000'000;
 // without being read.
 inline constexpr std::uint64_t kMaxWindowFileBytes = 4 * kMaxWindowText + 3;
 
-// "2 000 000": digits grouped by three with spaces.
-std::string GroupDigits(std::uint64_t value);
+// The window as a door of the input check.
+inline constexpr TextDoor kWindowDoor{"la ventana", kMaxWindowText};
 
 // `name`: the file as a message shows it.
 std::string DescribeTooBigFile(const std::string& name, std::uint64_t bytes);
 std::string DescribeTooLongFile(const std::string& name, std::uint64_t characters);
-std::string DescribeTooLongText(std::uint64_t characters);
+// The check's reason for a text too long, as the window says it.
+std::string DescribeTooLongText(const std::string& reason);
+// A reason of the input check as a sentence of its own.
+std::string Sentence(std::string reason);
 
 }  // namespace tarnelo

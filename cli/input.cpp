@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/parallel.h"
+#include "command/input_check.h"
 #include "text/cp1252.h"
 
 namespace tarnelo {
@@ -29,8 +32,19 @@ constexpr std::size_t kPiece = std::size_t{256} << 10;
 // lies within 4, and a character that starts before it within 3 more.
 constexpr std::size_t kOverlap = 8;
 
+constexpr TextDoor kCliDoor{"tarnelo-cli", kMaxTextLength};
+// What one read of a stream, or of a file read in one pass, takes.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+
 std::string NulMessage(std::size_t at) {
-  return "byte NUL en el byte " + std::to_string(at) + ": un texto no puede contener el carácter 0";
+  return DescribeNulByte(at);
+}
+
+// The longest input in bytes whose text can be within the limit: a symbol
+// is one byte, or in UTF-8 at most three (every character of the code page
+// is below U+10000).
+std::uint64_t MaxInputBytes(bool bytes) {
+  return bytes ? kCliDoor.max_length : 3 * kCliDoor.max_length;
 }
 
 // Sizes `s` for `size` bytes that the caller overwrites. std::string fills
@@ -74,51 +88,6 @@ ssize_t ReadAt(int fd, void* out, std::size_t n, std::size_t offset) {
   return static_cast<ssize_t>(done);
 }
 
-// The checks and the conversion of a text held whole, in one pass.
-bool CheckAndConvert(std::string& text, bool bytes, std::string* err) {
-  if (bytes) {
-    if (const void* nul = std::memchr(text.data(), 0, text.size())) {
-      *err = NulMessage(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
-      return false;
-    }
-    return true;
-  }
-  auto* data = reinterpret_cast<unsigned char*>(text.data());
-  Utf8Piece piece;
-  ConversionError where;
-  const bool converted = ConvertUtf8Piece(data, text.size(), text.size(), data, &piece, &where);
-  if (piece.first_nul != kNoNul) {
-    *err = NulMessage(piece.first_nul);
-    return false;
-  }
-  if (!converted) {
-    *err = DescribeConversionError(where);
-    return false;
-  }
-  text.resize(piece.written);
-  return true;
-}
-
-// A regular file read to its end into a buffer of its size (larger only
-// if it grows meanwhile), so the text is held once.
-bool ReadFile(int fd, const std::string& name, std::size_t expected, std::string& text, std::string* err) {
-  std::size_t size = 0;
-  ResizeForOverwrite(text, expected + 1);
-  for (;;) {
-    if (size == text.size()) text.resize(text.size() * 2);
-    const ssize_t n = read(fd, text.data() + size, text.size() - size);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *err = "no se puede leer " + name + ": " + std::strerror(errno);
-      return false;
-    }
-    size += static_cast<std::size_t>(n);
-  }
-  text.resize(size);
-  return true;
-}
-
 // A buffer in pages of its own, given back to the system when it is freed
 // (malloc keeps freed blocks of this size in its arenas, resident).
 class PageBuffer {
@@ -148,41 +117,60 @@ class PageBuffer {
   std::size_t m_size = 0;
 };
 
+// A stream's symbols, in blocks gathered once it has ended.
 constexpr std::size_t kStreamBlock = std::size_t{4} << 20;
 
-// Anything but a regular file (a pipe, a terminal): read in large blocks,
-// then gathered into `text` with one reservation, each block freed once
-// copied. A string grown by doubling would hold the text one and a half
-// times at its peak, zero-filled.
-bool ReadStream(int fd, const std::string& name, std::string& text, std::string* err) {
+// Reads to the end through the input check, piece by piece, so that an
+// input is refused at its first fault or as soon as it passes the limit,
+// however long it goes on: a regular file into one buffer of its size, a
+// stream in blocks gathered into one string at its end (a string grown by
+// doubling would hold the text one and a half times at its peak). Memory
+// stays within the text and a block, and the limit bounds the text.
+bool ReadChecked(int fd, const std::string& name, bool bytes, std::optional<std::size_t> size,
+                 std::string& symbols, std::string* err) {
+  TextChecker checker(bytes ? TextForm::kBytes : TextForm::kUtf8, kCliDoor);
   std::vector<PageBuffer> blocks;
-  std::size_t total = 0;
-  for (bool done = false; !done;) {
-    PageBuffer& block = blocks.emplace_back(kStreamBlock);
-    if (block.data() == nullptr) {
-      *err = "no se puede leer " + name + ": " + std::strerror(ENOMEM);
+  symbols.clear();
+  // A file's symbols are never more than its bytes.
+  if (size) symbols.reserve(std::min<std::size_t>(*size, kCliDoor.max_length));
+  PageBuffer piece(kReadPiece);
+  std::string checked;
+  if (piece.data() == nullptr) throw std::bad_alloc();
+  // A stream's checked symbols, copied into its blocks.
+  const auto keep = [&](std::string_view from) {
+    while (!from.empty()) {
+      if (blocks.empty() || blocks.back().size() == kStreamBlock) {
+        if (blocks.emplace_back(kStreamBlock).data() == nullptr) throw std::bad_alloc();
+      }
+      PageBuffer& block = blocks.back();
+      const std::size_t n = std::min(from.size(), kStreamBlock - block.size());
+      std::memcpy(block.data() + block.size(), from.data(), n);
+      block.size() += n;
+      from.remove_prefix(n);
+    }
+  };
+  for (;;) {
+    const ssize_t n = read(fd, piece.data(), kReadPiece);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = "no se puede leer " + name + ": " + std::strerror(errno);
       return false;
     }
-    while (block.size() < kStreamBlock) {
-      const ssize_t n = read(fd, block.data() + block.size(), kStreamBlock - block.size());
-      if (n == 0) {
-        done = true;
-        break;
-      }
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        *err = "no se puede leer " + name + ": " + std::strerror(errno);
-        return false;
-      }
-      block.size() += static_cast<std::size_t>(n);
-    }
-    total += block.size();
+    if (n == 0) break;
+    checked.clear();
+    if (!checker.Take({piece.data(), static_cast<std::size_t>(n)}, size ? &symbols : &checked, err))
+      return false;
+    if (!size) keep(checked);
   }
-  text.clear();
-  text.reserve(total);
-  for (PageBuffer& block : blocks) {
-    text.append(block.data(), block.size());
-    block.Release();
+  if (!checker.Finish(err)) return false;
+  if (!size) {
+    std::size_t total = 0;
+    for (PageBuffer& block : blocks) total += block.size();
+    symbols.reserve(total);
+    for (PageBuffer& block : blocks) {
+      symbols.append(block.data(), block.size());
+      block.Release();
+    }
   }
   return true;
 }
@@ -250,6 +238,10 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
 
   std::vector<std::size_t> offset(count + 1, 0);
   for (std::size_t i = 0; i < count; ++i) offset[i + 1] = offset[i] + pieces[i].symbols;
+  if (offset[count] > kCliDoor.max_length) {
+    *err = DescribeTooLong(offset[count], kCliDoor);
+    return false;
+  }
   ResizeForOverwrite(symbols, offset[count]);
   auto* out = reinterpret_cast<unsigned char*>(symbols.data());
 
@@ -378,6 +370,12 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
   }
   // Standard input redirected from a file is read from where it stands.
   const off_t position = known && S_ISREG(info.st_mode) ? lseek(fd.get(), 0, SEEK_CUR) : -1;
+  if (position >= 0 && static_cast<std::uint64_t>(info.st_size - position) > MaxInputBytes(bytes)) {
+    // Too long however it reads: refused unread.
+    *err = DescribeTooLong(bytes ? std::optional<std::uint64_t>(info.st_size - position) : std::nullopt,
+                           kCliDoor);
+    return false;
+  }
   if (position == 0 && static_cast<std::size_t>(info.st_size) >= kParallelMin && WorkerThreads() > 1) {
     int read_errno = 0;
     bool changed = false;
@@ -392,12 +390,15 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
     // A file that grew or shrank while it was read is read again in one pass.
     if (!changed) return false;
   }
-  const bool read = position >= 0
-                        ? ReadFile(fd.get(), name, static_cast<std::size_t>(std::max<off_t>(info.st_size - position, 0)),
-                                   symbols, err)
-                        : ReadStream(fd.get(), name, symbols, err);
-  if (!read) return false;
-  return CheckAndConvert(symbols, bytes, err);
+  const std::optional<std::size_t> size =
+      position >= 0 ? std::optional<std::size_t>(info.st_size > position ? info.st_size - position : 0)
+                    : std::nullopt;
+  try {
+    return ReadChecked(fd.get(), name, bytes, size, symbols, err);
+  } catch (const std::bad_alloc&) {
+    *err = "no hay memoria suficiente para leer " + name;
+    return false;
+  }
 }
 
 }  // namespace tarnelo

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,16 +44,6 @@ void Complain(const std::string& message) {
          order <= tarnelo::kMaxOrder;
 }
 
-// The engine takes texts of up to INT32_MAX characters.
-[[nodiscard]] bool CheckLength(const std::string& text, std::string* err) {
-  if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
-    *err = "texto demasiado largo: " + std::to_string(text.size()) +
-            " caracteres (como mucho " + std::to_string(INT32_MAX) + ")";
-    return false;
-  }
-  return true;
-}
-
 std::string VersionText() {
   const tarnelo::VersionBlock& v = tarnelo::TarneloVersionBlock();
   std::string text = "tarnelo-cli " + std::to_string(v.file_version[0]) + "." +
@@ -82,7 +73,9 @@ int PrintAndFinish(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Memory runs out only if the machine has less than a text of the largest
+// size needs (or a ulimit says so): a message, not an abort.
+int main(int argc, char** argv) try {
   CLI::App app{"Construye un código de Huffman óptimo de orden N para los caracteres de un texto."};
   app.name("tarnelo-cli");
   std::string order_text = "2";
@@ -158,7 +151,7 @@ int main(int argc, char** argv) {
 
   std::string text;
   std::string error;
-  if (!tarnelo::ReadSymbols(path, bytes, text, &error) || !CheckLength(text, &error)) {
+  if (!tarnelo::ReadSymbols(path, bytes, text, &error)) {
     Complain(error);
     return kExitBadInput;
   }
@@ -184,4 +177,7 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
   return 0;
+} catch (const std::bad_alloc&) {
+  Complain("no hay memoria suficiente para este texto");
+  return kExitBadInput;
 }

@@ -1,6 +1,9 @@
 #include "command/encode_request.h"
 
 #include <cstdint>
+
+#include "command/input_check.h"
+
 #include <cstring>
 #include <utility>
 
@@ -53,10 +56,7 @@ bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place, Enc
                 std::string* err) {
   // Checked before anything changes, so a refused order leaves the
   // workspace and the result as the previous request left them.
-  if (order < kMinOrder || order > kMaxOrder) {
-    *err = "El orden del código debe ser un número entre 2 y 10.";
-    return false;
-  }
+  if (!CheckOrder(order, err)) return false;
   ResetWorkspace();
   CodingWorkspace& w = Workspace();
   w.TextBuffer = std::move(text);

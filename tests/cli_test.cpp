@@ -225,6 +225,37 @@ TEST_F(CliTest, EveryOutputToAFullDiskFailsWithAMessage) {
   EXPECT_NE(closed.err.find("no se puede escribir la salida"), std::string::npos) << closed.err;
 }
 
+TEST_F(CliTest, EndlessInputStopsAtTheLimitWithItsMessage) {
+  struct Case {
+    std::string what, command, message;
+  };
+  const std::string too_long =
+      "tarnelo-cli: el texto tiene más de 2 147 483 647 caracteres y tarnelo-cli codifica textos "
+      "de hasta 2 147 483 647\n";
+  std::vector<Case> cases = {
+      {"a NUL at once", "{cli} < /dev/zero",
+       "tarnelo-cli: hay un byte NUL en el byte 0, y un texto no puede contener el carácter 0\n"},
+      {"a NUL in bytes", "{cli} --bytes < /dev/zero",
+       "tarnelo-cli: hay un byte NUL en el byte 0, y un texto no puede contener el carácter 0\n"},
+  };
+  if (TARNELO_SANITIZED) {
+    cases.push_back({"endless", "yes | {cli} --bytes", too_long});
+  } else {
+    // Memory within the largest text and a little more: it stops there.
+    cases.push_back({"endless, memory bounded", "yes | (ulimit -v 2400000; {cli} --bytes)", too_long});
+    // Less memory than that: told so, never an abort.
+    cases.push_back({"endless, too little memory", "yes | (ulimit -v 400000; {cli} --bytes)",
+                     "tarnelo-cli: no hay memoria suficiente para leer la entrada estándar\n"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CliRun run = Shell(c.command + " > '" + (dir_ / "out").string() + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(Slurp(dir_ / "out"), "");
+  }
+}
+
 TEST_F(CliTest, FileAndStandardInputAgree) {
   const std::string text = "En un lugar de la Mancha, de cuyo nombre no quiero acordarme\r\n";
   const CliRun from_file = Cli("-n 4 '" + File("q.txt", text) + "'");

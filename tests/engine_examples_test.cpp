@@ -208,7 +208,7 @@ TEST(EncodeRequest, RefusedOrderChangesNothing) {
     form.m_text = "zzz";
     std::string err;
     EXPECT_FALSE(RunEncodeRequest(form, &result, &err));
-    EXPECT_EQ(err, "El orden del código debe ser un número entre 2 y 10.");
+    EXPECT_EQ(err, "el orden del código debe ser un número entero de 2 a 10");
     EXPECT_EQ(form.m_codeTable, before.m_codeTable);
     EXPECT_EQ(form.m_encodedText, before.m_encodedText);
     EXPECT_EQ(form.m_entropy, before.m_entropy);

@@ -262,7 +262,7 @@ TEST_F(DocumentFiles, EachFileShowsSaysAndSavesWhatItShould) {
     }
     if (!c.edit.empty()) {
       Box(IDC_TEXT)->SetValue(Utf8(c.edit));
-      Pump(50);
+      Settle();
     }
     std::unique_ptr<FileFault> read_only;
     if (c.read_only) {
@@ -294,17 +294,13 @@ TEST_F(DocumentFiles, EachFileShowsSaysAndSavesWhatItShould) {
 TEST_F(DocumentFiles, TextAtTheLimitIsSavedAndOpenedAgain) {
   // Counted as the box counts: each line break one character, although the
   // file holds CR LF, and each character one, whatever its UTF-8 length.
+  // Texts of line breaks only, or of four-byte characters, are in
+  // DocumentText's tests: GTK takes a minute to lay out two million lines.
   struct Case {
     std::string name;
     std::string text;
   };
-  std::string pairs;
-  for (std::uint64_t i = 0; i < kMaxWindowText / 2; ++i) pairs += "\xC3\xB1\n";  // "ñ\n"
-  const Case cases[] = {
-      {"prose", LongSpanishText(kMaxWindowText)},
-      {"ñ and line breaks", pairs},
-      {"line breaks only", std::string(kMaxWindowText, '\n')},
-  };
+  const Case cases[] = {{"Spanish prose", LongSpanishText(kMaxWindowText)}};
   const std::string path = TempPath("limite.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

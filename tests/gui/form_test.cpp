@@ -90,7 +90,7 @@ TEST_F(CodingForm, RefusedOrderChangesNothingAndFocusesTheOrderBox) {
   struct Case {
     std::string order, message;
   };
-  const std::string range = "El orden del código debe ser un número entre 2 y 10.";
+  const std::string range = "El orden del código debe ser un número entero de 2 a 10.";
   const std::string whole = "Escriba un número entero.";
   const Case cases[] = {
       {"0", range},

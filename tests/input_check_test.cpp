@@ -1,0 +1,135 @@
+// The input check every door runs: its rules, its reasons, and the same
+// verdict whether a text comes whole or piece by piece.
+#include <gtest/gtest.h>
+
+#include "command/input_check.h"
+
+namespace tarnelo {
+namespace {
+
+constexpr TextDoor kDoor{"la prueba", 1000};
+
+TEST(InputCheck, TextsAreRefusedWithTheReasonAndWhere) {
+  struct Case {
+    std::string name, text;
+    TextForm form;
+    TextDoor door;
+    bool ok;
+    std::string symbols_or_reason;
+    std::size_t char_index;
+    TextFault fault;
+  };
+  const Case cases[] = {
+      {"plain", "abc", TextForm::kUtf8, kDoor, true, "abc", 0, TextFault::kNone},
+      {"converted", "\xC3\xB1\xE2\x82\xAC\r\n", TextForm::kUtf8, kDoor, true, "\xF1\x80\r\n", 0,
+       TextFault::kNone},
+      {"bytes as they are", "\xFF\xC3", TextForm::kBytes, kDoor, true, "\xFF\xC3", 0,
+       TextFault::kNone},
+      {"NUL", std::string("ab\0c", 4), TextForm::kUtf8, kDoor, false,
+       "hay un byte NUL en el byte 2, y un texto no puede contener el car\xC3\xA1" "cter 0", 2,
+       TextFault::kNul},
+      {"NUL after an ñ", std::string("\xC3\xB1\0", 3), TextForm::kUtf8, kDoor, false,
+       "hay un byte NUL en el byte 2, y un texto no puede contener el car\xC3\xA1" "cter 0", 1,
+       TextFault::kNul},
+      {"NUL in bytes", std::string("a\0", 2), TextForm::kBytes, kDoor, false,
+       "hay un byte NUL en el byte 1, y un texto no puede contener el car\xC3\xA1" "cter 0", 1,
+       TextFault::kNul},
+      {"not UTF-8", "abc\xFF" "d", TextForm::kUtf8, kDoor, false,
+       "secuencia UTF-8 no v\xC3\xA1lida en el byte 3 (car\xC3\xA1" "cter 4)", 3,
+       TextFault::kCharacter},
+      {"cut at the end", "ab\xE2\x82", TextForm::kUtf8, kDoor, false,
+       "secuencia UTF-8 no v\xC3\xA1lida en el byte 2 (car\xC3\xA1" "cter 3)", 2,
+       TextFault::kCharacter},
+      {"no Windows-1252 form", "hola \xF0\x9F\x98\x80", TextForm::kUtf8, kDoor, false,
+       "el car\xC3\xA1" "cter \xC2\xAB\xF0\x9F\x98\x80\xC2\xBB (U+1F600), en la posici\xC3\xB3n 6 "
+       "(byte 5), no tiene forma en Windows-1252",
+       5, TextFault::kCharacter},
+      {"too long", "abcd", TextForm::kUtf8, {"la prueba", 3}, false,
+       "el texto tiene 4 caracteres y la prueba codifica textos de hasta 3", 3,
+       TextFault::kTooLong},
+      {"too long, counted in characters", "\xC3\xB1\xC3\xB1\xC3\xB1", TextForm::kUtf8,
+       {"la prueba", 3}, true, "\xF1\xF1\xF1", 0, TextFault::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.text;
+    std::string err;
+    std::size_t at = 77;
+    TextFault fault = TextFault::kNone;
+    ASSERT_EQ(CheckText(&text, c.form, c.door, &err, &at, &fault), c.ok) << err;
+    if (c.ok) {
+      EXPECT_EQ(text, c.symbols_or_reason);
+    } else {
+      EXPECT_EQ(err, c.symbols_or_reason);
+      EXPECT_EQ(at, c.char_index);
+    }
+    EXPECT_EQ(fault, c.fault);
+  }
+}
+
+TEST(InputCheck, PiecesGiveTheSameVerdictAsTheWholeText) {
+  const std::string texts[] = {
+      "ni\xC3\xB1o \xE2\x82\xAC\r\nfin",  "a\xF0\x9F\x98\x80z", std::string("ab\xC3\xB1\0z", 6),
+      "x\xE2\x82", "caf\xE9 ok", "\xC3\xB1\xC3",
+  };
+  for (const std::string& whole : texts) {
+    SCOPED_TRACE(::testing::PrintToString(whole));
+    std::string expected = whole;
+    std::string expected_err;
+    const bool expected_ok = CheckText(&expected, TextForm::kUtf8, kDoor, &expected_err);
+    // Cut in two at every place, and one byte at a time.
+    for (std::size_t cut = 0; cut <= whole.size() + 1; ++cut) {
+      SCOPED_TRACE(cut);
+      std::vector<std::string_view> pieces;
+      const std::string_view all(whole);
+      if (cut <= whole.size()) {
+        pieces = {all.substr(0, cut), all.substr(cut)};
+      } else {
+        for (std::size_t i = 0; i < whole.size(); ++i) pieces.push_back(all.substr(i, 1));
+      }
+      TextChecker checker(TextForm::kUtf8, kDoor);
+      std::string symbols, err;
+      bool ok = true;
+      for (std::string_view piece : pieces) ok = ok && checker.Take(piece, &symbols, &err);
+      ok = ok && checker.Finish(&err);
+      EXPECT_EQ(ok, expected_ok);
+      if (ok) {
+        EXPECT_EQ(symbols, expected);
+      } else {
+        EXPECT_EQ(err, expected_err);
+      }
+    }
+  }
+}
+
+TEST(InputCheck, StreamsStopAtTheDoorsLimit) {
+  TextChecker checker(TextForm::kBytes, {"la prueba", 10});
+  std::string symbols, err;
+  EXPECT_TRUE(checker.Take("0123456789", &symbols, &err));
+  EXPECT_FALSE(checker.Take("x", &symbols, &err));
+  EXPECT_EQ(err, "el texto tiene m\xC3\xA1s de 10 caracteres y la prueba codifica textos de hasta 10");
+  EXPECT_EQ(symbols, "0123456789");  // nothing past the limit is kept
+}
+
+TEST(InputCheck, OrderIsAWholeNumberFromTwoToTen) {
+  for (const std::int64_t order : {2, 3, 9, 10}) {
+    std::string err;
+    EXPECT_TRUE(CheckOrder(order, &err)) << order;
+  }
+  for (const std::int64_t order : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1},
+                                   std::int64_t{11}, std::int64_t{1} << 40}) {
+    std::string err;
+    EXPECT_FALSE(CheckOrder(order, &err)) << order;
+    EXPECT_EQ(err, "el orden del c\xC3\xB3" "digo debe ser un n\xC3\xBA" "mero entero de 2 a 10");
+  }
+}
+
+TEST(InputCheck, BigNumbersAreGroupedByThree) {
+  EXPECT_EQ(GroupDigits(0), "0");
+  EXPECT_EQ(GroupDigits(999), "999");
+  EXPECT_EQ(GroupDigits(1000), "1 000");
+  EXPECT_EQ(GroupDigits(2147483647), "2 147 483 647");
+}
+
+}  // namespace
+}  // namespace tarnelo
