@@ -279,13 +279,13 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
       return false;
     }
   }
+  // The first fault in the file, as one pass over it (or over a stream,
+  // which cannot look past its first fault) finds it.
   for (const Piece& piece : pieces) {
-    if (piece.first_nul != kNoNul) {
+    if (piece.first_nul != kNoNul && (piece.converted || piece.first_nul <= piece.fault.byte_offset)) {
       *err = NulMessage(piece.first_nul);
       return false;
     }
-  }
-  for (const Piece& piece : pieces) {
     if (!piece.converted) {
       *err = DescribeConversionError(piece.fault);
       return false;

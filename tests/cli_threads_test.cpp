@@ -127,7 +127,8 @@ TEST_F(CliThreadsTest, FaultsInLongTextsAreReportedAsInOnePass) {
       {{piece * 5 + 2, "\xE2\x80"}},  // a cut-short form just past a piece's start
       {{piece * 7 - 2, "\xF0\x9F\x98\x80"}},  // no form, across a piece's end
       {{piece * 2 + 1, "\x80\x80\x80\x80\x80"}},
-      {{piece * 9, "\xC3"}, {piece * 20, std::string(1, '\0')}},  // the 0 wins
+      {{piece * 9, "\xC3"}, {piece * 20, std::string(1, '\0')}},  // the first fault wins
+      {{piece * 9, std::string(1, '\0')}, {piece * 20, "\xC3"}},
       {{kLongText - 3, "\xE2\x82"}},
   };
   for (const auto& faults : cases) {

@@ -122,8 +122,10 @@ TEST_F(RecentList, TableOfCases) {
   // Plain paths are written as they are.
   const std::string profile = ReadFile(TempPath("caso3/config") +
                                        "/Local AppWizard-Generated Applications/tarnelo.ini");
-  EXPECT_NE(profile.find("=" + TempPath("caso3/con $HOME.txt") + "\n"), std::string::npos)
-      << profile;
+  std::string line = "=";
+  line += TempPath("caso3/con $HOME.txt");
+  line += '\n';
+  EXPECT_NE(profile.find(line), std::string::npos) << profile;
   setenv("HOME", old_home.c_str(), 1);
 }
 
