@@ -81,11 +81,14 @@ bool TextChecker::Take(std::string_view piece, std::string* out, std::string* er
   if (m_form == TextForm::kUtf8 && nul == nullptr) usable -= CutCharacter(data);
   std::string symbols(data.substr(0, usable));
   if (m_form == TextForm::kUtf8) {
-    if (std::optional<ConversionError> problem = Utf8ToWindows1252InPlace(symbols)) {
-      problem->byte_offset += m_bytes;
-      problem->char_position += m_symbols;
-      return fail(TextFault::kCharacter, DescribeConversionError(*problem),
-                  problem->char_position - 1);
+    ConversionError problem;
+    std::string ignored;
+    if (!Utf8ToWindows1252InPlace(symbols, &problem, &ignored)) {
+      // Described again where it lies in the whole input.
+      problem.byte_offset += m_bytes;
+      problem.char_position += m_symbols;
+      return fail(TextFault::kCharacter, DescribeConversionError(problem),
+                  problem.char_position - 1);
     }
   }
   if (m_symbols + symbols.size() > m_door.max_length)
@@ -103,13 +106,14 @@ bool TextChecker::Finish(std::string* err, std::size_t* char_index) {
   // Not UTF-8 for want of its last bytes: the conversion says where.
   std::string cut = std::move(m_pending);
   m_pending.clear();
-  std::optional<ConversionError> problem = Utf8ToWindows1252InPlace(cut);
-  if (!problem) return true;  // cannot happen: a cut character is never whole
-  problem->byte_offset += m_bytes;
-  problem->char_position += m_symbols;
+  ConversionError problem;
+  std::string ignored;
+  if (Utf8ToWindows1252InPlace(cut, &problem, &ignored)) return true;  // never: it is cut
+  problem.byte_offset += m_bytes;
+  problem.char_position += m_symbols;
   m_fault = TextFault::kCharacter;
-  if (err != nullptr) *err = DescribeConversionError(*problem);
-  if (char_index != nullptr) *char_index = problem->char_position - 1;
+  if (err != nullptr) *err = DescribeConversionError(problem);
+  if (char_index != nullptr) *char_index = problem.char_position - 1;
   return false;
 }
 
