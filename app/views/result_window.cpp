@@ -61,7 +61,7 @@ void SaveWithDialog(wxWindow* parent, const std::string& title, const std::strin
   dialog.SetWildcard(Utf8(wildcard));
   if (dialog.DoModal() != wxID_OK) return;
   std::string error;
-  if (!WriteFileAtomically(dialog.GetPathName(), contents, error, FilePermissions::kUsual))
+  if (!SaveFile(dialog.GetPathName(), contents, FilePermissions::kUsual, &error))
     AfxMessageBox(error, MessageKind::kError);
 }
 
