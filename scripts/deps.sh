@@ -1,19 +1,45 @@
 #!/bin/sh
-# Installs what building, running and testing tarnelo need on Debian 12,
-# skipping what is already there. Uses sudo when not run as root.
+# Installs, on Debian 12, the packages of the given sets that are missing:
+#   build  what building and running the two programs need
+#   test   what the tests, benchmarks, fuzzing and the package check add
+# Says in one line what it installs; apt's and dpkg's output goes to
+# build/logs/deps.log, whose last lines are shown when it fails.
+# Uses sudo when not run as root.
 set -eu
-packages="cmake g++ make pkg-config
-  libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev libxtst-dev fonts-liberation2 fonts-dejavu-core
-  libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-  xvfb xauth imagemagick clang libclang-rt-14-dev time
-  desktop-file-utils appstream python3 graphviz"
+cd "$(dirname "$0")/.."
+
+build="cmake g++ make pkg-config
+  libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev fonts-liberation2 fonts-dejavu-core
+  libcli11-dev nlohmann-json3-dev"
+test="libgtest-dev libbenchmark-dev libxtst-dev clang libclang-rt-14-dev
+  xvfb xauth x11-utils imagemagick librsvg2-bin time
+  desktop-file-utils appstream lintian man-db bash-completion zsh
+  dpkg-dev file python3 graphviz"
+
+wanted=""
+for set in "$@"; do
+  case $set in
+    build) wanted="$wanted $build" ;;
+    test) wanted="$wanted $test" ;;
+    *) echo "scripts/deps.sh: conjunto desconocido «$set» (build o test)" >&2; exit 2 ;;
+  esac
+done
+
 missing=""
-for p in $packages; do
+for p in $wanted; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
+
+log=build/logs/deps.log
+mkdir -p build/logs
+echo "Instalando con apt-get:$missing (registro: $log)"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-echo "Instalando:$missing"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 # shellcheck disable=SC2086
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+if ! { $sudo env DEBIAN_FRONTEND=noninteractive apt-get update &&
+       $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+     } >"$log" 2>&1 </dev/null; then
+  echo "scripts/deps.sh: apt-get ha fallado; últimas líneas de $log:" >&2
+  tail -n 20 "$log" >&2
+  exit 1
+fi
