@@ -1,12 +1,9 @@
 // tarnelo-cli: the window's encode request for scripts and big files.
-#include <CLI/CLI.hpp>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +14,7 @@
 
 #include "cli/code_modes.h"
 #include "cli/input.h"
+#include "cli/options.h"
 #include "cli/method_output.h"
 #include "cli/output.h"
 #include "cli/output_pipe.h"
@@ -36,19 +34,12 @@ void Complain(const std::string& message) {
   std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str());
 }
 
-// The whole order text must be a whole number from 2 to 10.
-[[nodiscard]] bool ParseOrder(const std::string& text, std::int32_t& order) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, order);
-  return ec == std::errc() && ptr == end && order >= tarnelo::kMinOrder &&
-         order <= tarnelo::kMaxOrder;
-}
-
-std::string VersionText() {
+// --version: the version and licence lines; with --verbose also the
+// fields of the program's version block.
+std::string VersionText(bool verbose) {
+  std::string text = tarnelo::VersionAndLicence("tarnelo-cli");
+  if (!verbose) return text;
   const tarnelo::VersionBlock& v = tarnelo::TarneloVersionBlock();
-  std::string text = "tarnelo-cli " + std::to_string(v.file_version[0]) + "." +
-                     std::to_string(v.file_version[1]) + "." + std::to_string(v.file_version[2]) +
-                     "." + std::to_string(v.file_version[3]) + "\n";
   auto field = [&](std::string_view name, std::string_view value) {
     if (!value.empty()) text.append(name).append(": ").append(value).append("\n");
   };
@@ -76,70 +67,25 @@ int PrintAndFinish(const std::string& text) {
 // Memory runs out only if the machine has less than a text of the largest
 // size needs (or a ulimit says so): a message, not an abort.
 int main(int argc, char** argv) try {
-  CLI::App app{"Construye un código de Huffman óptimo de orden N para los caracteres de un texto."};
-  app.name("tarnelo-cli");
-  std::string order_text = "2";
-  bool json = false;
-  bool bytes = false;
-  std::string path = "-";
-  int threads = tarnelo::AvailableCores();
-  app.add_option("-n,--order", order_text, "orden del código, de 2 a 10 (2 por defecto)");
-  app.add_flag("--json", json, "salida en un objeto JSON");
-  app.add_flag("--bytes", bytes, "cada byte es un símbolo; sin conversión desde UTF-8");
-  app.add_option("--threads", threads, "hilos para textos grandes (por defecto, los núcleos disponibles; 1, uno solo)")
-      ->check(CLI::Range(1, 1024));
-  tarnelo::MethodOptions method;
-  auto* reduction_flag = app.add_flag(
-      "--reduction", method.reduction,
-      "tras los resultados, la tabla de reducción y las estadísticas del código");
-  auto* tree_option =
-      app.add_option("--tree", method.tree, "solo el árbol del código, en formato dot (Graphviz) o svg");
-  auto* all_orders_flag =
-      app.add_flag("--all-orders", method.all_orders, "solo la comparación de los órdenes 2 a 10");
-  app.add_option("FILE", path, "archivo de texto; sin él, o con -, la entrada estándar");
-  bool tally = false;
-  bool decode = false;
-  bool min_variance = false;
-  app.add_flag("--min-variance", min_variance,
-               "el código de mínima varianza: la misma longitud media, longitudes más parejas");
-  std::vector<std::string> sources;
-  std::string code_path;
-  auto* tally_flag = app.add_flag("--tally", tally, "los recuentos del texto, una línea «SÍMBOLO RECUENTO» por símbolo");
-  auto* source_option = app.add_option("--source", sources,
-                                       "el código de una fuente de líneas «SÍMBOLO PESO» (recuentos, decimales o fracciones); "
-                                       "varios archivos de recuentos se suman")
-                            ->expected(1, -1);
-  auto* code_option = app.add_option("--code", code_path,
-                                     "codifica con el código de CODE.json (lo que escribió --json) en lugar de construirlo");
-  auto* decode_flag = app.add_flag("--decode", decode, "decodifica el texto codificado con el código de --code");
-  decode_flag->needs(code_option);
-  tally_flag->excludes(source_option)->excludes(code_option);
-  source_option->excludes(code_option);
-  for (auto* view : {reduction_flag, tree_option, all_orders_flag})
-    view->excludes(tally_flag)->excludes(source_option)->excludes(code_option)->excludes(decode_flag);
-  app.set_version_flag("--version", VersionText());
-
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    return PrintAndFinish(app.help());
-  } catch (const CLI::CallForVersion&) {
-    return PrintAndFinish(VersionText());
-  } catch (const CLI::ParseError& e) {
-    Complain(e.what());
+  tarnelo::CliOptions options;
+  if (std::string usage_error; !tarnelo::ParseCliOptions(argc, argv, &options, &usage_error)) {
+    Complain(usage_error);
+    std::fputs("Pruebe «tarnelo-cli --help» para más información.\n", stderr);
     return kExitUsage;
   }
-
-  if (std::string usage; !tarnelo::CheckMethodOptions(method, json, &usage)) {
-    Complain(usage);
-    return kExitUsage;
-  }
-
-  std::int32_t order = 0;
-  if (!ParseOrder(order_text, order)) {
-    Complain("orden no válido: «" + order_text + "» (debe ser un número entero de 2 a 10)");
-    return kExitUsage;
-  }
+  if (options.help) return PrintAndFinish(tarnelo::CliHelpText());
+  if (options.version) return PrintAndFinish(VersionText(options.verbose));
+  const std::string& path = options.path;
+  const bool bytes = options.bytes;
+  const bool json = options.json;
+  const int threads = options.threads;
+  const std::int32_t order = options.order;
+  const bool tally = options.tally;
+  const bool decode = options.decode;
+  const bool min_variance = options.min_variance;
+  const std::vector<std::string>& sources = options.sources;
+  const std::string& code_path = options.code_path;
+  const tarnelo::MethodOptions& method = options.method;
 
   tarnelo::SetWorkerThreads(threads);
   if (tally) return tarnelo::cli::RunTally(path, bytes);

@@ -24,4 +24,15 @@ const VersionBlock& TarneloVersionBlock() {
   return kBlock;
 }
 
+std::string VersionAndLicence(std::string_view program) {
+  const VersionBlock& v = TarneloVersionBlock();
+  std::string text(program);
+  for (int i = 0; i < 4; ++i) {
+    text += i == 0 ? ' ' : '.';
+    text += std::to_string(v.file_version[i]);
+  }
+  text += "\nLicencia MIT <https://opensource.org/license/mit>: software libre, sin ninguna garantía.\n";
+  return text;
+}
+
 }  // namespace tarnelo

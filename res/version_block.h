@@ -2,6 +2,7 @@
 // here as data; the About box and `tarnelo-cli --version` read it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tarnelo {
@@ -27,5 +28,9 @@ struct VersionBlock {
 
 // Texts are UTF-8.
 const VersionBlock& TarneloVersionBlock();
+
+// What `--version` prints for `program`: "program 1.0.0.1" and the licence
+// line, each ending in a line break.
+std::string VersionAndLicence(std::string_view program);
 
 }  // namespace tarnelo

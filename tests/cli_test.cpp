@@ -162,7 +162,11 @@ TEST_F(CliTest, WrongUsageExitsTwo) {
       {"-n 1", "«1»"},     {"-n 11", "«11»"},   {"-n 0", "«0»"},
       {"--order=-1", "«-1»"}, {"-n ''", "«»"},    {"-n abc", "«abc»"},
       {"-n 2.5", "«2.5»"}, {"-n 3x", "«3x»"},   {"-n 99999999999", "«99999999999»"},
-      {"--frobnicate", "frobnicate"}, {"-n", "order"},
+      {"--frobnicate", "opción desconocida: «--frobnicate»"}, {"-x", "opción desconocida: «-x»"},
+      {"-n", "«--order» (-n) necesita un valor"}, {"--order", "necesita un valor"},
+      {"--json=1", "«--json» no admite un valor"}, {"--bytes=no", "«--bytes» no admite un valor"},
+      {"a.txt b.txt", "sobra el argumento «b.txt»"}, {"-n 3 -n 11", "«11»"},
+      {"--threads", "«--threads» necesita un valor"}, {"--threads ''", "hilos no válido: «»"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -171,7 +175,30 @@ TEST_F(CliTest, WrongUsageExitsTwo) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("tarnelo-cli: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    // Spanish only, and a pointer to the help on the last line.
+    for (const char* english : {"The following", "required", "missing", "not expected", "Usage", "Run with"})
+      EXPECT_EQ(run.err.find(english), std::string::npos) << run.err;
+    const std::string hint = "\nPruebe «tarnelo-cli --help» para más información.\n";
+    EXPECT_TRUE(run.err.size() > hint.size() &&
+                run.err.compare(run.err.size() - hint.size(), hint.size(), hint) == 0)
+        << run.err;
   }
+}
+
+TEST_F(CliTest, RepeatedOptionTakesItsLastValue) {
+  const CliRun last = Cli("-n 11 --order 3 --json --json", "abracadabra");
+  const CliRun once = Cli("--order 3 --json", "abracadabra");
+  EXPECT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(last.out, once.out);
+  EXPECT_NE(last.out.find("\"order\":3"), std::string::npos);
+}
+
+TEST_F(CliTest, OptionsEndAtDoubleDash) {
+  File("-n", "abracadabra");
+  const std::string out = (dir_ / "out").string();
+  const CliRun run = Shell("cd '" + dir_.string() + "' && {cli} --json -- -n > '" + out + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(Slurp(out).find("\"count\":5"), std::string::npos);
 }
 
 TEST_F(CliTest, BadInputExitsOneWithNothingOnStandardOutput) {
@@ -201,14 +228,35 @@ TEST_F(CliTest, BadInputExitsOneWithNothingOnStandardOutput) {
   }
 }
 
-TEST_F(CliTest, HelpAndVersion) {
-  const CliRun help = Cli("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--order"), std::string::npos);
-  const CliRun version = Cli("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_NE(version.out.find("1.0.0.1"), std::string::npos);
-  EXPECT_NE(version.out.find("ProductName: Aplicación tarnelo"), std::string::npos);
+TEST_F(CliTest, HelpIsSpanishWithValueNamesExitStatusesAndAnExample) {
+  for (const char* flag : {"--help", "-h", "-n 99 --help"}) {
+    SCOPED_TRACE(flag);
+    const CliRun help = Cli(flag);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Uso: tarnelo-cli [-n N] [--json] [--bytes] [--threads N] [ARCHIVO|-]\n", 0), 0u) << help.out;
+    for (const char* part : {"  -n, --order N ", "      --json ", "      --bytes ", "      --threads N ", "  -h, --help ",
+                             "  -V, --version ", "Estado de salida:", "  2  uso incorrecto",
+                             "Ejemplo:\n  printf abracadabra | tarnelo-cli --order 3\n"})
+      EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    for (const char* english : {"Usage", "Options", "Print this", "TEXT", "Positionals"})
+      EXPECT_EQ(help.out.find(english), std::string::npos) << english;
+  }
+}
+
+TEST_F(CliTest, VersionIsOneLineAndTheLicence) {
+  for (const char* flag : {"--version", "-V"}) {
+    SCOPED_TRACE(flag);
+    const CliRun version = Cli(flag);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out,
+              "tarnelo-cli 1.0.0.1\n"
+              "Licencia MIT <https://opensource.org/license/mit>: software libre, sin ninguna garantía.\n");
+  }
+  const CliRun verbose = Cli("--version --verbose");
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_EQ(verbose.out.rfind("tarnelo-cli 1.0.0.1\nLicencia MIT", 0), 0u);
+  EXPECT_NE(verbose.out.find("ProductName: Aplicación tarnelo"), std::string::npos);
 }
 
 TEST_F(CliTest, EveryOutputToAFullDiskFailsWithAMessage) {

@@ -9,7 +9,7 @@ set -u
 source "$1" || exit 1
 # shellcheck source=/dev/null
 source "$2" || exit 1
-cli=$3
+cli=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 failures=0
 
 # complete_line LINE: the offers for the last word of LINE.
@@ -42,15 +42,16 @@ cd "$work" || exit 1
 [[ $(complete -p tarnelo-cli) == *"-F _tarnelo_cli"* ]] || { echo "no completion registered" >&2; exit 1; }
 expect "tarnelo-cli --js" "--json"
 expect "tarnelo-cli --b" "--bytes"
+expect "tarnelo-cli --th" "--threads"
 expect "tarnelo-cli --ver" "--verbose --version"
 expect "tarnelo-cli -n " "10 2 3 4 5 6 7 8 9"
-expect "tarnelo-cli --order 1" "1 10"
+expect "tarnelo-cli --order 1" "10"
 expect "tarnelo-cli --order=" "10 2 3 4 5 6 7 8 9"
 expect "tarnelo-cli --json textos/qui" "textos/quijote.txt textos/quinta.txt"
 expect "tarnelo-cli -n 3 ot" "otro.md"
 
 # Every long option of the help is offered, and nothing else.
-help_options=$("$cli" --help | grep -o -- '--[a-z][a-z-]*' | sort -u | tr '\n' ' ')
+help_options=$(timeout 20 "$cli" --help </dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u | tr '\n' ' ')
 offered=$(complete_line "tarnelo-cli --" | tr ' ' '\n' | sort -u | tr '\n' ' ')
 if [[ $help_options != "$offered" ]]; then
   echo "la ayuda lista «$help_options» y el completado ofrece «$offered»" >&2

@@ -11,8 +11,18 @@ if [ -n "$warnings" ]; then
 fi
 [ $# -lt 2 ] && exit 0
 text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
+# The program must answer --help at once, without a window or a display.
+if ! help=$(DISPLAY= WAYLAND_DISPLAY= timeout 20 "$2" --help </dev/null); then
+  echo "$2 --help ha fallado" >&2
+  exit 1
+fi
+options=$(printf '%s\n' "$help" | grep -o -- '--[a-z][a-z-]*' | sort -u)
+if [ -z "$options" ]; then
+  echo "$2 --help no lista ninguna opción" >&2
+  exit 1
+fi
 status=0
-for option in $("$2" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+for option in $options; do
   if ! printf '%s\n' "$text" | grep -q -- "$option"; then
     echo "la página no nombra $option" >&2
     status=1
