@@ -1,8 +1,15 @@
+# Included before the programs' folders, so that its build flags reach them.
 # The Debian package of both programs, made by `cpack -G DEB` in the build
 # folder: stripped binaries, dependencies computed from the shared libraries
 # plus the window's translations and font, the licence as the copyright
 # file, and the changelog.
 set(tarnelo_deb_dir ${CMAKE_CURRENT_LIST_DIR}/deb)
+
+# A read-only GOT, as Debian's hardened builds have, for the Release build
+# that is packaged. _FORTIFY_SOURCE is left out for now: it would reach the
+# tests too, where glibc's fortified headers make every ignored result of
+# system() a warning.
+add_link_options($<$<CONFIG:Release>:LINKER:-z,relro,-z,now>)
 
 # Debian wants both documents in the package's doc folder, the changelog
 # compressed without a time stamp.
@@ -22,16 +29,19 @@ set(CPACK_PACKAGE_CONTACT "Los autores de tarnelo <autores@tarnelo.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "códigos de Huffman óptimos de orden 2 a 10 para un texto")
+# CPack puts the summary first and indents these lines; an empty line
+# becomes the " ." that separates paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"códigos de Huffman óptimos de orden 2 a 10 para un texto
- tarnelo cuenta los caracteres distintos de un texto y construye para ellos
- un código prefijo óptimo por el método de reducción de Huffman, en un
- alfabeto de 2 a 10 dígitos. Muestra la tabla del código, el texto
- codificado, la entropía y la longitud media de las palabras de código.
- .
- El paquete trae la ventana (tarnelo), para trabajar a mano, y la orden
- tarnelo-cli, para guiones y textos grandes, con salida en texto o JSON.")
+"tarnelo cuenta los caracteres distintos de un texto y construye para ellos
+un código prefijo óptimo por el método de reducción de Huffman, en un
+alfabeto de 2 a 10 dígitos. Muestra la tabla del código, el texto
+codificado, la entropía y la longitud media de las palabras de código.
+
+El paquete trae la ventana (tarnelo), para trabajar a mano, y la orden
+tarnelo-cli, para guiones y textos grandes, con salida en texto o JSON.")
+# Stripped as dh_strip does, without the compilers' .comment notes.
 set(CPACK_STRIP_FILES ON)
+set(CMAKE_STRIP ${tarnelo_deb_dir}/strip.sh)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

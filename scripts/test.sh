@@ -33,6 +33,7 @@ stage() {
     echo "$name: con fallos; últimas líneas de $log:" >&2
     tail -n 30 "$log" >&2
   fi
+  grep '^Aviso: ' "$log" || true
   took=$(elapsed $(($(date +%s) - start)))
   echo "$name: $result ($took)"
   summary="$summary${summary:+; }$name $result ($took)"
