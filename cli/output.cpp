@@ -68,7 +68,9 @@ void WriteJson(const EncodeResult& result, std::FILE* out, const std::string& mo
     symbols.push_back({{"byte", node.label},
                        {"symbol", symbol},
                        {"count", node.weight},
-                       {"code", result.code_words[r]}});
+                       {"code", result.code_words[r]},
+                       {"probability", static_cast<double>(node.weight) / static_cast<double>(result.text.size())},
+                       {"length", result.code_words[r].size()}});
   }
   // The encoded text holds only digits and spaces, so it is streamed between
   // its quotes without escaping.

@@ -84,11 +84,16 @@ TEST_F(CliTest, JsonHoldsTheListingsAndRoundTrippingFigures) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "{\"order\":3,\"symbols\":["
-            "{\"byte\":97,\"symbol\":\"a\",\"count\":5,\"code\":\"0\"},"
-            "{\"byte\":98,\"symbol\":\"b\",\"count\":2,\"code\":\"2\"},"
-            "{\"byte\":114,\"symbol\":\"r\",\"count\":2,\"code\":\"10\"},"
-            "{\"byte\":99,\"symbol\":\"c\",\"count\":1,\"code\":\"11\"},"
-            "{\"byte\":100,\"symbol\":\"d\",\"count\":1,\"code\":\"12\"}],"
+            "{\"byte\":97,\"symbol\":\"a\",\"count\":5,\"code\":\"0\","
+            "\"probability\":0.45454545454545453,\"length\":1},"
+            "{\"byte\":98,\"symbol\":\"b\",\"count\":2,\"code\":\"2\","
+            "\"probability\":0.18181818181818182,\"length\":1},"
+            "{\"byte\":114,\"symbol\":\"r\",\"count\":2,\"code\":\"10\","
+            "\"probability\":0.18181818181818182,\"length\":2},"
+            "{\"byte\":99,\"symbol\":\"c\",\"count\":1,\"code\":\"11\","
+            "\"probability\":0.09090909090909091,\"length\":2},"
+            "{\"byte\":100,\"symbol\":\"d\",\"count\":1,\"code\":\"12\","
+            "\"probability\":0.09090909090909091,\"length\":2}],"
             "\"entropy\":1.2873324,\"average_length\":1.3636365,"
             "\"encoded\":\" 0 2 10 0 11 0 12 0 2 10 0\","
             "\"table\":\"\\r\\n` a ` => 0\\r\\n` b ` => 2\\r\\n` r ` => 10\\r\\n` c ` => 11\\r\\n` d ` => 12\"}\n");
@@ -121,11 +126,19 @@ TEST_F(CliTest, WorkedExamplesThroughJson) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto json = nlohmann::json::parse(run.out);
     std::string words;
+    double weighted_length = 0;
     for (const auto& symbol : json["symbols"]) {
       if (!words.empty()) words += ", ";
       words += symbol["symbol"].get<std::string>() + " " + symbol["code"].get<std::string>();
+      // Each symbol's probability is its share of the text, and its length
+      // that of its code word; together they give the average length.
+      EXPECT_EQ(symbol["probability"].get<double>(),
+                symbol["count"].get<double>() / static_cast<double>(c.text.size()));
+      EXPECT_EQ(symbol["length"].get<std::size_t>(), symbol["code"].get<std::string>().size());
+      weighted_length += symbol["probability"].get<double>() * symbol["length"].get<double>();
     }
     EXPECT_EQ(words, c.words);
+    EXPECT_NEAR(weighted_length, json["average_length"].get<double>(), 1e-6);
     if (!c.entropy.empty()) {
       EXPECT_EQ(six(json["entropy"].get<double>()), c.entropy);
       EXPECT_EQ(six(json["average_length"].get<double>()), c.average);
@@ -137,7 +150,7 @@ TEST_F(CliTest, TextModeConvertsUtf8AndBytesModeTakesEveryByte) {
   const std::string file = File("ñ.txt", "ñña\r\n");
   CliRun text = Cli("--json '" + file + "'");
   EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("{\"byte\":241,\"symbol\":\"ñ\",\"count\":2,\"code\":\"1\"}"), std::string::npos)
+  EXPECT_NE(text.out.find("{\"byte\":241,\"symbol\":\"ñ\",\"count\":2,\"code\":\"1\","), std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("` SL ` =>"), std::string::npos);
   CliRun bytes = Cli("--bytes --json '" + file + "'");
