@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/translation.h>
 
+#include "platform/desktop_recent.h"
 #include "platform/doc_template.h"
 #include "platform/file_dialog.h"
 #include "platform/frame_wnd.h"
@@ -126,6 +127,7 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
 }
 
 void CWinApp::AddToRecentFileList(const std::string& path) {
+  AddToDesktopRecentFiles(path);
   if (m_pRecentFileList == nullptr) return;
   m_pRecentFileList->Add(path);
   // Saved at once, so that a window opened now, or one that exits later,

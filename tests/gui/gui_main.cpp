@@ -3,6 +3,7 @@
 // toolkit.
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
   // GTK's file chooser would otherwise try to store its settings through
   // D-Bus, which a bare X server has not.
   setenv("GSETTINGS_BACKEND", "memory", 0);
+  // The desktop's recent-file list goes to a folder of this run, not the
+  // user's; GLib reads the variable once, so it is set before GTK starts.
+  char data_home[] = "/tmp/tarnelo-gui-data-XXXXXX";
+  if (mkdtemp(data_home) == nullptr) return 1;
+  setenv("XDG_DATA_HOME", data_home, 1);
   wxApp::SetInstance(new tarnelo::CTarneloApp);
   if (!wxEntryStart(argc, argv)) {
     fprintf(stderr, "tarnelo_gui_tests: no display (run under xvfb-run)\n");
@@ -28,5 +34,6 @@ int main(int argc, char** argv) {
     result = RUN_ALL_TESTS();
   }
   wxEntryCleanup();
+  std::filesystem::remove_all(data_home);
   return result;
 }
