@@ -21,7 +21,8 @@ class DesktopRecent : public TarneloWindow {
   // GTK writes the list on its own time: wait until the file holds `uri`.
   bool ListGetsUri(const std::string& uri) {
     const std::string list = std::string(g_get_user_data_dir()) + "/recently-used.xbel";
-    return PumpUntil([&] { return ReadFile(list).find("href=\"" + uri + "\"") != std::string::npos; });
+    return WaitUntil([&] { return ReadFile(list).find("href=\"" + uri + "\"") != std::string::npos; },
+                     "the desktop's recent list holds " + uri);
   }
 };
 
