@@ -33,9 +33,15 @@ case $version in "tarnelo-cli "*) ;; *) echo "tarnelo-cli --version: salida ines
 # The window counts as started when it is mapped on the display and its
 # process is still running; the wait is bounded.
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  shown() {
+    for id in $(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \".* - tarnelo\".*/\1/p"); do
+      xwininfo -id "$id" | grep -q "Map State: IsViewable" && return 0
+    done
+    return 1
+  }
   /usr/bin/tarnelo & pid=$!
   tries=0
-  until xwininfo -root -tree | grep -q "tarnelo"; do
+  until shown; do
     tries=$((tries + 1))
     if [ "$tries" -gt 300 ] || ! kill -0 "$pid" 2>/dev/null; then
       echo "la ventana de /usr/bin/tarnelo no aparece" >&2
