@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/limits.h"
 #include "engine/parallel.h"
-#include "engine/workspace.h"
 
 namespace tarnelo {
 
