@@ -61,6 +61,10 @@ void WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_
 
 void WriteJson(const EncodeResult& result, std::FILE* out, const std::string& more_members) {
   nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
+  // A symbol's probability is its share of the weights: of the text's
+  // length for a text, of the source's total for a source.
+  double total = 0;
+  for (int r = 0; r < result.SymbolCount(); ++r) total += static_cast<double>(result.Symbols()[r].weight);
   for (int r = 0; r < result.SymbolCount(); ++r) {
     const ReductionNode& node = result.Symbols()[r];
     std::string symbol;
@@ -69,7 +73,7 @@ void WriteJson(const EncodeResult& result, std::FILE* out, const std::string& mo
                        {"symbol", symbol},
                        {"count", node.weight},
                        {"code", result.code_words[r]},
-                       {"probability", static_cast<double>(node.weight) / static_cast<double>(result.text.size())},
+                       {"probability", static_cast<double>(node.weight) / total},
                        {"length", result.code_words[r].size()}});
   }
   // The encoded text holds only digits and spaces, so it is streamed between

@@ -179,6 +179,9 @@ TEST_F(CliTest, WrongUsageExitsTwo) {
       {"-n", "«--order» (-n) necesita un valor"}, {"--order", "necesita un valor"},
       {"--json=1", "«--json» no admite un valor"}, {"--bytes=no", "«--bytes» no admite un valor"},
       {"a.txt b.txt", "sobra el argumento «b.txt»"}, {"-n 3 -n 11", "«11»"},
+      {"--decode", "«--decode» necesita «--code»"}, {"--tally --source x", "«--tally» no va con"},
+      {"--source a --code b", "«--source» no va con «--code»"}, {"--code", "«--code» necesita un valor"},
+      {"--source", "«--source» necesita uno o más archivos"}, {"--tally=1", "«--tally» no admite un valor"},
       {"--threads", "«--threads» necesita un valor"}, {"--threads ''", "hilos no válido: «»"},
   };
   for (const Case& c : cases) {

@@ -36,13 +36,16 @@ expect() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/textos"
-touch "$work/textos/quijote.txt" "$work/textos/quinta.txt" "$work/otro.md"
+touch "$work/textos/quijote.txt" "$work/textos/quinta.txt" "$work/otro.md" "$work/code.json"
 cd "$work" || exit 1
 
 [[ $(complete -p tarnelo-cli) == *"-F _tarnelo_cli"* ]] || { echo "no completion registered" >&2; exit 1; }
 expect "tarnelo-cli --js" "--json"
 expect "tarnelo-cli --b" "--bytes"
 expect "tarnelo-cli --th" "--threads"
+expect "tarnelo-cli --de" "--decode"
+expect "tarnelo-cli --code ot" ""
+expect "tarnelo-cli --code co" "code.json"
 expect "tarnelo-cli --ver" "--verbose --version"
 expect "tarnelo-cli -n " "10 2 3 4 5 6 7 8 9"
 expect "tarnelo-cli --order 1" "10"
