@@ -29,7 +29,7 @@ bool ParseThreads(const std::string& text, int* threads) {
 }
 
 constexpr std::string_view kFlags[] = {"--json",    "--bytes",   "--help",  "--version",
-                                       "--verbose", "--tally", "--decode"};
+                                       "--verbose", "--tally", "--decode", "--min-variance"};
 
 // CLI11 says what went wrong in English only, so the fault is found again
 // in the arguments: after the parse has failed, only a flag given a value
@@ -75,6 +75,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   flag("-h,--help", options->help);
   flag("-V,--version", options->version);
   flag("--verbose", options->verbose);
+  flag("--min-variance", options->min_variance);
   flag("--tally", options->tally);
   flag("--decode", options->decode);
   // Every --source adds its files: their weights are summed.
@@ -129,9 +130,9 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
 }
 
 std::string CliHelpText() {
-  return "Uso: tarnelo-cli [-n N] [--json] [--bytes] [--threads N] [ARCHIVO|-]\n"
+  return "Uso: tarnelo-cli [-n N] [--min-variance] [--json] [--bytes] [--threads N] [ARCHIVO|-]\n"
          "     tarnelo-cli --tally [--bytes] [ARCHIVO|-]\n"
-         "     tarnelo-cli --source FUENTE... [-n N] [--json] [--bytes]\n"
+         "     tarnelo-cli --source FUENTE... [-n N] [--min-variance] [--json] [--bytes]\n"
          "     tarnelo-cli --code CÓDIGO [--decode] [--bytes] [ARCHIVO|-]\n"
          "Construye un código de Huffman óptimo de orden N para los caracteres de un texto\n"
          "y escribe la tabla del código, el texto codificado, la entropía y la longitud\n"
@@ -143,6 +144,8 @@ std::string CliHelpText() {
          "      --bytes           cada byte es un símbolo; sin conversión desde UTF-8\n"
          "      --threads N       hilos para textos grandes, de 1 a 1024 (por defecto,\n"
          "                        los núcleos disponibles; 1, uno solo)\n"
+         "      --min-variance    el código de mínima varianza: la misma longitud media,\n"
+         "                        longitudes más parejas\n"
          "      --tally           los recuentos del texto, una línea «SÍMBOLO RECUENTO»\n"
          "                        por símbolo\n"
          "      --source FUENTE...\n"

@@ -16,6 +16,7 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   bool verbose = false;  // with --version: the version block too
+  bool min_variance = false;  // merged nodes above their equals
   bool tally = false;
   bool decode = false;               // needs code_path
   std::vector<std::string> sources;  // --source files, their weights added

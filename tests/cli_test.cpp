@@ -182,6 +182,7 @@ TEST_F(CliTest, WrongUsageExitsTwo) {
       {"--decode", "«--decode» necesita «--code»"}, {"--tally --source x", "«--tally» no va con"},
       {"--source a --code b", "«--source» no va con «--code»"}, {"--code", "«--code» necesita un valor"},
       {"--source", "«--source» necesita uno o más archivos"}, {"--tally=1", "«--tally» no admite un valor"},
+      {"--min-variance=no", "«--min-variance» no admite un valor"},
       {"--threads", "«--threads» necesita un valor"}, {"--threads ''", "hilos no válido: «»"},
   };
   for (const Case& c : cases) {
@@ -250,7 +251,7 @@ TEST_F(CliTest, HelpIsSpanishWithValueNamesExitStatusesAndAnExample) {
     const CliRun help = Cli(flag);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Uso: tarnelo-cli [-n N] [--json] [--bytes] [--threads N] [ARCHIVO|-]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Uso: tarnelo-cli [-n N] [--min-variance] [--json] [--bytes] [--threads N] [ARCHIVO|-]\n", 0), 0u) << help.out;
     for (const char* part : {"  -n, --order N ", "      --json ", "      --bytes ", "      --threads N ", "  -h, --help ",
                              "  -V, --version ", "Estado de salida:", "  2  uso incorrecto",
                              "Ejemplo:\n  printf abracadabra | tarnelo-cli --order 3\n"})
