@@ -14,7 +14,7 @@ namespace tarnelo {
 namespace {
 
 // The whole order text must be a whole number from 2 to 10.
-bool ParseOrder(const std::string& text, std::int32_t* order) {
+[[nodiscard]] bool ParseOrder(const std::string& text, std::int32_t* order) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, *order);
   return ec == std::errc() && ptr == end && *order >= kMinOrder && *order <= kMaxOrder;
@@ -22,7 +22,7 @@ bool ParseOrder(const std::string& text, std::int32_t* order) {
 
 constexpr int kMaxThreads = 1024;
 
-bool ParseThreads(const std::string& text, int* threads) {
+[[nodiscard]] bool ParseThreads(const std::string& text, int* threads) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, *threads);
   return ec == std::errc() && ptr == end && *threads >= 1 && *threads <= kMaxThreads;
