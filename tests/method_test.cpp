@@ -226,9 +226,10 @@ TEST(CodeStatistics, AgreeWithTheFiguresWorkedOutApart) {
     near(s.efficiency, h / x.average);
     near(s.redundancy, 1 - h / x.average);
     EXPECT_NEAR(s.kraft, x.kraft, 1e-12);
-    if (s.kraft_exact)
+    if (s.kraft_exact) {
       EXPECT_NEAR(static_cast<double>(s.kraft_numerator) / static_cast<double>(s.kraft_denominator),
                   x.kraft, 1e-12);
+    }
     EXPECT_NEAR(s.length_variance, x.variance, 1e-9);
     EXPECT_EQ(s.fixed_length, x.fixed);
     std::uint64_t digits = 0;
