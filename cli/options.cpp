@@ -29,7 +29,8 @@ constexpr int kMaxThreads = 1024;
 }
 
 constexpr std::string_view kFlags[] = {"--json",    "--bytes",   "--help",  "--version",
-                                       "--verbose", "--tally", "--decode", "--min-variance"};
+                                       "--verbose", "--tally", "--decode", "--min-variance",
+                                       "--reduction", "--all-orders"};
 
 // CLI11 says what went wrong in English only, so the fault is found again
 // in the arguments: after the parse has failed, only a flag given a value
@@ -49,6 +50,7 @@ std::string DescribeMismatch(int argc, const char* const* argv) {
   for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) last = argv[i];
   if (last == "--threads")
     return "la opción «--threads» necesita un valor: un número entero de 1 a " + std::to_string(kMaxThreads);
+  if (last == "--tree") return "la opción «--tree» necesita un valor: dot o svg";
   if (last == "--code") return "la opción «--code» necesita un valor: el archivo de un código";
   if (last == "--source") return "la opción «--source» necesita uno o más archivos de una fuente";
   return "la opción «--order» (-n) necesita un valor: un número entero de 2 a 10";
@@ -76,6 +78,9 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   flag("-V,--version", options->version);
   flag("--verbose", options->verbose);
   flag("--min-variance", options->min_variance);
+  flag("--reduction", options->method.reduction);
+  flag("--all-orders", options->method.all_orders);
+  app.add_option("--tree", options->method.tree)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   flag("--tally", options->tally);
   flag("--decode", options->decode);
   // Every --source adds its files: their weights are summed.
@@ -115,6 +120,13 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
     *err = "«--source» no va con «--code»";
     return false;
   }
+  const MethodOptions& method = options->method;
+  const bool view = method.reduction || method.all_orders || !method.tree.empty();
+  if (view && (options->tally || code || !options->sources.empty())) {
+    *err = "--reduction, --tree y --all-orders no van con --tally, --source, --code ni --decode";
+    return false;
+  }
+  if (!CheckMethodOptions(method, options->json, err)) return false;
   if (!ParseOrder(order_text, &options->order)) {
     *err = "orden no válido: «" + order_text + "» (debe ser un número entero de 2 a 10)";
     return false;
@@ -131,6 +143,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
 
 std::string CliHelpText() {
   return "Uso: tarnelo-cli [-n N] [--min-variance] [--json] [--bytes] [--threads N] [ARCHIVO|-]\n"
+         "     tarnelo-cli [-n N] [--reduction | --tree FORMATO | --all-orders] [ARCHIVO|-]\n"
          "     tarnelo-cli --tally [--bytes] [ARCHIVO|-]\n"
          "     tarnelo-cli --source FUENTE... [-n N] [--min-variance] [--json] [--bytes]\n"
          "     tarnelo-cli --code CÓDIGO [--decode] [--bytes] [ARCHIVO|-]\n"
@@ -144,6 +157,10 @@ std::string CliHelpText() {
          "      --bytes           cada byte es un símbolo; sin conversión desde UTF-8\n"
          "      --threads N       hilos para textos grandes, de 1 a 1024 (por defecto,\n"
          "                        los núcleos disponibles; 1, uno solo)\n"
+         "      --reduction       tras los resultados, la tabla de reducción y las\n"
+         "                        estadísticas del código\n"
+         "      --tree FORMATO    solo el árbol del código, en formato dot (Graphviz) o svg\n"
+         "      --all-orders      solo la comparación de los órdenes 2 a 10\n"
          "      --min-variance    el código de mínima varianza: la misma longitud media,\n"
          "                        longitudes más parejas\n"
          "      --tally           los recuentos del texto, una línea «SÍMBOLO RECUENTO»\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/method_output.h"
+
 namespace tarnelo {
 
 struct CliOptions {
@@ -21,6 +23,7 @@ struct CliOptions {
   bool decode = false;               // needs code_path
   std::vector<std::string> sources;  // --source files, their weights added
   std::string code_path;             // --code: a code written by --json
+  MethodOptions method;              // --reduction, --tree, --all-orders
   std::string path = "-";
 };
 

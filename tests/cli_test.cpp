@@ -183,6 +183,8 @@ TEST_F(CliTest, WrongUsageExitsTwo) {
       {"--source a --code b", "«--source» no va con «--code»"}, {"--code", "«--code» necesita un valor"},
       {"--source", "«--source» necesita uno o más archivos"}, {"--tally=1", "«--tally» no admite un valor"},
       {"--min-variance=no", "«--min-variance» no admite un valor"},
+      {"--tree", "«--tree» necesita un valor: dot o svg"}, {"--tree png", "formato de árbol no válido: «png»"},
+      {"--reduction --tally", "no van con --tally"},
       {"--threads", "«--threads» necesita un valor"}, {"--threads ''", "hilos no válido: «»"},
   };
   for (const Case& c : cases) {
