@@ -46,6 +46,69 @@ void OnNativeCopy(GtkTextView* view, gpointer data) {
   g_signal_stop_emission_by_name(view, "copy-clipboard");
 }
 
+// The selected text as it leaves the box: without our display line breaks.
+std::string SelectedText(const wxTextCtrl* box) {
+  std::string selected = ToUtf8(box->GetStringSelection());
+  const EditBoxState* state = StateOf(box);
+  if (state != nullptr && state->has_soft_breaks) RemoveSoftBreaks(selected);
+  return selected;
+}
+
+// The X primary selection and drag and drop would hand out the shown text,
+// display line breaks and all. The buffer's own primary selection goes and
+// the box offers its selection itself, worked out only when another program
+// asks for it.
+constexpr char kBoxOfView[] = "tarnelo-edit-box";
+
+void GivePrimarySelection(GtkClipboard*, GtkSelectionData* data, guint, gpointer view) {
+  const auto* box = static_cast<const wxTextCtrl*>(g_object_get_data(G_OBJECT(view), kBoxOfView));
+  if (box == nullptr) return;
+  const std::string text = SelectedText(box);
+  gtk_selection_data_set_text(data, text.c_str(), static_cast<gint>(text.size()));
+}
+
+void ForgetPrimarySelection(GtkClipboard*, gpointer) {}
+
+void OnSelectionMoved(GtkTextBuffer* buffer, GtkTextIter*, GtkTextMark* mark, gpointer view) {
+  if (mark != gtk_text_buffer_get_insert(buffer) && mark != gtk_text_buffer_get_selection_bound(buffer)) return;
+  if (!gtk_widget_get_realized(GTK_WIDGET(view))) return;
+  GtkClipboard* primary = gtk_widget_get_clipboard(GTK_WIDGET(view), GDK_SELECTION_PRIMARY);
+  if (!gtk_text_buffer_get_has_selection(buffer)) return;  // X keeps the last one, as for any box
+  GtkTargetList* list = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add_text_targets(list, 0);
+  gint count = 0;
+  GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
+  gtk_clipboard_set_with_owner(primary, targets, static_cast<guint>(count), &GivePrimarySelection,
+                               &ForgetPrimarySelection, G_OBJECT(view));
+  gtk_target_table_free(targets, count);
+  gtk_target_list_unref(list);
+}
+
+// GTK's text view gives its buffer the primary selection as it is realized;
+// it is taken back once.
+void DropBufferPrimary(GtkWidget* view, gpointer) {
+  constexpr char kDropped[] = "tarnelo-primary-dropped";
+  if (g_object_get_data(G_OBJECT(view), kDropped) != nullptr) return;
+  g_object_set_data(G_OBJECT(view), kDropped, view);
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  gtk_text_buffer_remove_selection_clipboard(buffer, gtk_widget_get_clipboard(view, GDK_SELECTION_PRIMARY));
+}
+
+// After the view's own handler has put the shown text in.
+void OnDragDataGet(GtkWidget* view, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+  const auto* box = static_cast<const wxTextCtrl*>(g_object_get_data(G_OBJECT(view), kBoxOfView));
+  if (box == nullptr || gtk_selection_data_get_length(data) < 0) return;
+  const std::string text = SelectedText(box);
+  gtk_selection_data_set_text(data, text.c_str(), static_cast<gint>(text.size()));
+}
+
+void OfferTextWithoutDisplayBreaks(wxTextCtrl* box, GtkTextView* view) {
+  g_object_set_data(G_OBJECT(view), kBoxOfView, box);
+  g_signal_connect_after(view, "realize", G_CALLBACK(DropBufferPrimary), nullptr);
+  g_signal_connect(gtk_text_view_get_buffer(view), "mark-set", G_CALLBACK(OnSelectionMoved), view);
+  g_signal_connect_after(view, "drag-data-get", G_CALLBACK(OnDragDataGet), nullptr);
+}
+
 double PangoWidth(GtkWidget* widget, const char* text) {
   PangoLayout* layout = gtk_widget_create_pango_layout(widget, text);
   PangoRectangle logical;
@@ -194,8 +257,10 @@ void AttachEditBox(wxTextCtrl* box, BoxKind kind) {
   }
   state->kind = kind;
   if (kind == BoxKind::kLongParagraph) {
-    if (GtkTextView* view = TextViewOf(box))
+    if (GtkTextView* view = TextViewOf(box)) {
       g_signal_connect(view, "copy-clipboard", G_CALLBACK(OnNativeCopy), box);
+      OfferTextWithoutDisplayBreaks(box, view);
+    }
   }
 }
 
@@ -278,8 +343,7 @@ void Copy(wxTextCtrl* box) {
     box->Copy();
     return;
   }
-  std::string selected = ToUtf8(box->GetStringSelection());
-  RemoveSoftBreaks(selected);
+  const std::string selected = SelectedText(box);
   wxClipboardLocker lock;
   if (!lock) return;
   wxTheClipboard->SetData(new wxTextDataObject(Utf8(selected)));

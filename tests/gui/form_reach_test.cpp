@@ -163,6 +163,49 @@ TEST_F(FormReach, DisplayLineBreaksFitTheBoxWhichBreaksAWordWiderThanItself) {
   EXPECT_LE(ours.size(), wrapped.size() + 1);
 }
 
+// Selecting in the encoded-text box makes it the X primary selection, which
+// a middle click pastes: it must hold the encoded text, not the display
+// line breaks it is shown with.
+TEST_F(FormReach, ThePrimarySelectionOfTheEncodedTextHasNoDisplayLineBreaks) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "en un lugar de la mancha ";
+  SetBox(IDC_TEXT, text);
+  ClickEncode();
+  wxTextCtrl* box = Box(IDC_ENCODED);
+  const std::string encoded = GetBoxText(box);
+  ASSERT_GT(encoded.size(), 400u);
+  ASSERT_NE(ToUtf8(box->GetValue()).find('\n'), std::string::npos);  // shown with display breaks
+  ASSERT_EQ(encoded.find('\n'), std::string::npos);
+
+  box->SetSelection(3, 350);
+  Settle();
+  GtkClipboard* primary = gtk_clipboard_get(GDK_SELECTION_PRIMARY);
+  gchar* pasted = gtk_clipboard_wait_for_text(primary);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(std::string(pasted), encoded.substr(3, 347));
+  g_free(pasted);
+
+  // Dragged out, the same: the view's drag handler is given a selection
+  // record to fill, as a drop target's request would.
+  GtkSelectionData* dragged = gtk_clipboard_wait_for_contents(primary, gdk_atom_intern_static_string("UTF8_STRING"));
+  ASSERT_NE(dragged, nullptr);
+  g_signal_emit_by_name(TextViewOf(box), "drag-data-get", nullptr, dragged, 0u, 0u);
+  guchar* dropped = gtk_selection_data_get_text(dragged);
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dropped)), encoded.substr(3, 347));
+  g_free(dropped);
+  gtk_selection_data_free(dragged);
+
+  // The text box keeps its own primary selection, line breaks and all.
+  SetBox(IDC_TEXT, "uno\ndos");
+  Box(IDC_TEXT)->SetSelection(0, 7);
+  Settle();
+  pasted = gtk_clipboard_wait_for_text(primary);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(std::string(pasted), "uno\ndos");
+  g_free(pasted);
+}
+
 TEST_F(FormReach, CtrlTabTypesATabInTheTextBoxAndTabStillMovesOn) {
   Focus(IDC_TEXT);
   TypeText("a");
