@@ -1,5 +1,6 @@
 #include "platform/file_dialog.h"
 
+#include <gtk/gtk.h>
 #include <wx/filename.h>
 
 #include "platform/framework_texts.h"
@@ -17,7 +18,18 @@ CFileDialog::CFileDialog(bool open, wxWindow* parent, const std::string& default
 
 int CFileDialog::DoModal() {
   const int result = ShowModal();
-  if (result == wxID_OK && m_pathName.empty()) m_pathName = ToUtf8(GetPath());
+  if (result == wxID_OK && m_pathName.empty()) {
+    // The name byte for byte from GTK: wx's GetPath is empty for a name
+    // that is not UTF-8, and the choice would pass for a cancel.
+    GtkWidget* widget = GetHandle();
+    if (widget != nullptr && GTK_IS_FILE_CHOOSER(widget)) {
+      if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(widget))) {
+        m_pathName = name;
+        g_free(name);
+      }
+    }
+    if (m_pathName.empty()) m_pathName = ToUtf8(GetPath());
+  }
   return m_pathName.empty() ? wxID_CANCEL : result;
 }
 

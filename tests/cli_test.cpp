@@ -280,9 +280,26 @@ TEST_F(CliTest, VersionIsOneLineAndTheLicence) {
 
 TEST_F(CliTest, EveryOutputToAFullDiskFailsWithAMessage) {
   const std::string input = File("texto.txt", "abracadabra");
-  for (const std::string args : {"", "--json", "--bytes -n 3", "--help", "--version"}) {
+  ASSERT_EQ(Shell("{cli} --tally '" + input + "' > '" + (dir_ / "t.tally").string() + "'").status, 0);
+  ASSERT_EQ(Shell("{cli} --json '" + input + "' > '" + (dir_ / "code.json").string() + "'").status, 0);
+  ASSERT_EQ(Shell("{cli} --code '" + (dir_ / "code.json").string() + "' '" + input + "' > '" +
+                  (dir_ / "t.enc").string() + "'")
+                .status,
+            0);
+  const std::string code = " --code '" + (dir_ / "code.json").string() + "'";
+  const std::vector<std::string> runs = {
+      "", "--json", "--bytes -n 3", "--help", "--version", "--reduction", "--json --reduction",
+      "--tree dot", "--tree svg", "--all-orders", "--json --all-orders", "--tally",
+      "--source '" + (dir_ / "t.tally").string() + "' --json", code,
+      "--decode" + code + " '" + (dir_ / "t.enc").string() + "'",
+  };
+  for (const std::string& args : runs) {
     SCOPED_TRACE(args);
-    const CliRun run = Shell("{cli} " + args + " '" + input + "' > /dev/full");
+    const std::string file = args.find("--source") == std::string::npos &&
+                                     args.find("--decode") == std::string::npos
+                                 ? " '" + input + "'"
+                                 : "";
+    const CliRun run = Shell("{cli} " + args + file + " > /dev/full");
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(run.err, "tarnelo-cli: no se puede escribir la salida: no queda espacio en el disco\n");
   }
