@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command/input_check.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -337,6 +339,24 @@ TEST_F(CliTest, EndlessInputStopsAtTheLimitWithItsMessage) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(Slurp(dir_ / "out"), "");
+  }
+}
+
+// The CLI says what the one input check says, as the window does.
+TEST_F(CliTest, BadTextsAreRefusedWithTheInputChecksReason) {
+  const std::string texts[] = {"hola \xF0\x9F\x98\x80", "a\xC3\xB1o \xCE\xB1\xCE\xB2", "abc\xFF",
+                               std::string("ab\0c", 4), "x\xE2\x82"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    std::string symbols = text;
+    std::string reason;
+    ASSERT_FALSE(tarnelo::CheckText(&symbols, tarnelo::TextForm::kUtf8,
+                                    {"tarnelo-cli", tarnelo::kMaxTextLength}, &reason));
+    for (const char* threads : {"1", "4"}) {
+      const CliRun run = Cli(std::string("--threads ") + threads, text);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "tarnelo-cli: " + reason + "\n");
+    }
   }
 }
 

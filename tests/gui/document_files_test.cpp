@@ -11,6 +11,7 @@
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
 #include "app/text_limit.h"
+#include "command/input_check.h"
 #include "platform/command_ids.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
@@ -325,6 +326,26 @@ TEST_F(DocumentFiles, TextAtTheLimitIsSavedAndOpenedAgain) {
   EXPECT_NE(Seen().back().message.find("tiene 2 000 001 caracteres"), std::string::npos)
       << Seen().back().message;
   EXPECT_EQ(BoxText(IDC_TEXT), "");
+}
+
+// The window says what the one input check says, as tarnelo-cli does.
+TEST_F(DocumentFiles, CodificarRefusesATextWithTheInputChecksReason) {
+  const std::string texts[] = {"hola \xF0\x9F\x98\x80", "a\xC3\xB1o \xCE\xB1\xCE\xB2",
+                               std::string(kMaxWindowText, 'a') + "\xC3\xB1"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    std::string symbols = text;
+    std::string reason;
+    ASSERT_FALSE(CheckText(&symbols, TextForm::kUtf8, kWindowDoor, &reason));
+    SetBox(IDC_TEXT, text);
+    ExpectAnswer({wxID_OK});
+    ClickEncode();
+    // Whatever sentence the window makes of it (its first letter may be a
+    // capital).
+    EXPECT_NE(Seen().back().message.find(reason.substr(1)), std::string::npos)
+        << Seen().back().message << "\n" << reason;
+    EXPECT_EQ(BoxText(IDC_ENCODED), "");
+  }
 }
 
 TEST_F(DocumentFiles, OddFilesOnTheCommandLine) {
