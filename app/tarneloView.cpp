@@ -96,7 +96,7 @@ void CTarneloView::OnEncode() {
       if (fault == TextFault::kTooLong) {
         AfxMessageBox(DescribeTooLongText(reason));
       } else {
-        AfxMessageBox(reason);
+        AfxMessageBox(Sentence(reason));
         text->SetSelection(static_cast<long>(at), static_cast<long>(at) + 1);
       }
       return;

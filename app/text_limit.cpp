@@ -15,12 +15,6 @@ std::string DescribeTooLongFile(const std::string& name, std::uint64_t character
          ". Para textos m\xC3\xA1s grandes use tarnelo-cli.";
 }
 
-std::string Sentence(std::string reason) {
-  // The reasons start with a lower-case ASCII letter.
-  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
-  return reason + ".";
-}
-
 std::string DescribeTooLongText(const std::string& reason) {
   return Sentence(reason) + " Para textos m\xC3\xA1s grandes use tarnelo-cli.";
 }

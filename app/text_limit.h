@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command/input_check.h"
+#include "text/sentence.h"
 
 namespace tarnelo {
 
@@ -20,15 +21,13 @@ inline constexpr std::uint64_t kMaxWindowText = 2'000'000;
 // without being read.
 inline constexpr std::uint64_t kMaxWindowFileBytes = 4 * kMaxWindowText + 3;
 
-// The window as a door of the input check.
-inline constexpr TextDoor kWindowDoor{"la ventana", kMaxWindowText};
+// The window as a door of the input check; it names positions, not bytes.
+inline constexpr TextDoor kWindowDoor{"la ventana", kMaxWindowText, false};
 
 // `name`: the file as a message shows it.
 std::string DescribeTooBigFile(const std::string& name, std::uint64_t bytes);
 std::string DescribeTooLongFile(const std::string& name, std::uint64_t characters);
 // The check's reason for a text too long, as the window says it.
 std::string DescribeTooLongText(const std::string& reason);
-// A reason of the input check as a sentence of its own.
-std::string Sentence(std::string reason);
 
 }  // namespace tarnelo

@@ -87,7 +87,7 @@ bool TextChecker::Take(std::string_view piece, std::string* out, std::string* er
       // Described again where it lies in the whole input.
       problem.byte_offset += m_bytes;
       problem.char_position += m_symbols;
-      return fail(TextFault::kCharacter, DescribeConversionError(problem),
+      return fail(TextFault::kCharacter, DescribeConversionError(problem, m_door.names_byte_offsets),
                   problem.char_position - 1);
     }
   }
@@ -112,7 +112,7 @@ bool TextChecker::Finish(std::string* err, std::size_t* char_index) {
   problem.byte_offset += m_bytes;
   problem.char_position += m_symbols;
   m_fault = TextFault::kCharacter;
-  if (err != nullptr) *err = DescribeConversionError(problem);
+  if (err != nullptr) *err = DescribeConversionError(problem, m_door.names_byte_offsets);
   if (char_index != nullptr) *char_index = problem.char_position - 1;
   return false;
 }

@@ -28,6 +28,7 @@ enum class TextFault { kNone, kNul, kCharacter, kTooLong };
 struct TextDoor {
   std::string_view name;    // "la ventana", "tarnelo-cli"
   std::uint64_t max_length; // characters (symbols)
+  bool names_byte_offsets = true;  // where a character is: its byte offset too
 };
 
 // Checks `*text` and, for kUtf8, converts it in place to its symbols. On a

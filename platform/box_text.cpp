@@ -2,6 +2,7 @@
 
 #include "text/cp1252.h"
 #include "text/line_breaks.h"
+#include "text/sentence.h"
 
 namespace tarnelo {
 
@@ -11,7 +12,10 @@ BoxToFormResult BoxTextToForm(std::string_view box_utf8) {
   // box's own characters.
   std::string text(box_utf8);
   ConversionError where;
-  if (!Utf8ToWindows1252InPlace(text, &where, &result.message)) {
+  std::string reason;
+  if (!Utf8ToWindows1252InPlace(text, &where, &reason)) {
+    // The window names the character and its position, not a byte offset.
+    result.message = Sentence(DescribeConversionError(where, false));
     result.char_index = where.char_position > 0 ? where.char_position - 1 : 0;
     return result;
   }

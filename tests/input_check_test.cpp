@@ -8,6 +8,8 @@ namespace tarnelo {
 namespace {
 
 constexpr TextDoor kDoor{"la prueba", 1000};
+// A door that names positions only, as the window does.
+constexpr TextDoor kPositionsDoor{"la prueba", 1000, false};
 
 TEST(InputCheck, TextsAreRefusedWithTheReasonAndWhere) {
   struct Case {
@@ -44,6 +46,12 @@ TEST(InputCheck, TextsAreRefusedWithTheReasonAndWhere) {
        "el car\xC3\xA1" "cter \xC2\xAB\xF0\x9F\x98\x80\xC2\xBB (U+1F600), en la posici\xC3\xB3n 6 "
        "(byte 5), no tiene forma en Windows-1252",
        5, TextFault::kCharacter},
+      {"no Windows-1252 form, position only", "hola \xF0\x9F\x98\x80", TextForm::kUtf8, kPositionsDoor, false,
+       "el car\xC3\xA1" "cter \xC2\xAB\xF0\x9F\x98\x80\xC2\xBB (U+1F600), en la posici\xC3\xB3n 6, "
+       "no tiene forma en Windows-1252",
+       5, TextFault::kCharacter},
+      {"not UTF-8, position only", "abc\xFF" "d", TextForm::kUtf8, kPositionsDoor, false,
+       "secuencia UTF-8 no v\xC3\xA1lida en el car\xC3\xA1" "cter 4", 3, TextFault::kCharacter},
       {"too long", "abcd", TextForm::kUtf8, {"la prueba", 3}, false,
        "el texto tiene 4 caracteres y la prueba codifica textos de hasta 3", 3,
        TextFault::kTooLong},

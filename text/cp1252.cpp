@@ -267,16 +267,20 @@ bool Utf8ToWindows1252InPlace(std::string& text, ConversionError* where, std::st
   return true;
 }
 
-std::string DescribeConversionError(const ConversionError& error) {
+std::string DescribeConversionError(const ConversionError& error, bool with_byte_offset) {
   char buffer[160];
   if (error.kind == ConversionError::Kind::kInvalidUtf8) {
-    std::snprintf(buffer, sizeof buffer,
-                  "secuencia UTF-8 no válida en el byte %zu (carácter %zu)",
-                  error.byte_offset, error.char_position);
+    if (with_byte_offset)
+      std::snprintf(buffer, sizeof buffer, "secuencia UTF-8 no válida en el byte %zu (carácter %zu)",
+                    error.byte_offset, error.char_position);
+    else
+      std::snprintf(buffer, sizeof buffer, "secuencia UTF-8 no válida en el carácter %zu", error.char_position);
     return buffer;
   }
-  std::snprintf(buffer, sizeof buffer, " (U+%04X), en la posición %zu (byte %zu), no tiene forma en Windows-1252",
-                static_cast<unsigned>(error.code_point), error.char_position, error.byte_offset);
+  char byte[48] = "";
+  if (with_byte_offset) std::snprintf(byte, sizeof byte, " (byte %zu)", error.byte_offset);
+  std::snprintf(buffer, sizeof buffer, " (U+%04X), en la posición %zu%s, no tiene forma en Windows-1252",
+                static_cast<unsigned>(error.code_point), error.char_position, byte);
   return "el carácter «" + error.character_utf8 + "»" + buffer;
 }
 

@@ -61,7 +61,9 @@ std::string Windows1252ToUtf8(std::string_view text);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 
-// A Spanish sentence naming the character or byte and where it is.
-std::string DescribeConversionError(const ConversionError& error);
+// A Spanish reason (a phrase, see text/sentence.h) naming the character or
+// byte and where it is: its 1-based position and, for a door that deals in
+// bytes (tarnelo-cli), its byte offset too.
+std::string DescribeConversionError(const ConversionError& error, bool with_byte_offset = true);
 
 }  // namespace tarnelo

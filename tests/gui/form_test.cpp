@@ -135,12 +135,16 @@ TEST_F(CodingForm, OrderBoxTakesOnlyDigitsFromTheKeyboard) {
 
 TEST_F(CodingForm, CharacterWithoutWindows1252FormIsNamedAndNothingIsLost) {
   struct Case {
-    std::string text, culprit, position;
+    std::string text, culprit, message;
   };
+  // A sentence: a capital, the 1-based position only (the byte offset is
+  // for tarnelo-cli), a final stop.
   const Case cases[] = {
-      {"ab\xF0\x9F\x98\x80" "c", "\xF0\x9F\x98\x80", "3"},  // "ab😀c"
-      {"año αβγ", "α", "5"},                                 // Greek
-      {"ñu\nДом", "Д", "4"},                                 // Cyrillic, after a line break
+      {"ab\xF0\x9F\x98\x80" "c", "\xF0\x9F\x98\x80",  // "ab😀c"
+       "El carácter «\xF0\x9F\x98\x80» (U+1F600), en la posición 3, no tiene forma en Windows-1252."},
+      {"año αβγ", "α", "El carácter «α» (U+03B1), en la posición 5, no tiene forma en Windows-1252."},  // Greek
+      {"ñu\nДом", "Д",  // Cyrillic, after a line break
+       "El carácter «Д» (U+0414), en la posición 4, no tiene forma en Windows-1252."},
   };
   EncodeTyped("abracadabra", "2");
   for (const Case& c : cases) {
@@ -151,8 +155,7 @@ TEST_F(CodingForm, CharacterWithoutWindows1252FormIsNamedAndNothingIsLost) {
     ClickEncode();
     ASSERT_FALSE(Seen().empty());
     const std::string& message = Seen().back().message;
-    EXPECT_NE(message.find("«" + c.culprit + "»"), std::string::npos) << message;
-    EXPECT_NE(message.find("posición " + c.position + " "), std::string::npos) << message;
+    EXPECT_EQ(message, c.message);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(BoxText(IDC_TEXT), c.text);
     EXPECT_EQ(FocusedId(), IDC_TEXT);

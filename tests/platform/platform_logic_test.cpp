@@ -69,6 +69,9 @@ TEST(BoxText, ConvertsToWindows1252AndNamesTheCharacterItLacks) {
   ASSERT_FALSE(bad.ok);
   EXPECT_EQ(bad.char_index, 3u);
   EXPECT_NE(bad.message.find("\xCE\xB1"), std::string::npos) << bad.message;
+  // As the window says it: a sentence, with the position and no byte offset.
+  EXPECT_EQ(bad.message, "El car\xC3\xA1" "cter \xC2\xAB\xCE\xB1\xC2\xBB (U+03B1), en la posici\xC3\xB3n 4, no tiene forma en "
+                         "Windows-1252.");
 }
 
 LineMetrics FixedMetrics(double line_width) {
