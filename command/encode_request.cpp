@@ -80,11 +80,13 @@ bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace plac
     *err = "El orden del código debe ser un número entre 2 y 10.";
     return false;
   }
+  // The source's sum fits 64 bits unsigned; the table's weights are
+  // signed.
   std::uint64_t total = 0;
   for (const Source::Entry& e : source.entries) total += e.weight;
-  if (total > static_cast<std::uint64_t>(INT32_MAX)) {
+  if (total > static_cast<std::uint64_t>(INT64_MAX)) {
     *err = "los pesos suman " + std::to_string(total) + ", más de lo que admite la tabla (" +
-           std::to_string(INT32_MAX) + ")";
+           std::to_string(INT64_MAX) + ")";
     return false;
   }
   ResetWorkspace();
@@ -96,7 +98,7 @@ bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace plac
   int row = 0;
   for (const Source::Entry& e : source.entries) {
     w.Alphabet[row] = e.symbol;
-    w.Tally[row] = static_cast<std::int32_t>(e.weight);
+    w.Tally[row] = static_cast<Weight>(e.weight);
     ++row;
   }
   RankSymbols();

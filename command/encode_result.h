@@ -22,7 +22,7 @@ namespace tarnelo {
 // symbol of its heaviest member.
 struct ReductionNode {
   Symbol label = 0;         // the leader's character (never 0)
-  std::int32_t weight = 0;  // occurrences of its members (at most INT32_MAX)
+  Weight weight = 0;  // occurrences of its members
 
   friend bool operator==(const ReductionNode&, const ReductionNode&) = default;
 };

@@ -73,9 +73,7 @@ void AssertReducedStage(int stage) {
   assert(group >= 1 && group <= before);
   const std::int64_t total_before = AssertColumn(stage, before);
   const std::int64_t total_after = AssertColumn(stage + 1, before - group + 1);
-  // Equal unless the merged weight was clamped, which texts under 2 GiB
-  // never need.
-  assert(total_after == total_before || total_before > INT32_MAX);
+  assert(total_after == total_before);
   (void)total_before;
   (void)total_after;
 }

@@ -1,6 +1,8 @@
 // The sizes every table of the engine is built for, and what a symbol is.
 #pragma once
 
+#include <cstdint>
+
 namespace tarnelo {
 
 // Sized for every 8-bit text: 255 distinct symbols (0 never occurs in a text)
@@ -16,6 +18,10 @@ constexpr int kMaxOrder = 10;
 
 // A symbol is a non-zero 8-bit character, compared for equality only.
 using Symbol = unsigned char;
+
+// A count of occurrences, or a node's sum of them: 64 bits hold the count of
+// any text that fits in memory, and -1 marks a tally entry ranking took.
+using Weight = std::int64_t;
 
 // Where a stage puts its merged node among the nodes of equal weight in the
 // next column. Below them is the method's own rule; above them merges the

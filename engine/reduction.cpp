@@ -29,20 +29,20 @@ void ReduceStages() {
     w.GroupSize = s == 0 ? w.FirstGroup : w.Order;
     const int top = w.SymbolCount - w.GroupSize;
     const Symbol* labels = w.StageSymbol[s];
-    const std::int32_t* weights = w.StageCount[s];
+    const Weight* weights = w.StageCount[s];
 
     // The group is the GroupSize lightest nodes, at the bottom; its sum is
-    // added from the bottom row upward.
-    std::int64_t sum = 0;
-    for (int r = w.SymbolCount - 1; r >= top; --r) sum += weights[r];
-    const auto merged = static_cast<std::int32_t>(sum < INT32_MAX ? sum : INT32_MAX);
+    // added from the bottom row upward. Every sum is at most the text's
+    // length, so it never overflows.
+    Weight merged = 0;
+    for (int r = w.SymbolCount - 1; r >= top; --r) merged += weights[r];
 
     // Rows 0 to top - 1 are already descending: the next column is them with
     // the merged node inserted after every node of equal or greater weight,
     // which is where a stable selection by weight puts it; or, for the
     // minimum-variance code, after every node of greater weight only.
     Symbol* next_labels = w.StageSymbol[s + 1];
-    std::int32_t* next_weights = w.StageCount[s + 1];
+    Weight* next_weights = w.StageCount[s + 1];
     const bool above_equal = w.MergedPlace == MergedNodePlace::kAboveEqual;
     int t = 0;
     int r = 0;

@@ -72,9 +72,7 @@ void TallySymbols() {
     if (!seen[c]) {
       seen[c] = true;
       w.Alphabet[found] = c;
-      // Counts beyond 32 bits are clamped; the caller keeps texts below 2 GiB.
-      w.Tally[found] = static_cast<std::int32_t>(
-          std::min<std::uint64_t>(counts[c], INT32_MAX));
+      w.Tally[found] = static_cast<Weight>(counts[c]);
       ++found;
     }
   }

@@ -22,7 +22,7 @@ struct CodingWorkspace {
   Symbol Alphabet[kRows];
   // Occurrences of the character in the same entry of Alphabet; -1 once
   // ranking has taken the entry.
-  std::int32_t Tally[kRows];
+  Weight Tally[kRows];
 
   // The reduction table, stored column by column so that a column is one
   // contiguous run: StageSymbol[c][r] is the label of row r of column c.
@@ -32,7 +32,7 @@ struct CodingWorkspace {
   // member (its leader).
   Symbol StageSymbol[kColumns][kRows];
   // StageCount[c][r] is the weight (occurrence count) of that node.
-  std::int32_t StageCount[kColumns][kRows];
+  Weight StageCount[kColumns][kRows];
 
   // CodeWord[r] is the code word of the symbol in row r of column 0: ASCII
   // digits ended by 0.

@@ -113,7 +113,7 @@ void CheckReductionTable(const Symbols& symbols, int order, const EncodeResult& 
   for (int r = 0; r < n; ++r) {
     const Symbol s = symbols.ranked[r];
     const ReductionNode& node = result.Symbols()[r];
-    REQUIRE(node.label == s && node.weight == static_cast<std::int32_t>(symbols.count[s]),
+    REQUIRE(node.label == s && node.weight == static_cast<tarnelo::Weight>(symbols.count[s]),
             "column 0 row %d is %d x%d, expected %d x%llu", r, node.label, node.weight, s,
             static_cast<unsigned long long>(symbols.count[s]));
   }

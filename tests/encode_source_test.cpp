@@ -108,6 +108,34 @@ TEST(ClassicExercises, CountsProbabilitiesAndFractionsAgree) {
   EXPECT_EQ(Build("a 2/5\nb 1/5\nc 0.2\nd 1/10\ne 0.1\n", 2).words, counts.words);
 }
 
+// Counts past 32 bits, as a corpus of many gigabytes tallies them: every
+// merged weight is the exact sum, and the code is the one the same counts
+// scaled down give.
+TEST(EncodeSource, CountsBeyond32Bits) {
+  const std::uint64_t big = std::uint64_t{1} << 40;
+  Source source{{{'a', 4 * big + 1}, {'b', 2 * big}, {'c', 2 * big}, {'d', big}, {'e', big}}, false};
+  EncodeResult result;
+  std::string err;
+  ASSERT_TRUE(EncodeSource(source, 2, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+  Weight total = 0;
+  for (const ReductionNode& node : result.Symbols()) total += node.weight;
+  EXPECT_EQ(total, static_cast<Weight>(10 * big + 1));
+  for (const ReductionColumn& column : result.columns) {
+    Weight sum = 0;
+    for (const ReductionNode& node : column.nodes) sum += node.weight;
+    EXPECT_EQ(sum, total);
+  }
+  // The lengths of the scaled-down exercise.
+  std::vector<int> lengths;
+  for (const std::string& word : result.code_words) lengths.push_back(static_cast<int>(word.size()));
+  EXPECT_EQ(lengths, (std::vector<int>{1, 2, 3, 4, 4}));
+  EXPECT_FLOAT_EQ(result.average_length, 2.2f);
+
+  Source too_much{{{'a', std::uint64_t{1} << 63}, {'b', 1}}, false};
+  EXPECT_FALSE(EncodeSource(too_much, 2, MergedNodePlace::kBelowEqual, &result, &err));
+  EXPECT_NE(err.find("los pesos suman"), std::string::npos);
+}
+
 TEST(EncodeSource, RefusesAnOrderOutOfRange) {
   Source source{{{'a', 1}}, false};
   EncodeResult result;
