@@ -1,5 +1,6 @@
 #include "app/resource.h"
 
+#include "app/coding/code_ids.h"
 #include "app/shortcuts.h"
 #include "app/views/view_ids.h"
 #include "platform/command_ids.h"
@@ -42,6 +43,9 @@ void LoadTarneloResources() {
       {"ID_VIEW_TREE", id(kIdViewTree)},
       {"ID_VIEW_STATISTICS", id(kIdViewStatistics)},
       {"ID_VIEW_ORDERS", id(kIdViewOrders)},
+      {"ID_CODE_DECODE", id(kIdCodeDecode)},
+      {"ID_CODE_SOURCE", id(kIdCodeSource)},
+      {"ID_CODE_MIN_VARIANCE", id(kIdCodeMinimumVariance)},
   });
   RegisterStringTable(&ResourceStringField);
   InitResources(&InitTarneloXrc);

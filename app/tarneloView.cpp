@@ -6,10 +6,12 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "app/coding/code_menu.h"
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
-#include "app/views/code_views.h"
 #include "app/text_limit.h"
+#include "app/views/code_views.h"
+#include "command/listings.h"
 #include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
 #include "platform/message_box.h"
@@ -60,6 +62,23 @@ void CTarneloView::OnCreateControls() {
   OnNotify(this, wxEVT_TEXT, IDC_ENCODED, &CTarneloView::OnChangeEncoded);
   OnNotify(this, wxEVT_TEXT, IDC_CODE_TABLE, &CTarneloView::OnChangeCodeTable);
   m_codeViews = std::make_unique<CodeViews>(this, m_lastResult);
+  m_codeMenu = std::make_unique<CodeMenu>(
+      this, m_lastResult, [this](const Source& source, std::string* err) { return ShowSourceCode(source, err); });
+}
+
+bool CTarneloView::ShowSourceCode(const Source& source, std::string* err) {
+  err->clear();
+  if (!UpdateData(true)) return false;
+  EncodeResult result;
+  if (!EncodeSource(source, m_order, m_codeMenu->Place(), &result, err)) return false;
+  m_encodedText.clear();
+  m_codeTable.clear();
+  AppendCodeTable(result, m_codeTable);
+  m_entropy = result.entropy;
+  m_averageLength = result.average_length;
+  UpdateData(false);
+  m_lastResult.Set(std::make_shared<const EncodeResult>(std::move(result)));
+  return true;
 }
 
 void CTarneloView::DoDataExchange(CDataExchange* pDX) {
@@ -111,7 +130,7 @@ void CTarneloView::OnEncode() {
   {
     // A long text takes a moment to code and to lay out in the boxes.
     wxBusyCursor busy;
-    encoded = RunEncodeRequest(*this, &result, &error);
+    encoded = RunEncodeRequest(*this, m_codeMenu->Place(), &result, &error);
     if (encoded) {
       UpdateData(false);
       // The windows beside the form follow it.

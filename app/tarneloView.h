@@ -38,6 +38,13 @@ class CTarneloView : public CFormView, public CodingFormValues {
   // The result of the last "Codificar", for the windows beside the form;
   // none after a new or opened document, as the form's boxes then show.
   LastEncodeResult& LastResult() { return m_lastResult; }
+  // The "Código" menu's state and dialogs.
+  class CodeMenu& Code() { return *m_codeMenu; }
+  // Shows the code of a source given by its weights as "Codificar" shows a
+  // text's: the code table and the statistics, the encoded text box empty;
+  // the text box keeps its text. False with *err set, or empty when a box
+  // refused its value and said so.
+  [[nodiscard]] bool ShowSourceCode(const Source& source, std::string* err);
 
   void AssertValid() const override;
   void Dump(std::ostream& dc) const override;
@@ -56,6 +63,7 @@ class CTarneloView : public CFormView, public CodingFormValues {
   std::optional<std::string> m_documentText;  // until the initial update shows it
   LastEncodeResult m_lastResult;
   std::unique_ptr<class CodeViews> m_codeViews;  // the "Ver" menu's windows
+  std::unique_ptr<class CodeMenu> m_codeMenu;  // the "Código" menu
 };
 
 }  // namespace tarnelo

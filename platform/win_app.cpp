@@ -98,6 +98,19 @@ void CWinApp::SaveStdProfileSettings() {
   (void)SaveRecentFileList(m_profilePath, *m_pRecentFileList, m_pProfile);
 }
 
+int CWinApp::GetProfileInt(const std::string& section, const std::string& entry, int default_value) const {
+  if (m_pProfile == nullptr) return default_value;
+  long value = default_value;
+  if (!m_pProfile->Read(Utf8("/" + section + "/" + entry), &value)) return default_value;
+  return static_cast<int>(value);
+}
+
+bool CWinApp::WriteProfileInt(const std::string& section, const std::string& entry, int value) {
+  if (m_pProfile == nullptr) return false;
+  if (!m_pProfile->Write(Utf8("/" + section + "/" + entry), static_cast<long>(value))) return false;
+  return SaveProfile(*m_pProfile, m_profilePath);
+}
+
 void CWinApp::AddDocTemplate(CSingleDocTemplate* doc_template) {
   m_templates.emplace_back(doc_template);
 }

@@ -49,6 +49,11 @@ class CWinApp : public wxApp, public CObject {
   CFrameWnd* GetMainWnd() const { return m_pMainWnd; }
   const std::string& GetProfilePath() const { return m_profilePath; }
 
+  // A whole number of the program's settings, in `section` of the profile;
+  // `default_value` when it is not there. Writing saves the profile at once.
+  int GetProfileInt(const std::string& section, const std::string& entry, int default_value) const;
+  bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
+
   void OnFileNew();
   void OnFileOpen();
   void OnAppExit();

@@ -1,0 +1,71 @@
+#include "app/coding/code_menu.h"
+
+#include <algorithm>
+
+#include <wx/display.h>
+#include <wx/toplevel.h>
+
+#include "app/coding/code_ids.h"
+#include "platform/message_map.h"
+#include "platform/win_app.h"
+
+namespace tarnelo {
+
+namespace {
+
+constexpr const char* kSection = "Codigo";
+constexpr const char* kMinimumVarianceEntry = "MinimaVarianza";
+
+// Beside the form where the screen has room, so that neither hides the
+// other's boxes.
+void PlaceBeside(wxWindow* top, wxWindow* dialog) {
+  const int display = wxDisplay::GetFromWindow(top);
+  const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxRect form = top->GetScreenRect();
+  const wxSize size = dialog->GetSize();
+  const int x = std::clamp(form.GetRight() + 8, screen.x, std::max(screen.x, screen.GetRight() - size.x));
+  const int y = std::clamp(form.y, screen.y, std::max(screen.y, screen.GetBottom() - size.y));
+  dialog->Move(x, y);
+}
+
+}  // namespace
+
+CodeMenu::CodeMenu(wxWindow* form, LastEncodeResult& source, SourceDialog::Encoder encode_source)
+    : m_form(form), m_source(source), m_encodeSource(std::move(encode_source)) {
+  if (CWinApp* app = AfxGetApp()) m_minimumVariance = app->GetProfileInt(kSection, kMinimumVarianceEntry, 0) != 0;
+  form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { OpenDecode(); }); },
+             WxIdOfCommand(kIdCodeDecode));
+  form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { OpenSource(); }); },
+             WxIdOfCommand(kIdCodeSource));
+  form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { ToggleMinimumVariance(); }); },
+             WxIdOfCommand(kIdCodeMinimumVariance));
+  form->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_minimumVariance); },
+             WxIdOfCommand(kIdCodeMinimumVariance));
+}
+
+void CodeMenu::ToggleMinimumVariance() {
+  m_minimumVariance = !m_minimumVariance;
+  if (CWinApp* app = AfxGetApp()) (void)app->WriteProfileInt(kSection, kMinimumVarianceEntry, m_minimumVariance);
+}
+
+DecodeDialog* CodeMenu::OpenDecode() {
+  if (m_decode.get() == nullptr) {
+    m_decode = new DecodeDialog(wxGetTopLevelParent(m_form), m_source);
+    PlaceBeside(wxGetTopLevelParent(m_form), m_decode.get());
+  }
+  m_decode->Show();
+  m_decode->Raise();
+  return m_decode.get();
+}
+
+SourceDialog* CodeMenu::OpenSource() {
+  if (m_sourceDialog.get() == nullptr) {
+    m_sourceDialog = new SourceDialog(wxGetTopLevelParent(m_form), m_encodeSource);
+    PlaceBeside(wxGetTopLevelParent(m_form), m_sourceDialog.get());
+  }
+  m_sourceDialog->Show();
+  m_sourceDialog->Raise();
+  return m_sourceDialog.get();
+}
+
+}  // namespace tarnelo

@@ -1,0 +1,47 @@
+// The "Código" menu: decoding with the last code, a source given by its
+// probabilities, and the choice of the minimum-variance code (kept in the
+// profile). Its commands reach the form, which the frame asks first.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>  // wx/weakref.h needs it and does not include it
+
+#include <wx/weakref.h>
+
+#include "app/coding/decode_dialog.h"
+#include "app/coding/source_dialog.h"
+#include "app/last_result.h"
+#include "engine/limits.h"
+
+class wxWindow;
+
+namespace tarnelo {
+
+class CodeMenu {
+ public:
+  CodeMenu(wxWindow* form, LastEncodeResult& source, SourceDialog::Encoder encode_source);
+
+  // Where the form's "Codificar" puts merged nodes: above equal weights
+  // while "Código de mínima varianza" is checked.
+  MergedNodePlace Place() const {
+    return m_minimumVariance ? MergedNodePlace::kAboveEqual : MergedNodePlace::kBelowEqual;
+  }
+  bool MinimumVariance() const { return m_minimumVariance; }
+
+  // Opens (or raises) the dialogs, as their commands do.
+  DecodeDialog* OpenDecode();
+  SourceDialog* OpenSource();
+
+ private:
+  void ToggleMinimumVariance();
+
+  wxWindow* m_form;
+  LastEncodeResult& m_source;
+  SourceDialog::Encoder m_encodeSource;
+  bool m_minimumVariance = false;
+  wxWeakRef<DecodeDialog> m_decode;
+  wxWeakRef<SourceDialog> m_sourceDialog;
+};
+
+}  // namespace tarnelo

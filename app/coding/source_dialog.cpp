@@ -1,0 +1,197 @@
+#include "app/coding/source_dialog.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/grid.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "platform/message_map.h"
+#include "platform/wx_text.h"
+
+namespace tarnelo {
+
+namespace {
+
+constexpr int kStartRows = 6;
+
+std::string Trimmed(std::string s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+// The source parser's words for a line, as the grid calls it.
+std::string AsRows(std::string message) {
+  for (std::size_t at; (at = message.find("línea")) != std::string::npos;) message.replace(at, 6, "fila");
+  return message;
+}
+
+}  // namespace
+
+SourceDialog::SourceDialog(wxWindow* parent, Encoder encode)
+    : wxDialog(parent, wxID_ANY, Utf8("Fuente por probabilidades"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_encode(std::move(encode)) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticText(this, wxID_ANY,
+                              Utf8("Un símbolo por fila (un carácter, o \\n, \\r, \\t, \\\\, \\xHH) con su probabilidad "
+                                   "(0.4, 1/3) o su recuento:")),
+             wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP));
+  m_grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(420, 260));
+  m_grid->CreateGrid(kStartRows, 2);
+  m_grid->SetColLabelValue(0, Utf8("Símbolo"));
+  m_grid->SetColLabelValue(1, Utf8("Probabilidad o recuento"));
+  m_grid->SetColSize(0, 100);
+  m_grid->SetColSize(1, 220);
+  sizer->Add(m_grid, wxSizerFlags(1).Expand().Border());
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, kIdAddRow, Utf8("&Añadir fila")), wxSizerFlags().Border(wxRIGHT));
+  buttons->Add(new wxButton(this, kIdRemoveRow, Utf8("&Quitar fila")), wxSizerFlags().Border(wxRIGHT));
+  buttons->Add(new wxButton(this, kIdPaste, Utf8("&Pegar")), wxSizerFlags().Border(wxRIGHT));
+  buttons->Add(new wxButton(this, kIdEncode, Utf8("&Codificar")), wxSizerFlags().Border(wxRIGHT));
+  buttons->Add(new wxButton(this, wxID_CANCEL, Utf8("Cerrar")));
+  sizer->Add(buttons, wxSizerFlags().Border(wxLEFT | wxRIGHT));
+  m_message = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+  sizer->Add(m_message, wxSizerFlags().Expand().Border());
+  SetSizerAndFit(sizer);
+
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CallHandler([&] { m_grid->AppendRows(1); }); }, kIdAddRow);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    CallHandler([&] {
+      // The selected rows, or the cursor's.
+      wxArrayInt rows = m_grid->GetSelectedRows();
+      if (rows.empty() && m_grid->GetGridCursorRow() >= 0) rows.push_back(m_grid->GetGridCursorRow());
+      std::sort(rows.begin(), rows.end());
+      for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (*it < m_grid->GetNumberRows()) m_grid->DeleteRows(*it, 1);
+    });
+  }, kIdRemoveRow);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CallHandler([&] { PasteClipboard(); }); }, kIdPaste);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CallHandler([&] { Encode(); }); }, kIdEncode);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CANCEL);
+  m_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'V')
+      CallHandler([&] { PasteClipboard(); });
+    else
+      event.Skip();
+  });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    if (event.CanVeto()) {
+      event.Veto();
+      Hide();
+    } else {
+      event.Skip();
+    }
+  });
+}
+
+void SourceDialog::PasteClipboard() {
+  wxTextDataObject data;
+  {
+    wxClipboardLocker lock;
+    if (!lock || !wxTheClipboard->GetData(data)) return;
+  }
+  PasteCells(ToUtf8(data.GetText()));
+}
+
+void SourceDialog::PasteCells(const std::string& utf8) {
+  if (m_grid->IsCellEditControlEnabled()) m_grid->DisableCellEditControl();
+  int row = std::max(0, m_grid->GetGridCursorRow());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    std::size_t end = utf8.find('\n', at);
+    if (end == std::string::npos) end = utf8.size();
+    std::string line = utf8.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t tab = line.find('\t');
+    // A spreadsheet separates cells by tabs; a line typed by hand may use a
+    // space after the symbol, which is one character (or an escape).
+    std::string symbol, weight;
+    if (tab != std::string::npos) {
+      symbol = line.substr(0, tab);
+      weight = line.substr(tab + 1);
+      if (const auto next = weight.find('\t'); next != std::string::npos) weight.resize(next);
+    } else if (const auto space = line.find(' ', 1); space != std::string::npos) {
+      symbol = line.substr(0, space);
+      weight = line.substr(space + 1);
+    } else {
+      symbol = line;
+    }
+    if (row >= m_grid->GetNumberRows()) m_grid->AppendRows(row - m_grid->GetNumberRows() + 1);
+    m_grid->SetCellValue(row, 0, Utf8(symbol));
+    m_grid->SetCellValue(row, 1, Utf8(Trimmed(weight)));
+    ++row;
+  }
+}
+
+bool SourceDialog::ReadSource(Source* source, std::string* err, int* row) const {
+  // The rows as the source format's lines, one a row, so that the parser's
+  // line numbers are the rows.
+  std::string lines;
+  for (int r = 0; r < m_grid->GetNumberRows(); ++r) {
+    const std::string symbol = ToUtf8(m_grid->GetCellValue(r, 0));
+    const std::string weight = Trimmed(ToUtf8(m_grid->GetCellValue(r, 1)));
+    if (symbol.empty() && weight.empty()) {
+      lines += '\n';
+      continue;
+    }
+    const std::string name = "fila " + std::to_string(r + 1) + ": ";
+    if (symbol.empty()) {
+      *row = r + 1;
+      *err = name + "falta el símbolo";
+      return false;
+    }
+    if (weight.empty()) {
+      *row = r + 1;
+      *err = name + "falta la probabilidad o el recuento";
+      return false;
+    }
+    if (symbol.find('\n') != std::string::npos || weight.find('\n') != std::string::npos) {
+      *row = r + 1;
+      *err = name + "una celda de varias líneas";
+      return false;
+    }
+    lines += symbol + " " + weight + "\n";
+  }
+  std::size_t line = 0;
+  if (!ParseSource(lines, SymbolSyntax::kText, source, err, &line)) {
+    *row = static_cast<int>(line);
+    *err = AsRows(*err);
+    return false;
+  }
+  if (source->entries.empty()) {
+    *row = 0;
+    *err = "la fuente no tiene ningún símbolo";
+    return false;
+  }
+  return true;
+}
+
+void SourceDialog::Encode() {
+  if (m_grid->IsCellEditControlEnabled()) m_grid->SaveEditControlValue();
+  Source source;
+  std::string err;
+  int row = 0;
+  if (!ReadSource(&source, &err, &row)) {
+    m_message->SetLabel(Utf8(err));
+    if (row > 0) {
+      m_grid->SelectRow(row - 1);
+      m_grid->SetGridCursor(row - 1, 0);
+      m_grid->MakeCellVisible(row - 1, 0);
+    }
+    return;
+  }
+  if (!m_encode(source, &err)) {
+    m_message->SetLabel(Utf8(err));
+    return;
+  }
+  m_message->SetLabel(Utf8("Código de " + std::to_string(source.entries.size()) +
+                           " símbolos en el formulario."));
+}
+
+}  // namespace tarnelo

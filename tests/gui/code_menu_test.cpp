@@ -1,0 +1,180 @@
+// The "Código" menu in the real window: decoding with the last code, a
+// source given by probabilities in its grid, and the minimum-variance code
+// kept across a restart.
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "tests/gui/gui_fixture.h"
+#include "app/coding/code_ids.h"
+#include "app/coding/code_menu.h"
+#include "app/resource.h"
+#include "platform/frame_wnd.h"
+#include "platform/wx_text.h"
+
+namespace tarnelo::testing {
+namespace {
+
+class CodeMenuTest : public TarneloWindow {
+ protected:
+  void SetUp() override {
+    TarneloWindow::SetUp();
+    ASSERT_TRUE(Start());
+  }
+
+  DecodeDialog* OpenDecode() {
+    ChooseCommand(kIdCodeDecode);
+    DecodeDialog* dialog = View().Code().OpenDecode();
+    WaitUntil([&] { return dialog->IsShownOnScreen(); }, "the decoding dialog shown");
+    return dialog;
+  }
+
+  SourceDialog* OpenSource() {
+    ChooseCommand(kIdCodeSource);
+    SourceDialog* dialog = View().Code().OpenSource();
+    WaitUntil([&] { return dialog->IsShownOnScreen(); }, "the source dialog shown");
+    return dialog;
+  }
+
+  void EncodeText(const std::string& text, const std::string& order = "2") {
+    SetBox(IDC_TEXT, text);
+    SetBox(IDC_ORDER, order);
+    ClickEncode();
+  }
+
+  void ClickButtonOf(wxWindow* dialog, int id) { Click(dialog->FindWindow(id)); }
+  static std::string Label(wxStaticText* text) { return ToUtf8(text->GetLabel()); }
+};
+
+TEST_F(CodeMenuTest, StandsBeforeAyudaWithItsThreeCommands) {
+  wxMenuBar* bar = Frame().GetMenuBar();
+  const int code = bar->FindMenu(Utf8("&Código"));
+  ASSERT_NE(code, wxNOT_FOUND);
+  EXPECT_EQ(ToUtf8(bar->GetMenuLabel(static_cast<std::size_t>(code) + 1)), "Ay&uda");
+  const std::string before = ToUtf8(bar->GetMenuLabel(static_cast<std::size_t>(code) - 1));
+  EXPECT_TRUE(before == "&Ver" || before == "&Editar") << before;
+  wxMenu* menu = bar->GetMenu(static_cast<std::size_t>(code));
+  ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+  EXPECT_EQ(ToUtf8(menu->FindItemByPosition(0)->GetItemLabel()), "&Decodificar...");
+  EXPECT_EQ(ToUtf8(menu->FindItemByPosition(1)->GetItemLabel()), "Fuente por &probabilidades...");
+  EXPECT_TRUE(menu->FindItemByPosition(2)->IsSeparator());
+  EXPECT_EQ(ToUtf8(menu->FindItemByPosition(3)->GetItemLabel()), "Código de mínima &varianza");
+  EXPECT_TRUE(menu->FindItemByPosition(3)->IsCheckable());
+}
+
+TEST_F(CodeMenuTest, DecodesWithTheLastCodeAndSelectsTheBadWord) {
+  DecodeDialog* dialog = OpenDecode();
+  dialog->Input()->ChangeValue(Utf8(" 1 01"));
+  dialog->Decode();
+  EXPECT_NE(Label(dialog->Message()).find("pulse «Codificar»"), std::string::npos) << Label(dialog->Message());
+
+  EncodeText("¿Qué tal?\r\nBien.");
+  const std::string encoded = BoxText(IDC_ENCODED);
+  dialog->Input()->ChangeValue(Utf8(encoded));
+  ClickButtonOf(dialog, DecodeDialog::kIdDecode);
+  EXPECT_EQ(ToUtf8(dialog->Output()->GetValue()), "¿Qué tal?\nBien.");
+
+  // Abracadabra's code: 2 is no digit of it; 000 decodes, 00 alone does not.
+  EncodeText("abracadabra");
+  struct Case {
+    const char* input;
+    long from, to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" 1 01 2 1", 6, 7, "dígito «2» en el byte 6"},
+      {" 1 00 1", 3, 5, "palabra incompleta «00» en el byte 3"},
+      {" 1 01 x", 6, 7, "carácter no válido «x»"},
+      {" 1 0011 001", 8, 11, "la última palabra, «001»"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    dialog->Input()->ChangeValue(Utf8(c.input));
+    ClickButtonOf(dialog, DecodeDialog::kIdDecode);
+    EXPECT_NE(Label(dialog->Message()).find(c.message), std::string::npos) << Label(dialog->Message());
+    long from = -1, to = -1;
+    dialog->Input()->GetSelection(&from, &to);
+    EXPECT_EQ(from, c.from);
+    EXPECT_EQ(to, c.to);
+    EXPECT_EQ(ToUtf8(dialog->Output()->GetValue()), "");
+  }
+}
+
+TEST_F(CodeMenuTest, ASourceOfProbabilitiesFillsTheFormsCodeAndStatistics) {
+  SetBox(IDC_TEXT, "el texto se queda");
+  SourceDialog* dialog = OpenSource();
+  // Two columns as a spreadsheet copies them, more rows than the grid has.
+  dialog->PasteCells("a\t0.4\nb\t0.2\nc\t0.2\nd\t0.1\ne\t0.1\nf\t0\ng\t0\n");
+  EXPECT_EQ(dialog->Grid()->GetNumberRows(), 7);
+  dialog->Grid()->DeleteRows(5, 2);
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 1\n` b ` => 01\n` c ` => 000\n` d ` => 0010\n` e ` => 0011");
+  EXPECT_EQ(BoxText(IDC_ENCODED), "");
+  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "2.2");
+  EXPECT_EQ(BoxText(IDC_ENTROPY), "2.12193");
+  EXPECT_EQ(BoxText(IDC_TEXT), "el texto se queda");
+  ASSERT_NE(View().LastResult().Get(), nullptr);
+  EXPECT_EQ(View().LastResult().Get()->SymbolCount(), 5);
+
+  // Ternary, from the form's order box.
+  SetBox(IDC_ORDER, "3");
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 0\n` b ` => 2\n` c ` => 10\n` d ` => 11\n` e ` => 12");
+}
+
+TEST_F(CodeMenuTest, BadRowsAreRefusedWithTheRowNamed) {
+  SourceDialog* dialog = OpenSource();
+  struct Case {
+    const char* cells;
+    int row;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a\t0.5\nb\t0.5\na\t0.1\n", 3, "fila 3: símbolo repetido, ya en la fila 1"},
+      {"a\t0.5\nb\tmedio\n", 2, "fila 2: peso no válido «medio»"},
+      {"a\t0.5\nb\t0\n", 2, "fila 2: peso 0"},
+      {"a\t0.5\nb\t0.4\n", 0, "las probabilidades suman 9/10 (0.9), no 1"},
+      {"a\t0.5\n\t0.5\n", 2, "fila 2: falta el símbolo"},
+  };
+  EncodeText("abracadabra");
+  const std::string table = BoxText(IDC_CODE_TABLE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells);
+    dialog->Grid()->ClearGrid();
+    dialog->Grid()->SetGridCursor(0, 0);
+    dialog->PasteCells(c.cells);
+    ClickButtonOf(dialog, SourceDialog::kIdEncode);
+    EXPECT_NE(Label(dialog->Message()).find(c.message), std::string::npos) << Label(dialog->Message());
+    if (c.row > 0) {
+      EXPECT_EQ(dialog->Grid()->GetGridCursorRow(), c.row - 1);
+    }
+    EXPECT_EQ(BoxText(IDC_CODE_TABLE), table) << "a refused source changes nothing";
+  }
+}
+
+TEST_F(CodeMenuTest, MinimumVarianceIsCheckedAndKeptAcrossARestart) {
+  wxMenuBar* bar = Frame().GetMenuBar();
+  const int item = WxIdOfCommand(kIdCodeMinimumVariance);
+  Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(bar->IsChecked(item));
+  EncodeText("aabbbccccddddd");
+  EXPECT_NE(BoxText(IDC_CODE_TABLE).find("` d ` => 1\n"), std::string::npos);
+
+  ChooseCommand(kIdCodeMinimumVariance);
+  EXPECT_TRUE(View().Code().MinimumVariance());
+  ClickEncode();
+  EXPECT_NE(BoxText(IDC_CODE_TABLE).find("` d ` => 00\n"), std::string::npos) << BoxText(IDC_CODE_TABLE);
+
+  Stop();
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(View().Code().MinimumVariance());
+  wxMenuBar* again = Frame().GetMenuBar();
+  Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  WaitUntil([&] { return again->IsChecked(item); }, "the item shown checked after the restart");
+  ChooseCommand(kIdCodeMinimumVariance);
+  EXPECT_FALSE(View().Code().MinimumVariance());
+}
+
+}  // namespace
+}  // namespace tarnelo::testing
