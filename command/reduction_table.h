@@ -16,7 +16,7 @@ namespace tarnelo {
 struct ReductionCell {
   bool present = false;     // the column has this row
   unsigned char label = 0;  // the node's leader
-  std::int32_t weight = 0;
+  Weight weight = 0;
   bool merged = false;      // one of the nodes this column's stage merges
   bool landed = false;      // the node the previous stage made
   int digit = -1;           // the digit it receives in this column, or -1
@@ -37,7 +37,7 @@ class ReductionTable {
 
   ReductionCell Cell(int column, int row) const;
   Symbol SymbolAt(int row) const { return m_result.Symbols()[row].label; }
-  std::int32_t Count(int row) const { return m_result.Symbols()[row].weight; }
+  Weight Count(int row) const { return m_result.Symbols()[row].weight; }
   const std::string& CodeWord(int row) const { return m_result.code_words[row]; }
   double Probability(int row) const;
   std::uint64_t Characters() const { return m_characters; }

@@ -185,16 +185,16 @@ struct Independent {
 Independent WorkOut(const EncodeResult& result) {
   Independent x;
   double total = 0;
-  for (const ReductionNode& s : result.Symbols()) total += s.weight;
+  for (const ReductionNode& s : result.Symbols()) total += static_cast<double>(s.weight);
   for (int r = 0; r < result.SymbolCount(); ++r) {
-    const double p = result.Symbols()[r].weight / total;
+    const double p = static_cast<double>(result.Symbols()[r].weight) / total;
     const double l = static_cast<double>(result.code_words[r].size());
     x.entropy_bits -= p * std::log2(p);
     x.average += p * l;
     x.kraft += std::pow(static_cast<double>(result.order), -l);
   }
   for (int r = 0; r < result.SymbolCount(); ++r) {
-    const double p = result.Symbols()[r].weight / total;
+    const double p = static_cast<double>(result.Symbols()[r].weight) / total;
     const double d = static_cast<double>(result.code_words[r].size()) - x.average;
     x.variance += p * d * d;
   }

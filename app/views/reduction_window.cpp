@@ -47,7 +47,7 @@ class ReductionGridTable : public wxGridTableBase {
     if (col == 1) return Utf8(FormatFigure(m_table->Probability(row)));
     if (IsReductionColumn(col)) {
       const ReductionCell cell = Cell(row, col);
-      return cell.present ? wxString::Format(wxS("%d"), cell.weight) : wxString();
+      return cell.present ? Utf8(std::to_string(cell.weight)) : wxString();
     }
     return Utf8(m_table->CodeWord(row));
   }
@@ -98,7 +98,7 @@ class NodeRenderer : public wxGridCellStringRenderer {
     if (cell.landed) font.MakeBold();
     dc.SetFont(font);
     dc.SetTextForeground(selected ? grid.GetSelectionForeground() : grid.GetDefaultCellTextColour());
-    const wxString weight = wxString::Format(wxS("%d"), cell.weight);
+    const wxString weight = Utf8(std::to_string(cell.weight));
     wxRect text = rect;
     text.Deflate(4, 0);
     text.width -= 16;
