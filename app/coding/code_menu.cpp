@@ -6,6 +6,7 @@
 #include <wx/toplevel.h>
 
 #include "app/coding/code_ids.h"
+#include "app/resource.h"
 #include "platform/message_map.h"
 #include "platform/win_app.h"
 
@@ -41,6 +42,21 @@ CodeMenu::CodeMenu(wxWindow* form, LastEncodeResult& source, SourceDialog::Encod
              WxIdOfCommand(kIdCodeMinimumVariance));
   form->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_minimumVariance); },
              WxIdOfCommand(kIdCodeMinimumVariance));
+  // "&Código" and the form's "&Codificar" share Alt+C; GTK would give it to
+  // the menu bar first and then only move the focus between the two. The
+  // button keeps it, as the form had it before the menu came: the menu
+  // still opens from the menu bar and with F10.
+  wxGetTopLevelParent(form)->Bind(wxEVT_CHAR_HOOK, [form](wxKeyEvent& event) {
+    wxWindow* button = form->FindWindow(IDC_ENCODE);
+    if (event.GetModifiers() == wxMOD_ALT && (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'c') &&
+        button != nullptr && button->IsEnabled() && button->IsShownOnScreen()) {
+      wxCommandEvent click(wxEVT_BUTTON, IDC_ENCODE);
+      click.SetEventObject(button);
+      button->GetEventHandler()->ProcessEvent(click);
+      return;
+    }
+    event.Skip();
+  });
 }
 
 void CodeMenu::ToggleMinimumVariance() {
