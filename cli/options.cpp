@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command/input_check.h"
 #include "engine/limits.h"
 #include "engine/parallel.h"
 
@@ -128,7 +129,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   }
   if (!CheckMethodOptions(method, options->json, err)) return false;
   if (!ParseOrder(order_text, &options->order)) {
-    *err = "orden no válido: «" + order_text + "» (debe ser un número entero de 2 a 10)";
+    *err = "orden no válido: «" + order_text + "» (" + tarnelo::DescribeOrderRange() + ")";
     return false;
   }
   if (threads_option->count() == 0) {

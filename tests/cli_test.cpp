@@ -169,6 +169,16 @@ TEST_F(CliTest, EmptyTextGivesEmptyListingsAndZeros) {
             "{\"order\":2,\"symbols\":[],\"entropy\":0,\"average_length\":0,\"encoded\":\"\",\"table\":\"\"}\n");
 }
 
+TEST_F(CliTest, OrderOutOfRangeGivesTheInputChecksReason) {
+  // The window and the CLI refuse an order for the same reason, in the same words.
+  for (const char* order : {"1", "11", "abc"}) {
+    SCOPED_TRACE(order);
+    const CliRun run = Cli(std::string("-n ") + order, "abc");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(tarnelo::DescribeOrderRange()), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(CliTest, WrongUsageExitsTwo) {
   struct Case {
     std::string args, message;
