@@ -163,7 +163,7 @@ LineMetrics MeasureLines(const wxTextCtrl* box) {
     PangoLayout* layout = gtk_widget_create_pango_layout(widget, nullptr);
     pango_layout_set_text(layout, word.data(), static_cast<int>(word.size()));
     pango_layout_set_width(layout, static_cast<int>(wrap_width * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(layout, WrapsByCharacter(word) ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     PangoLayoutLine* last = pango_layout_get_line_readonly(layout, pango_layout_get_line_count(layout) - 1);
     PangoRectangle logical;
     pango_layout_line_get_extents(last, nullptr, &logical);
@@ -198,11 +198,58 @@ void OnEntryDelete(GtkEditable*, gint, gint, gpointer box) {
   BeforeChange(static_cast<wxTextCtrl*>(box));
 }
 
+// A paragraph holding a very long word wraps by character alone (see
+// soft_breaks.h); the box's wrap, by word and then by character, stays for
+// the others.
+constexpr char kCharWrapTag[] = "tarnelo-char-wrap";
+
+GtkTextTag* CharWrapTag(GtkTextBuffer* buffer) {
+  GtkTextTag* tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), kCharWrapTag);
+  if (tag == nullptr) tag = gtk_text_buffer_create_tag(buffer, kCharWrapTag, "wrap-mode", GTK_WRAP_CHAR, nullptr);
+  return tag;
+}
+
+// Sets the wrap of each paragraph from the one holding offset `from` to the
+// one holding offset `to`.
+void SetParagraphWraps(GtkTextBuffer* buffer, int from, int to) {
+  GtkTextTag* tag = CharWrapTag(buffer);
+  GtkTextIter start;
+  gtk_text_buffer_get_iter_at_offset(buffer, &start, from);
+  gtk_text_iter_set_line_offset(&start, 0);
+  for (;;) {
+    GtkTextIter end = start;
+    if (!gtk_text_iter_ends_line(&end)) gtk_text_iter_forward_to_line_end(&end);
+    gchar* text = gtk_text_buffer_get_slice(buffer, &start, &end, TRUE);
+    const bool by_character = WrapsByCharacter(text);
+    g_free(text);
+    gtk_text_buffer_remove_tag(buffer, tag, &start, &end);
+    if (by_character) gtk_text_buffer_apply_tag(buffer, tag, &start, &end);
+    if (gtk_text_iter_get_offset(&end) >= to || !gtk_text_iter_forward_line(&end)) break;
+    start = end;
+  }
+}
+
+// These run after the change; a handler that touches the buffer must leave
+// the iterators it was given valid again.
+void AfterBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, gint length, gpointer) {
+  const int end = gtk_text_iter_get_offset(location);
+  SetParagraphWraps(buffer, end - static_cast<int>(g_utf8_strlen(text, length)), end);
+  gtk_text_buffer_get_iter_at_offset(buffer, location, end);
+}
+void AfterBufferDelete(GtkTextBuffer* buffer, GtkTextIter* start, GtkTextIter* end, gpointer) {
+  const int at = gtk_text_iter_get_offset(start);
+  SetParagraphWraps(buffer, at, at);
+  gtk_text_buffer_get_iter_at_offset(buffer, start, at);
+  gtk_text_buffer_get_iter_at_offset(buffer, end, at);
+}
+
 void WatchChanges(wxTextCtrl* box) {
   if (GtkTextView* view = TextViewOf(box)) {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     g_signal_connect(buffer, "insert-text", G_CALLBACK(OnBufferInsert), box);
     g_signal_connect(buffer, "delete-range", G_CALLBACK(OnBufferDelete), box);
+    g_signal_connect_after(buffer, "insert-text", G_CALLBACK(AfterBufferInsert), nullptr);
+    g_signal_connect_after(buffer, "delete-range", G_CALLBACK(AfterBufferDelete), nullptr);
   } else if (auto* entry = static_cast<GtkWidget*>(box->GetHandle());
              entry != nullptr && GTK_IS_EDITABLE(entry)) {
     g_signal_connect(entry, "insert-text", G_CALLBACK(OnEntryInsert), box);

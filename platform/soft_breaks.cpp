@@ -24,6 +24,18 @@ double LastLineOfWord(std::string_view word, const LineMetrics& metrics) {
 
 }  // namespace
 
+bool WrapsByCharacter(std::string_view paragraph) {
+  std::size_t run = 0;
+  for (const char c : paragraph) {
+    if (c == ' ') {
+      run = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++run > kCharWrapWordLength) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool InsertSoftBreaks(std::string& utf8, const LineMetrics& metrics) {
   if (metrics.line_width <= 0.0) return false;
   if (utf8.find('\n') != std::string::npos) return false;

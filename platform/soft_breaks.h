@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,13 @@ struct LineMetrics {
 // false, changing nothing, when the text already holds a line feed (its
 // own breaks could not be told from ours) or no width is known.
 bool InsertSoftBreaks(std::string& utf8, const LineMetrics& metrics);
+
+// Whether a paragraph wraps by character alone, not by word and then by
+// character: it holds a word (between spaces) of more than this many
+// characters. Pango's time for the second grows with the square of a word's
+// length (seconds for 50 000 characters without a space).
+inline constexpr std::size_t kCharWrapWordLength = 1000;
+[[nodiscard]] bool WrapsByCharacter(std::string_view paragraph);
 
 // Undoes InsertSoftBreaks.
 void RemoveSoftBreaks(std::string& utf8);

@@ -7,6 +7,8 @@
 //   tarnelo_gui_bench --screenshot FILE
 //   tarnelo_gui_bench --typing LENGTH    (time per character typed at the
 //                                         end of a text of LENGTH characters)
+//   tarnelo_gui_bench --spaceless LENGTH... (a text without a space set in
+//                                         the text box until laid out)
 //
 // The window's text limit (app/text_limit.h) is measured with
 //   tarnelo_gui_bench 1000000 2000000
@@ -203,6 +205,52 @@ void MeasureTyping(std::size_t length) {
               length, first, per_key[per_key.size() / 2], per_key.back());
 }
 
+// A text of LENGTH characters without a space set in the text box, until
+// the box has laid it all out: as the box wraps it (by character, for so
+// long a word), interleaved with the box's wrap by word and then by
+// character, the tag that switches it taken away before the layout (up to
+// 50 000 characters). Medians of three.
+double SetAndLayOut(std::size_t length, bool word_then_character) {
+  wxTextCtrl* box = Box(IDC_TEXT);
+  SetBoxText(box, "");
+  PumpFor(200);
+  GtkWidget* scrolled = static_cast<GtkWidget*>(box->GetHandle());
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(scrolled))));
+  const std::string text(length, 'x');
+  const auto start = Clock::now();
+  SetBoxText(box, text);
+  if (word_then_character) {
+    GtkTextTagTable* table = gtk_text_buffer_get_tag_table(buffer);
+    if (GtkTextTag* tag = gtk_text_tag_table_lookup(table, "tarnelo-char-wrap"))
+      gtk_text_tag_table_remove(table, tag);
+  }
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  const double ms = Ms(Clock::now() - start);
+  if (GetBoxText(box) != text) std::printf("the box does not hold the text\n");
+  return ms;
+}
+
+void MeasureSpaceless(const std::vector<std::size_t>& lengths) {
+  for (std::size_t length : lengths) {
+    std::vector<double> now;
+    std::vector<double> before;
+    for (int i = 0; i < 3; ++i) {
+      now.push_back(SetAndLayOut(length, false));
+      // Twenty seconds and more past this.
+      if (length <= 50000) before.push_back(SetAndLayOut(length, true));
+    }
+    std::sort(now.begin(), now.end());
+    std::sort(before.begin(), before.end());
+    if (before.empty()) {
+      std::printf("%7zu characters without a space: set and laid out in %.0f ms\n", length, now[1]);
+      continue;
+    }
+    std::printf("%7zu characters without a space: set and laid out in %.0f ms "
+                "(%.0f ms wrapped by word and then by character)\n",
+                length, now[1], before[1]);
+  }
+}
+
 bool Screenshot(const std::string& path) {
   SetBoxText(Box(IDC_TEXT), "En un lugar de la Mancha, de cuyo nombre no quiero acordarme,\n"
                             "no ha mucho tiempo que vivía un hidalgo.");
@@ -231,8 +279,12 @@ int main(int argc, char** argv) {
   std::string screenshot;
   std::vector<std::size_t> lengths;
   std::size_t typing = 0;
+  bool spaceless = false;
   if (argc == 3 && std::string(argv[1]) == "--screenshot") {
     screenshot = argv[2];
+  } else if (argc >= 3 && std::string(argv[1]) == "--spaceless") {
+    spaceless = true;
+    for (int i = 2; i < argc; ++i) lengths.push_back(std::strtoul(argv[i], nullptr, 10));
   } else if (argc == 3 && std::string(argv[1]) == "--typing") {
     typing = std::strtoul(argv[2], nullptr, 10);
   } else {
@@ -262,6 +314,8 @@ int main(int argc, char** argv) {
     tarnelo::PumpFor(500);
     if (!screenshot.empty()) {
       status = tarnelo::Screenshot(screenshot) ? 0 : 1;
+    } else if (spaceless) {
+      tarnelo::MeasureSpaceless(lengths);
     } else if (typing > 0) {
       tarnelo::MeasureTyping(typing);
     } else {

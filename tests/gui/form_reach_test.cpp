@@ -118,6 +118,41 @@ TEST_F(FormReach, AWordWiderThanTheBoxIsBrokenBetweenCharacters) {
   EXPECT_LE(end.x + end.width, VisibleWidth(box));
 }
 
+// A paragraph holding a very long word wraps by character, which lays it
+// out in linear time; the others, and that paragraph once the word is gone,
+// still wrap by word.
+TEST_F(FormReach, OnlyAParagraphWithAVeryLongWordWrapsByCharacter) {
+  wxTextCtrl* box = Box(IDC_TEXT);
+  std::string prose;
+  for (int i = 0; i < 60; ++i) prose += i == 0 ? "abcdefg" : " abcdefg";
+  // Its lines start at its words, every eight characters.
+  const auto at_word_starts = [&](int base) {
+    int lines = 0;
+    for (const int start : DisplayLineStarts(box)) {
+      if (start < base) continue;
+      SCOPED_TRACE(start);
+      EXPECT_EQ((start - base) % 8, 0);
+      ++lines;
+    }
+    EXPECT_GE(lines, 3);
+  };
+  SetBox(IDC_TEXT, std::string(5000, 'x') + "\n" + prose);
+  Settle();
+  const GdkRectangle last_x = CharacterPlace(box, 4999);
+  EXPECT_GT(last_x.y, 10 * CharacterPlace(box, 0).height);
+  EXPECT_LE(last_x.x + last_x.width, VisibleWidth(box));
+  at_word_starts(5001);
+
+  // The word goes, by a change as the user makes one: the paragraph left is
+  // prose and wraps by word again.
+  SetBox(IDC_TEXT, std::string(5000, 'x') + " " + prose);
+  Settle();
+  box->Remove(0, 5001);
+  Settle();
+  ASSERT_EQ(GetBoxText(box), prose);
+  at_word_starts(0);
+}
+
 // The encoded text is shown with display line breaks of our own, at
 // spaces where the box would wrap it. Each of our lines must fit the box (it
 // wraps none of them again), save where a code word wider than the box is

@@ -109,6 +109,28 @@ TEST(SoftBreaks, AWordWiderThanTheLineIsLeftToTheBoxToBreakByCharacter) {
   EXPECT_EQ(shown, expected);
 }
 
+TEST(SoftBreaks, OnlyAWordLongerThanTheBoundWrapsByCharacter) {
+  const std::string bound(kCharWrapWordLength, 'x');
+  std::string accented;
+  for (std::size_t i = 0; i < kCharWrapWordLength; ++i) accented += "\xC3\xB1";  // counted as characters
+  const struct {
+    std::string paragraph;
+    bool by_character;
+  } cases[] = {
+      {"", false},
+      {bound, false},
+      {bound + "x", true},
+      {"a " + bound + " b " + bound, false},
+      {"a b " + bound + "x c", true},
+      {accented, false},
+      {accented + "\xC3\xB1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paragraph.size());
+    EXPECT_EQ(WrapsByCharacter(c.paragraph), c.by_character);
+  }
+}
+
 TEST(SoftBreaks, LeaveTextsWithTheirOwnLineFeedsAlone) {
   std::string text = "a b\nc d";
   EXPECT_FALSE(InsertSoftBreaks(text, FixedMetrics(1.0)));
