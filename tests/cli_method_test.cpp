@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/cli_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,40 +16,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
+using tarnelo::testing::CliRun;
 
-class CliMethod : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnelo-cli-method-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  CliRun Cli(const std::string& args, const std::string& input) {
-    std::ofstream(dir_ / "in", std::ios::binary) << input;
-    const std::string command = std::string("'") + TARNELO_CLI + "' " + args + " < '" +
-                                (dir_ / "in").string() + "' > '" + (dir_ / "out").string() +
-                                "' 2> '" + (dir_ / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
-  }
-
-  fs::path dir_;
-};
+class CliMethod : public tarnelo::testing::CliFixture {};
 
 TEST_F(CliMethod, ReductionFollowsTheUsualResultsWithTheTableAndTheFigures) {
   const CliRun usual = Cli("", "abracadabra");

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command/input_check.h"
+#include "tests/cli_support.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,44 +18,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
+using tarnelo::testing::CliRun;
 
-class CliTest : public ::testing::Test {
+class CliTest : public tarnelo::testing::CliFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnelo-cli-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string File(const std::string& name, const std::string& content) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
-  static std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  // Runs tarnelo-cli with `args` (shell words) and `input` on standard input.
-  CliRun Cli(const std::string& args, const std::string& input = "") {
-    const std::string in = File("stdin", input);
-    const std::string command = std::string("'") + TARNELO_CLI + "' " + args + " < '" + in + "' > '" +
-                                (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
-  }
-
   // Runs a shell command line; `{cli}` stands for tarnelo-cli.
   CliRun Shell(std::string command) {
     const std::string cli = std::string("'") + TARNELO_CLI + "'";
@@ -62,10 +30,8 @@ class CliTest : public ::testing::Test {
       command.replace(at, 5, cli);
     const std::string full = "( " + command + " ) 2> '" + (dir_ / "err").string() + "'";
     const int raw = std::system(full.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", Slurp(dir_ / "err")};
+    return {ExitStatus(raw), "", Slurp(dir_ / "err")};
   }
-
-  fs::path dir_;
 };
 
 TEST_F(CliTest, PrintsTheFourResultsUnderTheWindowsLabels) {

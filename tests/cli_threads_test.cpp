@@ -14,40 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli_support.h"
+
 namespace {
 
-namespace fs = std::filesystem;
 
 // Above the length from which tally and encoding go to the threads.
 constexpr std::size_t kLongText = std::size_t{6} << 20;
 
-class CliThreadsTest : public ::testing::Test {
+class CliThreadsTest : public tarnelo::testing::CliFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnelo-cli-threads-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string File(const std::string& name, const std::string& content) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
   // Standard output (and standard error with `with_errors`) of a shell
   // command line, and its exit status.
   std::pair<int, std::string> Run(const std::string& command, bool with_errors = false) {
     const std::string out = (dir_ / "out").string();
     const int raw = std::system((command + " > '" + out + "'" + (with_errors ? " 2>&1" : "")).c_str());
-    std::ifstream in(out, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, s.str()};
+    return {ExitStatus(raw), Slurp(out)};
   }
-
-  fs::path dir_;
 };
 
 // Prose-like UTF-8: words of Spanish letters, accented letters (two bytes),
