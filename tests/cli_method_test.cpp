@@ -16,7 +16,6 @@
 
 namespace {
 
-
 using tarnelo::testing::CliRun;
 
 class CliMethod : public tarnelo::testing::CliFixture {};

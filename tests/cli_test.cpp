@@ -18,7 +18,6 @@
 
 namespace {
 
-
 using tarnelo::testing::CliRun;
 
 class CliTest : public tarnelo::testing::CliFixture {

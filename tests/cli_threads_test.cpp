@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // Above the length from which tally and encoding go to the threads.
 constexpr std::size_t kLongText = std::size_t{6} << 20;
 
