@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/coding/hide_on_close.h"
 #include "command/code_book.h"
 #include "command/decoder.h"
 #include "command/encode_result.h"
@@ -36,16 +37,7 @@ DecodeDialog::DecodeDialog(wxWindow* parent, LastEncodeResult& source)
   sizer->Add(m_output, wxSizerFlags(1).Expand().Border());
   SetSizerAndFit(sizer);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CallHandler([&] { Decode(); }); }, kIdDecode);
-  // Closing hides: the dialog keeps what was pasted until it is opened again.
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CANCEL);
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-    if (event.CanVeto()) {
-      event.Veto();
-      Hide();
-    } else {
-      event.Skip();
-    }
-  });
+  HideOnClose(*this);
 }
 
 void DecodeDialog::Decode() {

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "app/coding/hide_on_close.h"
 #include "platform/message_map.h"
 #include "platform/wx_text.h"
 
@@ -72,21 +73,13 @@ SourceDialog::SourceDialog(wxWindow* parent, Encoder encode)
   }, kIdRemoveRow);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CallHandler([&] { PasteClipboard(); }); }, kIdPaste);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CallHandler([&] { Encode(); }); }, kIdEncode);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CANCEL);
   m_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
     if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'V')
       CallHandler([&] { PasteClipboard(); });
     else
       event.Skip();
   });
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-    if (event.CanVeto()) {
-      event.Veto();
-      Hide();
-    } else {
-      event.Skip();
-    }
-  });
+  HideOnClose(*this);
 }
 
 void SourceDialog::PasteClipboard() {

@@ -139,19 +139,6 @@ bool RunningAsRoot() {
   return ::geteuid() == 0;
 }
 
-std::vector<std::string> ListFolder(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* entry = ::readdir(d)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 int DialogAnswerer::Enter(wxDialog* dialog) {
   SeenDialog record;
   if (auto* message = dynamic_cast<wxMessageDialog*>(dialog)) {

@@ -17,6 +17,7 @@
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
 #include "platform/file_store.h"
+#include "tests/folder_listing.h"
 
 namespace tarnelo::testing {
 
@@ -58,8 +59,6 @@ class FileFault {
 };
 
 bool RunningAsRoot();
-// The names in `dir`, hidden ones too, sorted.
-std::vector<std::string> ListFolder(const std::string& dir);
 
 // Thrown by a helper that cannot go on (a box that is not there): the test
 // has its failure recorded and ends at once.

@@ -19,6 +19,7 @@
 #include "platform/number_text.h"
 #include "platform/recent_file_list.h"
 #include "platform/soft_breaks.h"
+#include "tests/folder_listing.h"
 
 namespace tarnelo {
 namespace {
@@ -186,19 +187,7 @@ TEST(CommandLine, NoArgumentIsNewAndTheFirstFileIsOpened) {
   EXPECT_EQ(dashed.m_strFileName, "-raro.txt");
 }
 
-// The names in `dir`, hidden ones too, sorted.
-std::vector<std::string> ListFolder(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* entry = ::readdir(d)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::ListFolder;
 
 TEST(FilePaths, NamesThatAreNotUtf8AreShownReadablyAndKeptWhole) {
   EXPECT_EQ(DisplayPath("/tmp/latin\xE9.txt"), "/tmp/latin\xEF\xBF\xBD.txt");
