@@ -92,7 +92,8 @@ int RunTally(const std::string& path, bool bytes) {
   return Finish();
 }
 
-int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool json) {
+int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool json,
+              const MethodOptions& method) {
   Source merged;
   std::string err;
   for (const std::string& path : paths) {
@@ -111,10 +112,14 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
   }
   EncodeResult result;
   if (!EncodeSource(merged, order, place, &result, &err)) return Complain(err);
-  if (json)
-    WriteJson(result, stdout);
-  else
-    WriteResults(result, stdout, false);
+  // A source has no text: the figures that count one are left out.
+  if (WritesUsualResults(method)) {
+    if (json)
+      WriteJson(result, stdout, method.reduction ? ReductionJsonMembers(result, false) : "");
+    else
+      WriteResults(result, stdout, false);
+  }
+  if (!WriteMethodOutput(result, method, json, stdout, &err, false)) return Complain(err);
   return Finish();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/method_output.h"
 #include "engine/limits.h"
 
 namespace tarnelo::cli {
@@ -13,8 +14,10 @@ namespace tarnelo::cli {
 // --tally: the counts of the text, one "SYMBOL COUNT" line a symbol.
 int RunTally(const std::string& path, bool bytes);
 
-// --source FILE...: the code of the weights, added across the files.
-int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool json);
+// --source FILE...: the code of the weights, added across the files, and
+// the views of the method that `method` asks for.
+int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool json,
+              const MethodOptions& method);
 
 // --code CODE.json: the encoded text of the input with that code, alone,
 // so that the encoded texts of a corpus' pieces join into the whole's.

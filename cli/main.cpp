@@ -91,7 +91,7 @@ int main(int argc, char** argv) try {
   if (tally) return tarnelo::cli::RunTally(path, bytes);
   const tarnelo::MergedNodePlace place =
       min_variance ? tarnelo::MergedNodePlace::kAboveEqual : tarnelo::MergedNodePlace::kBelowEqual;
-  if (!sources.empty()) return tarnelo::cli::RunSource(sources, order, place, bytes, json);
+  if (!sources.empty()) return tarnelo::cli::RunSource(sources, order, place, bytes, json, method);
   if (decode) return tarnelo::cli::RunDecode(code_path, path, bytes);
   if (!code_path.empty()) return tarnelo::cli::RunEncodeWithCode(code_path, path, bytes);
 

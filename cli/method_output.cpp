@@ -21,11 +21,11 @@ Json Number(double value) {
   return std::isfinite(value) ? Json(value) : Json(nullptr);
 }
 
-Json StatsJson(const CodeStatistics& s) {
+Json StatsJson(const CodeStatistics& s, bool of_text) {
   Json kraft_fraction = nullptr;
   if (s.kraft_exact)
     kraft_fraction = std::to_string(s.kraft_numerator) + "/" + std::to_string(s.kraft_denominator);
-  return Json{{"order", s.order},
+  Json stats{{"order", s.order},
               {"symbols", s.symbols},
               {"characters", s.characters},
               {"entropy_digits", Number(s.entropy_digits)},
@@ -47,6 +47,11 @@ Json StatsJson(const CodeStatistics& s) {
               {"encoded_bits", Number(s.encoded_bits)},
               {"plain_bits", s.plain_bits},
               {"encoded_share_of_plain_bits", Number(s.bits_share)}};
+  if (!of_text)
+    for (const char* key : {"characters", "saving_total_digits", "encoded_digits", "encoded_bits", "plain_bits",
+                            "encoded_share_of_plain_bits"})
+      stats.erase(key);
+  return stats;
 }
 
 std::string Utf8Of(unsigned char symbol) {
@@ -77,7 +82,7 @@ bool WritesUsualResults(const MethodOptions& options) {
   return options.tree.empty() && !options.all_orders;
 }
 
-std::string ReductionJsonMembers(const EncodeResult& result) {
+std::string ReductionJsonMembers(const EncodeResult& result, bool of_text) {
   Json columns = Json::array();
   Json groups = Json::array();
   for (const ReductionColumn& column : result.columns) {
@@ -89,35 +94,40 @@ std::string ReductionJsonMembers(const EncodeResult& result) {
   }
   return ",\"reduction\":" + columns.dump() +
          ",\"reduction_groups\":" + groups.dump() +
-         ",\"stats\":" + StatsJson(StatisticsOf(result)).dump();
+         ",\"stats\":" + StatsJson(StatisticsOf(result), of_text).dump();
 }
 
 bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options, bool json,
-                       std::FILE* out, std::string* err) {
+                       std::FILE* out, std::string* err, bool of_text) {
   if (options.tree == "dot") return WriteText(CodeTreeToDot(result, BuildCodeTree(result)), out, err);
   if (options.tree == "svg")
     return WriteText(DrawingToSvg(DrawCodeTree(result, BuildCodeTree(result))), out, err);
   if (options.all_orders) {
     const std::vector<OrderFigures> rows = CompareOrders(result);
-    if (!json) return WriteText(OrdersComparisonText(rows), out, err);
+    if (!json) return WriteText(OrdersComparisonText(rows, of_text), out, err);
     Json orders = Json::array();
     for (const OrderFigures& row : rows) {
       const CodeStatistics& s = row.stats;
-      orders.push_back({{"order", row.order},
+      Json figures{{"order", row.order},
                         {"entropy", Number(s.entropy_digits)},
                         {"average_length", Number(s.average_digits)},
                         {"efficiency", Number(s.efficiency)},
                         {"redundancy", Number(s.redundancy)},
                         {"longest", s.longest},
                         {"encoded_digits", s.encoded_digits},
-                        {"encoded_bits", Number(s.encoded_bits)}});
+                        {"encoded_bits", Number(s.encoded_bits)}};
+      if (!of_text) {
+        figures.erase("encoded_digits");
+        figures.erase("encoded_bits");
+      }
+      orders.push_back(std::move(figures));
     }
     return WriteText(Json{{"orders", orders}}.dump() + "\n", out, err);
   }
   if (options.reduction && !json) {
     const ReductionTable table(result);
     return WriteText("\nTabla de reducción\n" + ReductionTableText(table) +
-                         "\nEstadísticas del código\n" + StatisticsText(StatisticsOf(result)),
+                         "\nEstadísticas del código\n" + StatisticsText(StatisticsOf(result), of_text),
                      out, err);
   }
   return true;

@@ -27,10 +27,13 @@ bool WritesUsualResults(const MethodOptions& options);
 // comma: "reduction" (one array of {"label", "weight"} per column),
 // "reduction_groups" (the nodes each stage merges: the last rows of its
 // column) and "stats" (every figure of the code).
-std::string ReductionJsonMembers(const EncodeResult& result);
+// Without `of_text` (the code of a source given by its weights) "stats"
+// leaves out the figures that count a text's characters.
+std::string ReductionJsonMembers(const EncodeResult& result, bool of_text = true);
 
 // What the options print besides (or instead of) the usual results.
 [[nodiscard]] bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options,
-                                     bool json, std::FILE* out, std::string* err);
+                                     bool json, std::FILE* out, std::string* err,
+                                     bool of_text = true);
 
 }  // namespace tarnelo

@@ -123,8 +123,8 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   }
   const MethodOptions& method = options->method;
   const bool view = method.reduction || method.all_orders || !method.tree.empty();
-  if (view && (options->tally || code || !options->sources.empty())) {
-    *err = "--reduction, --tree y --all-orders no van con --tally, --source, --code ni --decode";
+  if (view && (options->tally || code)) {
+    *err = "--reduction, --tree y --all-orders no van con --tally, --code ni --decode";
     return false;
   }
   if (!CheckMethodOptions(method, options->json, err)) return false;
@@ -147,6 +147,7 @@ std::string CliHelpText() {
          "     tarnelo-cli [-n N] [--reduction | --tree FORMATO | --all-orders] [ARCHIVO|-]\n"
          "     tarnelo-cli --tally [--bytes] [ARCHIVO|-]\n"
          "     tarnelo-cli --source FUENTE... [-n N] [--min-variance] [--json] [--bytes]\n"
+         "                 [--reduction | --tree FORMATO | --all-orders]\n"
          "     tarnelo-cli --code CÓDIGO [--decode] [--bytes] [ARCHIVO|-]\n"
          "Construye un código de Huffman óptimo de orden N para los caracteres de un texto\n"
          "y escribe la tabla del código, el texto codificado, la entropía y la longitud\n"
@@ -169,7 +170,9 @@ std::string CliHelpText() {
          "      --source FUENTE...\n"
          "                        el código de una fuente de líneas «SÍMBOLO PESO»\n"
          "                        (recuentos, decimales o fracciones); varios archivos\n"
-         "                        de recuentos se suman\n"
+         "                        de recuentos se suman; con --reduction, --tree o\n"
+         "                        --all-orders como un texto, sin las cifras del texto\n"
+         "                        codificado\n"
          "      --code CÓDIGO     codifica con el código de CÓDIGO (lo que escribió\n"
          "                        --json) en lugar de construirlo\n"
          "      --decode          decodifica el texto codificado con el código de --code\n"

@@ -134,12 +134,12 @@ std::string KraftText(const CodeStatistics& stats) {
 
 namespace tarnelo {
 
-std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStatistics& s) {
+std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStatistics& s, bool of_text) {
   const std::string n = std::to_string(s.order);
   const auto percent = [](double share) { return FormatFigure(100 * share) + " %"; };
   std::string kraft = KraftText(s);
   if (s.kraft_exact && s.kraft_denominator != 1) kraft += " (" + FormatFigure(s.kraft) + ")";
-  return {
+  std::vector<std::pair<std::string, std::string>> lines = {
       {"Orden del código", n},
       {"Símbolos distintos", std::to_string(s.symbols)},
       {"Caracteres del texto", std::to_string(s.characters)},
@@ -162,11 +162,18 @@ std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStati
       {"Texto a 8 bits por carácter", std::to_string(s.plain_bits) + " bits"},
       {"Codificado frente a 8 bits por carácter", percent(s.bits_share)},
   };
+  if (!of_text) {
+    const auto counts_text = [](const auto& line) {
+      return line.first.find("exto") != std::string::npos || line.first.find("8 bits") != std::string::npos;
+    };
+    std::erase_if(lines, counts_text);
+  }
+  return lines;
 }
 
-std::string StatisticsText(const CodeStatistics& stats) {
+std::string StatisticsText(const CodeStatistics& stats, bool of_text) {
   std::string out;
-  for (const auto& [name, value] : StatisticsLines(stats)) out += name + ": " + value + "\n";
+  for (const auto& [name, value] : StatisticsLines(stats, of_text)) out += name + ": " + value + "\n";
   return out;
 }
 

@@ -76,10 +76,12 @@ std::string KraftText(const CodeStatistics& stats);
 namespace tarnelo {
 
 // Every figure as a Spanish name and its value, in the order the window and
-// the CLI show them.
-std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStatistics& stats);
+// the CLI show them. Without `of_text` (the code of a source given by its
+// weights) the lines that count a text's characters are left out.
+std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStatistics& stats,
+                                                                 bool of_text = true);
 
 // The same lines as "name: value" text.
-std::string StatisticsText(const CodeStatistics& stats);
+std::string StatisticsText(const CodeStatistics& stats, bool of_text = true);
 
 }  // namespace tarnelo

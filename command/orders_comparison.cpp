@@ -39,7 +39,7 @@ std::vector<OrderFigures> CompareOrders(const EncodeResult& result) {
   return rows;
 }
 
-std::string OrdersComparisonText(const std::vector<OrderFigures>& rows) {
+std::string OrdersComparisonText(const std::vector<OrderFigures>& rows, bool of_text) {
   std::vector<std::vector<std::string>> table = {
       {"Orden", "Entropía", "Longitud media", "Eficiencia", "Redundancia", "Palabra más larga",
        "Dígitos", "Bits"}};
@@ -50,6 +50,8 @@ std::string OrdersComparisonText(const std::vector<OrderFigures>& rows) {
                      FormatFigure(s.redundancy), std::to_string(s.longest),
                      std::to_string(s.encoded_digits), FormatFigure(s.encoded_bits)});
   }
+  if (!of_text)
+    for (auto& line : table) line.resize(line.size() - 2);
   std::vector<std::size_t> widths(table[0].size(), 0);
   const auto width = [](const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {

@@ -20,7 +20,8 @@ std::vector<OrderFigures> CompareOrders(const EncodeResult& result);
 // The statistics of a result: its counts and its code words' lengths.
 CodeStatistics StatisticsOf(const EncodeResult& result);
 
-// The comparison as aligned text, one line per order.
-std::string OrdersComparisonText(const std::vector<OrderFigures>& rows);
+// The comparison as aligned text, one line per order; without `of_text` (a
+// source given by its weights) without the encoded text's digits and bits.
+std::string OrdersComparisonText(const std::vector<OrderFigures>& rows, bool of_text = true);
 
 }  // namespace tarnelo

@@ -85,6 +85,48 @@ TEST_F(CliMethod, TreeWritesOnlyTheTree) {
   EXPECT_EQ(svg.out.find("Huffmann"), std::string::npos);
 }
 
+// A source has no text: its views show the code of the weights, without
+// the figures that count a text's characters.
+TEST_F(CliMethod, SourceTakesTheReductionAndTheTree) {
+  const std::filesystem::path source =
+      std::filesystem::temp_directory_path() / ("tarnelo_source_" + std::to_string(getpid()) + ".txt");
+  std::ofstream(source) << "a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n";
+  const CliRun run = Cli("--source " + source.string() + " --reduction");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("Código óptimo para el texto aplicando Huffmann\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("Tabla de reducción\n"
+                         "Símbolo  Probabilidad  Cuenta  Col. 1  Col. 2  Col. 3  Código\n"
+                         "a        0.4           4       4       4       +6(0)   1\n"
+                         "b        0.2           2       2       +4*(0)  4(1)    01\n"
+                         "c        0.2           2       2*(0)   2*(1)           000\n"
+                         "d        0.1           1*(0)   +2*(1)                  0010\n"
+                         "e        0.1           1*(1)                           0011\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Suma de Kraft: 1\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Caracteres del texto"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Texto codificado"), std::string::npos) << run.out;
+
+  const CliRun json = Cli("--source " + source.string() + " --reduction --json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto stats = nlohmann::json::parse(json.out)["stats"];
+  EXPECT_EQ(stats["kraft_fraction"], "1/1");
+  EXPECT_FALSE(stats.contains("encoded_digits"));
+  EXPECT_FALSE(stats.contains("characters"));
+
+  const CliRun dot = Cli("--source " + source.string() + " --tree dot");
+  std::filesystem::remove(source);
+  ASSERT_EQ(dot.status, 0) << dot.err;
+  EXPECT_EQ(dot.out.rfind("digraph codigo {\n", 0), 0u) << dot.out;
+  for (const char* leaf : {"a\\n4\\n1\"", "b\\n2\\n01\"", "c\\n2\\n000\"", "d\\n1\\n0010\"",
+                           "e\\n1\\n0011\""})
+    EXPECT_NE(dot.out.find(leaf), std::string::npos) << leaf << "\n" << dot.out;
+  std::size_t leaves = 0;
+  for (std::size_t at = dot.out.find("shape=box"); at != std::string::npos; at = dot.out.find("shape=box", at + 1))
+    ++leaves;
+  EXPECT_EQ(leaves, 5u) << dot.out;
+}
+
 TEST_F(CliMethod, OptionsThatCannotGoTogetherAreWrongUsage) {
   for (const char* args : {"--tree png", "--tree dot --json", "--tree svg --reduction",
                            "--tree dot --all-orders", "--all-orders --reduction"}) {

@@ -162,6 +162,8 @@ TEST_F(CliTest, WrongUsageExitsTwo) {
       {"--min-variance=no", "«--min-variance» no admite un valor"},
       {"--tree", "«--tree» necesita un valor: dot o svg"}, {"--tree png", "formato de árbol no válido: «png»"},
       {"--reduction --tally", "no van con --tally"},
+      {"--tree dot --code b", "no van con --tally, --code ni --decode"},
+      {"--all-orders --source a --tally", "«--tally» no va con"},
       {"--threads", "«--threads» necesita un valor"}, {"--threads ''", "hilos no válido: «»"},
   };
   for (const Case& c : cases) {
