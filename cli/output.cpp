@@ -1,11 +1,21 @@
 #include "cli/output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "cli/write_check.h"
 #include "command/encode_result.h"
+#include "command/encoded_blocks.h"
 #include "command/listings.h"
+#include "engine/parallel.h"
 #include "text/cp1252.h"
 #include "text/six_digits.h"
 
@@ -15,8 +25,86 @@ namespace {
 
 void Write(std::string_view text, std::FILE* out) { std::fwrite(text.data(), 1, text.size(), out); }
 
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view piece) {
+  while (!piece.empty()) {
+    const ssize_t n = write(fd, piece.data(), piece.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    piece.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+int WriteAllAt(int fd, std::string_view piece, std::uint64_t offset) {
+  while (!piece.empty()) {
+    const ssize_t n = pwrite(fd, piece.data(), piece.size(), static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    // A write that takes nothing would go round for ever.
+    if (n == 0) return EIO;
+    piece.remove_prefix(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return 0;
+}
+
+// Whether the encoded text may be written at its offsets in any order, and
+// where it starts: a regular file not opened for appending, and the null
+// device, where the order makes no difference. A pipe, a terminal or a file
+// that is appended to gets the text in order.
+bool TakesWritesAt(int fd, std::uint64_t* start) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return false;
+  const bool null_device = S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3);
+  if (!S_ISREG(info.st_mode) && !null_device) return false;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_APPEND) != 0) return false;
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return false;
+  *start = static_cast<std::uint64_t>(at);
+  return true;
+}
+
+// A write that failed: the encoded text stops there.
+struct WriteFailed {
+  int error_number;
+};
+
+// The encoded text goes straight to the descriptor in the blocks it is made
+// in: through the stream's buffer each block would be split into two writes.
 void StreamEncoded(const EncodeResult& result, std::FILE* out) {
-  StreamEncodedText(result, [out](std::string_view piece) { Write(piece, out); });
+  if (std::ferror(out) || std::fflush(out) != 0) return;  // FinishOutput says why
+  const int fd = fileno(out);
+  std::uint64_t start = 0;
+  if (WorkerThreads() > 1 && result.text.size() >= kParallelEncodeMinText && TakesWritesAt(fd, &start)) {
+    std::atomic<int> error{0};
+    std::uint64_t length = 0;
+    const bool written = EncodeTextAt(
+        result,
+        [&](std::string_view piece, std::uint64_t offset) {
+          const int e = WriteAllAt(fd, piece, start + offset);
+          if (e != 0) error = e;
+          return e == 0;
+        },
+        &length);
+    if (!written)
+      NoteWriteFailure(out, error);
+    else if (lseek(fd, static_cast<off_t>(start + length), SEEK_SET) < 0)
+      NoteWriteFailure(out, errno);
+    return;
+  }
+  try {
+    StreamEncodedText(result, [fd](std::string_view piece) {
+      if (const int e = WriteAll(fd, piece); e != 0) throw WriteFailed{e};
+    });
+  } catch (const WriteFailed& failure) {
+    NoteWriteFailure(out, failure.error_number);
+  }
 }
 
 std::string CodeTable(const EncodeResult& result) {

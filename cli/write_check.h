@@ -12,6 +12,10 @@ namespace tarnelo {
 // Writes `text` to `out`; false (and `*err` set) once a write has failed.
 [[nodiscard]] bool WriteText(std::string_view text, std::FILE* out, std::string* err);
 
+// Records that a write to `out` made around its buffer (straight to its
+// descriptor) failed with `error_number`: WriteText and FinishOutput report it.
+void NoteWriteFailure(std::FILE* out, int error_number);
+
 // Flushes `out` and checks that nothing written to it has failed since it
 // was opened. Call it last, before exiting 0.
 [[nodiscard]] bool FinishOutput(std::FILE* out, std::string* err);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "command/encode_result.h"
 #include "command/encoder.h"
 #include "engine/parallel.h"
 
@@ -75,6 +76,56 @@ void EncodeBlock(const CodeTableForEncoding& table, const unsigned char* text, s
 }
 
 }  // namespace
+
+bool EncodeTextAt(const EncodeResult& result, const WriteAt& write_at, std::uint64_t* length) {
+  // A thread's buffer: half of a 512 KiB second-level cache, as the
+  // single-threaded stream's.
+  constexpr std::size_t kBufferBytes = std::size_t{256} << 10;
+  const auto* text = reinterpret_cast<const unsigned char*>(result.text.data());
+  const std::size_t n = result.text.size();
+  const CodeTableForEncoding table(result, n);
+  const std::size_t longest = table.MaxBytesPerSymbol();
+  const std::size_t step = std::min(kStep, (kBufferBytes - CodeTableForEncoding::kSlack) / longest);
+  // Some dozens of pieces a thread, so that a thread the scheduler takes
+  // away leaves little behind; the pieces are a whole number of steps.
+  const std::size_t threads = static_cast<std::size_t>(WorkerThreads());
+  const std::size_t piece =
+      std::clamp<std::size_t>(n / (threads * 32) / step, 16, 1024) * step;
+  const std::size_t count = std::max<std::size_t>(1, (n + piece - 1) / piece);
+  std::vector<std::uint64_t> offset(count + 1, 0);
+  ParallelFor(count, [&](std::size_t i) {
+    const std::size_t at = i * piece;
+    offset[i + 1] = table.EncodedLength(text + at, std::min(piece, n - at));
+  });
+  for (std::size_t i = 0; i < count; ++i) offset[i + 1] += offset[i];
+  *length = offset[count];
+
+  std::vector<std::unique_ptr<char[]>> buffers(ParallelThreads(count));
+  std::atomic<bool> failed{false};
+  const auto room = [&](std::size_t k) { return k * longest + CodeTableForEncoding::kSlack; };
+  ParallelForOnThreads(count, [&](std::size_t i, std::size_t thread) {
+    if (failed.load(std::memory_order_relaxed)) return;
+    std::unique_ptr<char[]>& buffer = buffers[thread];
+    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+    std::uint64_t at = offset[i];
+    std::size_t used = 0;
+    const std::size_t end = std::min(n, (i + 1) * piece);
+    for (std::size_t c = i * piece; c < end; c += step) {
+      const std::size_t k = std::min(step, end - c);
+      if (used + room(k) > kBufferBytes) {
+        if (!write_at({buffer.get(), used}, at)) {
+          failed = true;
+          return;
+        }
+        at += used;
+        used = 0;
+      }
+      used += table.Encode(text + c, k, buffer.get() + used);
+    }
+    if (used != 0 && !write_at({buffer.get(), used}, at)) failed = true;
+  });
+  return !failed;
+}
 
 void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char* text, std::size_t n,
                          std::size_t encoded_length, const std::function<void(std::string_view)>& sink) {

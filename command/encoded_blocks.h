@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
 namespace tarnelo {
 
 class CodeTableForEncoding;
+struct EncodeResult;
 
 // Worth the threads: below this many characters StreamEncodedText stays on
 // the calling thread.
@@ -21,5 +23,16 @@ constexpr std::size_t kParallelEncodeMinText = std::size_t{4} << 20;
 // workers stop and the exception reaches the caller.
 void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char* text, std::size_t n,
                          std::size_t encoded_length, const std::function<void(std::string_view)>& sink);
+
+// For an output that takes writes at any offset (a regular file): encodes
+// the result's text in pieces on the worker threads, each into a buffer of
+// the thread's own that stays in its cache, and hands every piece to
+// `write_at` with its offset in the encoded text, from the thread that made
+// it and in no particular order. Nothing waits on another thread's block:
+// each piece's offset comes from a first pass that adds up the lengths.
+// Returns false once a `write_at` has returned false (the threads stop after
+// their current piece). *length is the encoded text's length.
+using WriteAt = std::function<bool(std::string_view piece, std::uint64_t offset)>;
+[[nodiscard]] bool EncodeTextAt(const EncodeResult& result, const WriteAt& write_at, std::uint64_t* length);
 
 }  // namespace tarnelo

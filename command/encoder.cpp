@@ -87,6 +87,20 @@ std::size_t CodeTableForEncoding::Encode(const unsigned char* in, std::size_t n,
   return m_pairs ? EncodePairs(in, n, out) : EncodeSingles(in, n, out);
 }
 
+// Four sums break the chain of additions: one table load a character.
+std::size_t CodeTableForEncoding::EncodedLength(const unsigned char* in, std::size_t n) const {
+  std::size_t sum[4] = {};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    sum[0] += m_length[in[i]];
+    sum[1] += m_length[in[i + 1]];
+    sum[2] += m_length[in[i + 2]];
+    sum[3] += m_length[in[i + 3]];
+  }
+  for (; i < n; ++i) sum[0] += m_length[in[i]];
+  return sum[0] + sum[1] + sum[2] + sum[3];
+}
+
 std::size_t CodeTableForEncoding::EncodeSingles(const unsigned char* in, std::size_t n, char* out) const {
   char* const start = out;
   for (std::size_t i = 0; i < n; ++i) out = PutSymbol(in[i], out);

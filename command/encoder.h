@@ -29,6 +29,9 @@ class CodeTableForEncoding {
   // Every character must be a symbol of column 0 (any other writes nothing).
   std::size_t Encode(const unsigned char* in, std::size_t n, char* out) const;
 
+  // The bytes Encode would write for those n characters, without writing.
+  std::size_t EncodedLength(const unsigned char* in, std::size_t n) const;
+
  private:
   static constexpr std::size_t kEntry = 16;
 

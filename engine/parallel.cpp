@@ -23,23 +23,31 @@ int AvailableCores() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task) {
-  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(WorkerThreads()), count);
+std::size_t ParallelThreads(std::size_t count) {
+  return std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(WorkerThreads()), count));
+}
+
+void ParallelForOnThreads(std::size_t count, const std::function<void(std::size_t, std::size_t)>& task) {
+  const std::size_t threads = ParallelThreads(count);
   if (threads <= 1) {
-    for (std::size_t i = 0; i < count; ++i) task(i);
+    for (std::size_t i = 0; i < count; ++i) task(i, 0);
     return;
   }
   // Pieces are taken in order from one counter, so a slow thread holds up
   // no more than its current piece.
   std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) task(i);
+  const auto work = [&](std::size_t thread) {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) task(i, thread);
   };
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+  work(0);
   for (std::thread& helper : helpers) helper.join();
+}
+
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task) {
+  ParallelForOnThreads(count, [&](std::size_t i, std::size_t) { task(i); });
 }
 
 }  // namespace tarnelo

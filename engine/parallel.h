@@ -18,4 +18,10 @@ int AvailableCores();
 // the caller is one; returns when all are done. Tasks must not throw.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& task);
 
+// The same, telling each task which of the threads runs it: 0 for the
+// caller, up to ParallelThreads(count) - 1, so that each thread may keep a
+// buffer of its own.
+void ParallelForOnThreads(std::size_t count, const std::function<void(std::size_t index, std::size_t thread)>& task);
+std::size_t ParallelThreads(std::size_t count);
+
 }  // namespace tarnelo

@@ -93,6 +93,40 @@ TEST_F(CliThreadsTest, OutputIsTheSameForEveryThreadCountAndInput) {
   }
 }
 
+// A regular file takes the encoded text at its offsets, from every thread at
+// once; a pipe or a file opened for appending takes it in order. Either way
+// it lands where the file stood, between what came before and after.
+TEST_F(CliThreadsTest, OutputIsTheSameIntoEveryKindOfOutput) {
+  const std::string cli = std::string("'") + TARNELO_CLI + "'";
+  const std::string path = File("text", LongUtf8Text());
+  const std::string out = (dir_ / "out").string();
+  const auto [status, bare] = Run(cli + " --threads 1 -n 4 '" + path + "'");
+  ASSERT_EQ(status, 0);
+  const std::string reference = "antes\n" + bare + "después\n";
+  for (const char* threads : {"1", "4", "15"}) {
+    const std::string run = cli + " --threads " + threads + " -n 4 '" + path + "'";
+    struct Case {
+      const char* what;
+      std::string command;
+    };
+    const std::vector<Case> cases = {
+        {"file", "{ echo antes; " + run + "; echo después; } > '" + out + "'"},
+        {"appended", "echo antes > '" + out + "'; " + run + " >> '" + out + "'; echo después >> '" + out + "'"},
+        {"pipe", "{ echo antes; " + run + "; echo después; } | cat > '" + out + "'"},
+        {"file over a longer one", "head -c 60000000 /dev/zero > '" + out + "'; { echo antes; " + run +
+                                       "; echo después; } 1<> '" + out + "'; truncate -s " +
+                                       std::to_string(reference.size()) + " '" + out + "'"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", threads " + threads);
+      ASSERT_EQ(ExitStatus(std::system(c.command.c_str())), 0);
+      const std::string got = Slurp(out);
+      EXPECT_TRUE(got == reference) << "output differs (" << got.size() << " against " << reference.size()
+                                    << " bytes)";
+    }
+  }
+}
+
 // A fault in a long text is reported as one pass reports it, wherever the
 // pieces it is read in fall: a 0 anywhere outranks a conversion fault, and
 // the first conversion fault is named by its byte and character.
