@@ -78,7 +78,12 @@ struct WriteFailed {
 // The encoded text goes straight to the descriptor in the blocks it is made
 // in: through the stream's buffer each block would be split into two writes.
 void StreamEncoded(const EncodeResult& result, std::FILE* out) {
-  if (std::ferror(out) || std::fflush(out) != 0) return;  // FinishOutput says why
+  if (std::ferror(out)) return;  // FinishOutput says so
+  errno = 0;
+  if (std::fflush(out) != 0) {
+    NoteWriteFailure(out, errno);
+    return;
+  }
   const int fd = fileno(out);
   std::uint64_t start = 0;
   if (WorkerThreads() > 1 && result.text.size() >= kParallelEncodeMinText && TakesWritesAt(fd, &start)) {
