@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/parallel.h"
+#include "cli/text_limit.h"
 #include "command/input_check.h"
 #include "text/cp1252.h"
 
@@ -32,7 +33,6 @@ constexpr std::size_t kPiece = std::size_t{256} << 10;
 // lies within 4, and a character that starts before it within 3 more.
 constexpr std::size_t kOverlap = 8;
 
-constexpr TextDoor kCliDoor{"tarnelo-cli", kMaxTextLength};
 // What one read of a stream, or of a file read in one pass, takes.
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
@@ -44,7 +44,8 @@ std::string NulMessage(std::size_t at) {
 // is one byte, or in UTF-8 at most three (every character of the code page
 // is below U+10000).
 std::uint64_t MaxInputBytes(bool bytes) {
-  return bytes ? kCliDoor.max_length : 3 * kCliDoor.max_length;
+  const std::uint64_t limit = CliDoor().max_length;
+  return bytes ? limit : limit > UINT64_MAX / 3 ? UINT64_MAX : 3 * limit;
 }
 
 // Sizes `s` for `size` bytes that the caller overwrites. std::string fills
@@ -128,11 +129,11 @@ constexpr std::size_t kStreamBlock = std::size_t{4} << 20;
 // stays within the text and a block, and the limit bounds the text.
 bool ReadChecked(int fd, const std::string& name, bool bytes, std::optional<std::size_t> size,
                  std::string& symbols, std::string* err) {
-  TextChecker checker(bytes ? TextForm::kBytes : TextForm::kUtf8, kCliDoor);
+  TextChecker checker(bytes ? TextForm::kBytes : TextForm::kUtf8, CliDoor(!size));
   std::vector<PageBuffer> blocks;
   symbols.clear();
   // A file's symbols are never more than its bytes.
-  if (size) symbols.reserve(std::min<std::size_t>(*size, kCliDoor.max_length));
+  if (size) symbols.reserve(std::min<std::size_t>(*size, CliDoor().max_length));
   PageBuffer piece(kReadPiece);
   std::string checked;
   if (piece.data() == nullptr) throw std::bad_alloc();
@@ -238,8 +239,8 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
 
   std::vector<std::size_t> offset(count + 1, 0);
   for (std::size_t i = 0; i < count; ++i) offset[i + 1] = offset[i] + pieces[i].symbols;
-  if (offset[count] > kCliDoor.max_length) {
-    *err = DescribeTooLong(offset[count], kCliDoor);
+  if (offset[count] > CliDoor().max_length) {
+    *err = DescribeTooLong(offset[count], CliDoor());
     return false;
   }
   ResizeForOverwrite(symbols, offset[count]);
@@ -373,7 +374,7 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
   if (position >= 0 && static_cast<std::uint64_t>(info.st_size - position) > MaxInputBytes(bytes)) {
     // Too long however it reads: refused unread.
     *err = DescribeTooLong(bytes ? std::optional<std::uint64_t>(info.st_size - position) : std::nullopt,
-                           kCliDoor);
+                           CliDoor());
     return false;
   }
   if (position == 0 && static_cast<std::size_t>(info.st_size) >= kParallelMin && WorkerThreads() > 1) {

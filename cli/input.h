@@ -10,7 +10,7 @@ namespace tarnelo {
 // `bytes`, otherwise its UTF-8 converted to Windows-1252. False, with a
 // Spanish `*err` that says where (the first fault of the input), for a file
 // that cannot be read, a 0 byte, invalid UTF-8 or a character without
-// a Windows-1252 form, or more characters than the engine serves (then the
+// a Windows-1252 form, or more characters than CliDoor() takes (then the
 // input is refused unread when it is a file that long, and otherwise as soon
 // as it passes the limit: an endless stream too, with memory bounded by the
 // limit). A long regular file is read and converted in pieces on the worker

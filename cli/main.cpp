@@ -18,6 +18,7 @@
 #include "cli/method_output.h"
 #include "cli/output.h"
 #include "cli/output_pipe.h"
+#include "cli/text_limit.h"
 #include "cli/write_check.h"
 #include "command/encode_request.h"
 #include "engine/limits.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) try {
   const tarnelo::MethodOptions& method = options.method;
 
   tarnelo::SetWorkerThreads(threads);
+  // The longest text this run may hold, from the memory it has as it starts.
+  (void)tarnelo::CliDoor();
   if (tally) return tarnelo::cli::RunTally(path, bytes);
   const tarnelo::MergedNodePlace place =
       min_variance ? tarnelo::MergedNodePlace::kAboveEqual : tarnelo::MergedNodePlace::kBelowEqual;

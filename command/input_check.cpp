@@ -1,5 +1,6 @@
 #include "command/input_check.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/workspace.h"
@@ -44,7 +45,29 @@ std::string DescribeTooLong(std::optional<std::uint64_t> length, const TextDoor&
   const std::string how_many =
       length ? GroupDigits(*length) : "m\xC3\xA1s de " + GroupDigits(door.max_length);
   return "el texto tiene " + how_many + " caracteres y " + std::string(door.name) +
-         " codifica textos de hasta " + GroupDigits(door.max_length);
+         " codifica textos de hasta " + GroupDigits(door.max_length) + std::string(door.limit_note);
+}
+
+std::uint64_t TextLimitFor(const MemoryBounds& bounds, bool gathered) {
+  // What a run holds beside its text: read and encode buffers, the tables,
+  // the libraries' own (measured at about 12 MiB), and some room.
+  constexpr std::uint64_t kBesideText = std::uint64_t{32} << 20;
+  std::uint64_t limit = UINT64_MAX;
+  const auto bound = [&limit](std::uint64_t total, std::uint64_t needs, std::uint64_t copies = 1) {
+    if (total == 0) return;
+    limit = std::min(limit, total > needs ? (total - needs) / copies : 0);
+  };
+  // The free memory is the kernel's estimate, and others use memory too:
+  // a sixty-fourth of it, at least 64 MiB, is kept back.
+  bound(bounds.available, kBesideText + std::max(std::uint64_t{64} << 20, bounds.available / 64));
+  bound(bounds.control_group, kBesideText);
+  // Address space and data count every thread's stack, touched or not, and
+  // whatever was mapped before the text.
+  const std::uint64_t mapped =
+      kBesideText + bounds.in_use + static_cast<std::uint64_t>(std::max(bounds.threads, 1)) * bounds.thread_stack;
+  bound(bounds.address_space, mapped, gathered ? 2 : 1);
+  bound(bounds.data, mapped, gathered ? 2 : 1);
+  return limit;
 }
 
 std::string DescribeOrderRange() {

@@ -14,9 +14,6 @@
 
 namespace tarnelo {
 
-// The longest text the engine serves: its counts are 32-bit.
-inline constexpr std::uint64_t kMaxTextLength = INT32_MAX;
-
 enum class TextForm {
   kUtf8,   // UTF-8 text: each character becomes its Windows-1252 symbol
   kBytes,  // each byte is a symbol, nothing converted
@@ -29,7 +26,31 @@ struct TextDoor {
   std::string_view name;    // "la ventana", "tarnelo-cli"
   std::uint64_t max_length; // characters (symbols)
   bool names_byte_offsets = true;  // where a character is: its byte offset too
+  // Said after the limit when it is the machine's, not the door's own:
+  // " caracteres en esta máquina..."
+  std::string_view limit_note = {};
 };
+
+// What bounds a run's memory, in bytes, as the machine tells it at start;
+// 0 where there is no such bound.
+struct MemoryBounds {
+  std::uint64_t available = 0;      // physical memory and swap free for use
+  std::uint64_t address_space = 0;  // RLIMIT_AS
+  std::uint64_t data = 0;           // RLIMIT_DATA
+  std::uint64_t control_group = 0;  // the control group's memory limit
+  std::uint64_t in_use = 0;         // the process's own address space at start
+  std::uint64_t thread_stack = 0;   // one thread's stack
+  int threads = 1;                  // threads that run at once
+};
+
+// The longest text a run can hold whole without passing any bound: the
+// smallest bound less what the run needs beside its text (its buffers, and
+// under an address-space or data limit its threads' stacks too), and for
+// the free memory a margin, as that figure is an estimate. 0 when even the
+// run's own needs do not fit. A stream's text is `gathered` into one piece
+// at its end, from blocks still mapped: the address space and the data
+// hold it twice then (the memory in use, once).
+[[nodiscard]] std::uint64_t TextLimitFor(const MemoryBounds& bounds, bool gathered = false);
 
 // Checks `*text` and, for kUtf8, converts it in place to its symbols. On a
 // refusal `*err` holds the reason and, when given, `*char_index` the 0-based

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -292,30 +293,59 @@ TEST_F(CliTest, EndlessInputStopsAtTheLimitWithItsMessage) {
   struct Case {
     std::string what, command, message;
   };
-  const std::string too_long =
-      "tarnelo-cli: el texto tiene más de 2 147 483 647 caracteres y tarnelo-cli codifica textos "
-      "de hasta 2 147 483 647\n";
+  const auto too_long = [](const std::string& limit) {
+    return "tarnelo-cli: el texto tiene más de " + limit + " caracteres y tarnelo-cli codifica textos de hasta " +
+           limit + " caracteres en esta máquina, los que caben en su memoria\n";
+  };
   std::vector<Case> cases = {
       {"a NUL at once", "{cli} < /dev/zero",
        "tarnelo-cli: hay un byte NUL en el byte 0, y un texto no puede contener el carácter 0\n"},
       {"a NUL in bytes", "{cli} --bytes < /dev/zero",
        "tarnelo-cli: hay un byte NUL en el byte 0, y un texto no puede contener el carácter 0\n"},
+      // A limit lowered by the environment, in both forms.
+      {"endless, a lowered limit", "yes | TARNELO_CLI_MAX_TEXT=3000000 {cli} --bytes", too_long("3 000 000")},
+      {"endless text, a lowered limit", "yes 'año' | TARNELO_CLI_MAX_TEXT=3000000 {cli}", too_long("3 000 000")},
+      {"a file past a lowered limit, unread", "TARNELO_CLI_MAX_TEXT=3 {cli} --bytes '" + File("six.txt", "abcdef") + "'",
+       "tarnelo-cli: el texto tiene 6 caracteres y tarnelo-cli codifica textos de hasta 3 caracteres en esta "
+       "máquina, los que caben en su memoria\n"},
   };
-  if (TARNELO_SANITIZED) {
-    cases.push_back({"endless", "yes | {cli} --bytes", too_long});
-  } else {
-    // Memory within the largest text and a little more: it stops there.
-    cases.push_back({"endless, memory bounded", "yes | (ulimit -v 2400000; {cli} --bytes)", too_long});
-    // Less memory than that: told so, never an abort.
-    cases.push_back({"endless, too little memory", "yes | (ulimit -v 400000; {cli} --bytes)",
-                     "tarnelo-cli: no hay memoria suficiente para leer la entrada estándar\n"});
-  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const CliRun run = Shell(c.command + " > '" + (dir_ / "out").string() + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(Slurp(dir_ / "out"), "");
+  }
+}
+
+// Under an address-space limit (ulimit -v) an endless stream stops at a
+// limit worked out from it, before memory runs out, and a text within that
+// limit is encoded: the limit is the address space less the run's needs,
+// and a stream's text is held twice as it is gathered.
+TEST_F(CliTest, TheLimitFollowsTheAddressSpace) {
+  if (TARNELO_SANITIZED) GTEST_SKIP() << "sanitizers reserve terabytes of address space";
+  for (const std::uint64_t kib : {std::uint64_t{400000}, std::uint64_t{1200000}}) {
+    SCOPED_TRACE(kib);
+    const std::string ulimit = "ulimit -v " + std::to_string(kib) + "; ";
+    const CliRun run = Shell("yes | (" + ulimit + "{cli} --threads 4 --bytes) > /dev/null");
+    EXPECT_EQ(run.status, 1);
+    const std::regex message(
+        "tarnelo-cli: el texto tiene más de ([0-9 ]+) caracteres y tarnelo-cli codifica textos de hasta "
+        "([0-9 ]+) caracteres en esta máquina, los que caben en su memoria\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(run.err, m, message)) << run.err;
+    EXPECT_EQ(m[1].str(), m[2].str());
+    std::string digits = m[1].str();
+    std::erase(digits, ' ');
+    const std::uint64_t limit = std::stoull(digits);
+    // Half the address space, less the stacks of five threads and the rest
+    // of the run's needs.
+    EXPECT_LT(limit, kib * 1024 / 2);
+    EXPECT_GT(limit, (kib * 1024 - (std::uint64_t{100} << 20)) / 2);
+    // Just within it, the stream is encoded.
+    const CliRun within = Shell("yes | head -c " + std::to_string(limit) + " | (" + ulimit +
+                                "{cli} --threads 4 --bytes) > /dev/null");
+    EXPECT_EQ(within.status, 0) << within.err;
   }
 }
 
@@ -328,7 +358,7 @@ TEST_F(CliTest, BadTextsAreRefusedWithTheInputChecksReason) {
     std::string symbols = text;
     std::string reason;
     ASSERT_FALSE(tarnelo::CheckText(&symbols, tarnelo::TextForm::kUtf8,
-                                    {"tarnelo-cli", tarnelo::kMaxTextLength}, &reason));
+                                    {"tarnelo-cli", UINT64_MAX}, &reason));
     for (const char* threads : {"1", "4"}) {
       const CliRun run = Cli(std::string("--threads ") + threads, text);
       EXPECT_EQ(run.status, 1);

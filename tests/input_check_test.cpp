@@ -119,6 +119,57 @@ TEST(InputCheck, StreamsStopAtTheDoorsLimit) {
   EXPECT_EQ(symbols, "0123456789");  // nothing past the limit is kept
 }
 
+TEST(InputCheck, TheMachinesNoteFollowsTheLimit) {
+  TextChecker checker(TextForm::kBytes, {"la prueba", 3, true, " caracteres aqu\xC3\xAD"});
+  std::string symbols, err;
+  EXPECT_FALSE(checker.Take("abcd", &symbols, &err));
+  EXPECT_EQ(err, "el texto tiene m\xC3\xA1s de 3 caracteres y la prueba codifica textos de hasta 3 "
+                 "caracteres aqu\xC3\xAD");
+}
+
+// The limit is the smallest bound less what the run needs beside its text.
+TEST(InputCheck, TheTextLimitIsTheTightestBoundLessTheRunsNeeds) {
+  constexpr std::uint64_t MiB = std::uint64_t{1} << 20, GiB = std::uint64_t{1} << 30;
+  constexpr std::uint64_t kBeside = 32 * MiB;
+  struct Case {
+    std::string what;
+    MemoryBounds bounds;
+    bool gathered;
+    std::uint64_t limit;
+  };
+  const MemoryBounds none{};
+  MemoryBounds free8{}, free1{}, as{}, data{}, group{}, all{}, tiny{};
+  free8.available = 8 * GiB;
+  free1.available = 1 * GiB;
+  as.address_space = 1 * GiB, as.in_use = 10 * MiB, as.thread_stack = 8 * MiB, as.threads = 4;
+  data = as, data.address_space = 0, data.data = 1 * GiB;
+  group.available = 8 * GiB, group.control_group = 2 * GiB;
+  all = as, all.available = 8 * GiB, all.control_group = 2 * GiB, all.address_space = 3 * GiB, all.data = 5 * GiB;
+  tiny.address_space = 40 * MiB, tiny.in_use = 10 * MiB;
+  // A 64-bit count of characters: past 2^32 and 2^40 alike.
+  MemoryBounds huge{};
+  huge.available = std::uint64_t{3} << 40;
+  const Case cases[] = {
+      {"no bound", none, false, UINT64_MAX},
+      {"free memory, a sixty-fourth kept back", free8, false, 8 * GiB - kBeside - 128 * MiB},
+      {"free memory, at least 64 MiB kept back", free1, false, 1 * GiB - kBeside - 64 * MiB},
+      {"address space less the threads' stacks and what is mapped", as, false,
+       1 * GiB - kBeside - 10 * MiB - 4 * 8 * MiB},
+      {"a stream's text held twice in address space", as, true, (1 * GiB - kBeside - 10 * MiB - 4 * 8 * MiB) / 2},
+      {"data as address space", data, false, 1 * GiB - kBeside - 10 * MiB - 4 * 8 * MiB},
+      {"a control group below the free memory", group, false, 2 * GiB - kBeside},
+      {"a stream under the control group, once", group, true, 2 * GiB - kBeside},
+      {"the smallest of all", all, false, 2 * GiB - kBeside},
+      {"the smallest of all, a stream", all, true, (3 * GiB - kBeside - 10 * MiB - 4 * 8 * MiB) / 2},
+      {"no room for the run itself", tiny, false, 0},
+      {"beyond 32 bits", huge, false, (std::uint64_t{3} << 40) - kBeside - (std::uint64_t{3} << 40) / 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TextLimitFor(c.bounds, c.gathered), c.limit);
+  }
+}
+
 TEST(InputCheck, OrderIsAWholeNumberFromTwoToTen) {
   for (const std::int64_t order : {2, 3, 9, 10}) {
     std::string err;

@@ -1,0 +1,170 @@
+#include "cli/text_limit.h"
+
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "engine/parallel.h"
+
+namespace tarnelo {
+
+namespace {
+
+// Linux overcommits: memory reserved beyond what there is succeeds, and
+// the process is killed when it touches it. The limit must stop a text
+// before that.
+
+std::uint64_t Soft(int resource) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return limit.rlim_cur;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// "MemAvailable:   23911220 kB" and the like, in bytes; 0 when absent.
+std::uint64_t MeminfoField(const std::string& meminfo, std::string_view field) {
+  const std::size_t at = meminfo.find(field);
+  if (at == std::string::npos) return 0;
+  std::size_t digits = meminfo.find_first_of("0123456789", at + field.size());
+  if (digits == std::string::npos) return 0;
+  std::uint64_t kib = 0;
+  std::from_chars(meminfo.data() + digits, meminfo.data() + meminfo.size(), kib);
+  return kib * 1024;
+}
+
+// A control group's limit file: "max" (version 2), or a figure near 2^63
+// (version 1), mean none.
+std::uint64_t GroupLimit(const std::string& path) {
+  const std::string text = FileText(path);
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data() || value >= (std::uint64_t{1} << 62)) return 0;
+  return value;
+}
+
+// The smallest memory limit of the process's control group and of the
+// groups above it, in both versions of the hierarchy.
+std::uint64_t ControlGroupLimit() {
+  std::istringstream lines(FileText("/proc/self/cgroup"));
+  std::uint64_t smallest = 0;
+  const auto take = [&smallest](std::uint64_t value) {
+    if (value != 0) smallest = smallest == 0 ? value : std::min(smallest, value);
+  };
+  for (std::string line; std::getline(lines, line);) {
+    // "0::/path" (version 2) or "4:memory:/path" (version 1).
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    std::string group = line.substr(second + 1);
+    std::string root, file;
+    if (controllers.empty()) {
+      root = "/sys/fs/cgroup";
+      file = "/memory.max";
+    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
+      root = "/sys/fs/cgroup/memory";
+      file = "/memory.limit_in_bytes";
+    } else {
+      continue;
+    }
+    for (;;) {
+      take(GroupLimit(root + (group == "/" ? "" : group) + file));
+      const std::size_t slash = group.rfind('/');
+      if (slash == std::string::npos || group == "/") break;
+      group = slash == 0 ? "/" : group.substr(0, slash);
+    }
+  }
+  return smallest;
+}
+
+std::uint64_t AddressSpaceInUse() {
+  // statm: the first figure is the size in pages.
+  std::uint64_t pages = 0;
+  const std::string statm = FileText("/proc/self/statm");
+  std::from_chars(statm.data(), statm.data() + statm.size(), pages);
+  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::uint64_t ThreadStack() {
+  pthread_attr_t attr;
+  std::size_t size = std::size_t{8} << 20;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    (void)pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+  }
+  return size;
+}
+
+std::uint64_t WorkedOutLimit(const MemoryBounds& bounds, bool stream) {
+  std::uint64_t limit = TextLimitFor(bounds, stream);
+  if (const char* lower = std::getenv("TARNELO_CLI_MAX_TEXT")) {
+    std::uint64_t value = 0;
+    const std::string_view text(lower);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size()) limit = std::min(limit, value);
+  }
+  return limit;
+}
+
+struct Doors {
+  TextDoor file, stream;
+};
+
+const Doors& TheDoors() {
+  static const Doors doors = [] {
+    const MemoryBounds bounds = MachineMemoryBounds();
+    // Under an address-space limit each thread that allocates would reserve
+    // an arena of 64 MiB of its own; one arena keeps the threads' needs to
+    // their stacks, which the limit counts.
+#if defined(M_ARENA_MAX)
+    if (bounds.address_space != 0) (void)mallopt(M_ARENA_MAX, 1);
+#endif
+    constexpr std::string_view kNote = " caracteres en esta m\xC3\xA1quina, los que caben en su memoria";
+    return Doors{{"tarnelo-cli", WorkedOutLimit(bounds, false), true, kNote},
+                 {"tarnelo-cli", WorkedOutLimit(bounds, true), true, kNote}};
+  }();
+  return doors;
+}
+
+}  // namespace
+
+MemoryBounds MachineMemoryBounds() {
+  MemoryBounds bounds;
+  const std::string meminfo = FileText("/proc/meminfo");
+  const std::uint64_t available = MeminfoField(meminfo, "MemAvailable:");
+  if (available != 0) {
+    bounds.available = available + MeminfoField(meminfo, "SwapFree:");
+  } else {
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page > 0) bounds.available = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
+  }
+  bounds.address_space = Soft(RLIMIT_AS);
+  bounds.data = Soft(RLIMIT_DATA);
+  bounds.control_group = ControlGroupLimit();
+  bounds.in_use = AddressSpaceInUse();
+  bounds.thread_stack = ThreadStack();
+  // The pieces' helpers beside the calling thread, or the encoders beside
+  // the writer, whichever are more.
+  bounds.threads = WorkerThreads() + 1;
+  return bounds;
+}
+
+const TextDoor& CliDoor(bool stream) { return stream ? TheDoors().stream : TheDoors().file; }
+
+}  // namespace tarnelo

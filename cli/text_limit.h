@@ -1,0 +1,20 @@
+// The longest text tarnelo-cli takes on this machine: what its memory holds.
+#pragma once
+
+#include <cstdint>
+
+#include "command/input_check.h"
+
+namespace tarnelo {
+
+// The machine's bounds on this process's memory as they stand now, for the
+// threads the run uses (WorkerThreads()).
+MemoryBounds MachineMemoryBounds();
+
+// tarnelo-cli's door, its limit worked out once, at the first use, from
+// MachineMemoryBounds(): for a file, or for a `stream` (a pipe, a
+// terminal), whose text is gathered at its end. TARNELO_CLI_MAX_TEXT, a
+// count of characters, may lower the limit (never raise it).
+const TextDoor& CliDoor(bool stream = false);
+
+}  // namespace tarnelo
