@@ -367,6 +367,27 @@ TEST_F(CliTest, BadTextsAreRefusedWithTheInputChecksReason) {
   }
 }
 
+// Tallies of the pieces of a corpus past 2^32 characters: their counts are
+// read and added exactly, and a sum past 64 bits is refused.
+TEST_F(CliTest, TalliesPast32BitsAddExactly) {
+  const std::string first = File("one.tally", "a 4294967296\nb 3000000000\n");
+  const std::string second = File("two.tally", "b 4294967295\nc 1\na 9000000000000000000\n");
+  const CliRun run = Cli("--json --source '" + first + "' '" + second + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  const std::vector<std::pair<std::string, std::uint64_t>> expected = {
+      {"a", 9000000004294967296u}, {"b", 7294967295u}, {"c", 1u}};
+  ASSERT_EQ(doc["symbols"].size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(doc["symbols"][i]["symbol"], expected[i].first);
+    EXPECT_EQ(doc["symbols"][i]["count"].get<std::uint64_t>(), expected[i].second);
+  }
+  const CliRun over = Cli("--source '" + first + "' '" + File("max.tally", "c 18446744073709551615\n") + "'");
+  EXPECT_EQ(over.status, 1);
+  EXPECT_EQ(over.err, "tarnelo-cli: la suma de los recuentos no cabe en 64 bits\n");
+  EXPECT_EQ(over.out, "");
+}
+
 TEST_F(CliTest, FileAndStandardInputAgree) {
   const std::string text = "En un lugar de la Mancha, de cuyo nombre no quiero acordarme\r\n";
   const CliRun from_file = Cli("-n 4 '" + File("q.txt", text) + "'");
