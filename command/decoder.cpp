@@ -1,5 +1,6 @@
 #include "command/decoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +71,94 @@ Key KeyAt(const unsigned char* p, unsigned n) {
   return {Load8(p) & kKeyMasks.lo[n], Load8(p + 8) & kKeyMasks.hi[n]};
 }
 
+// Bare digit streams are decoded by a table over the next few digits: the
+// digits are first packed DigitBits(order) bits each into a bit stream, the
+// first digit lowest, and each step looks up the next kWindowBits bits.
+// 2^12 entries of 8 bytes keep the table in L1 (32 KiB): longer windows
+// measured slower on prose at order 2.
+constexpr unsigned kWindowBits = 12;
+// Symbols one window entry holds at most: its top six bytes.
+constexpr unsigned kWindowSymbols = 6;
+// Digits packed at a time: a packed block of at most 16 KiB.
+constexpr std::size_t kBlockDigits = std::size_t{1} << 15;
+// Bytes the packer and the bit reader may touch past a block's packed digits.
+constexpr std::size_t kPackSlack = 16;
+
+unsigned DigitBits(int order) { return order <= 2 ? 1 : order <= 4 ? 2 : order <= 8 ? 3 : 4; }
+
+void Store8(unsigned char* p, std::uint64_t x) {
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  std::memcpy(p, &x, sizeof x);
+}
+
+// Packs the digits in[0, n) Bits bits each into `packed`, up to the first
+// byte that is not a digit below the order; returns how many it packed.
+// `packed` has room for n * Bits / 8 + kPackSlack bytes.
+template <unsigned Bits>
+std::size_t PackDigits(const unsigned char* in, std::size_t n, int order, unsigned char* packed) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i top = _mm_set1_epi8(static_cast<char>(order - 1));
+  unsigned char tail[16];
+  for (std::size_t g = 0; g < n; g += 16) {
+    const unsigned char* src = in + g;
+    if (n - g < 16) {
+      // 0xFF is no digit: the last group ends where the input does.
+      std::memset(tail, 0xFF, sizeof tail);
+      std::memcpy(tail, src, n - g);
+      src = tail;
+    }
+    const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), zero);
+    const auto valid = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v)));
+    std::uint64_t bits;
+    if constexpr (Bits == 1) {
+      bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
+    } else {
+      // Neighbours joined pairwise: 2 digits in each 16-bit lane, 4 in each
+      // 32-bit lane, 8 in each 64-bit lane.
+      __m128i t = _mm_and_si128(v, _mm_set1_epi8((1 << Bits) - 1));
+      t = _mm_and_si128(_mm_or_si128(t, _mm_srli_epi16(t, 8 - Bits)), _mm_set1_epi16((1 << 2 * Bits) - 1));
+      t = _mm_and_si128(_mm_or_si128(t, _mm_srli_epi32(t, 16 - 2 * Bits)), _mm_set1_epi32((1 << 4 * Bits) - 1));
+      t = _mm_or_si128(t, _mm_srli_epi64(t, 32 - 4 * Bits));
+      constexpr std::uint64_t kEight = (std::uint64_t{1} << 8 * Bits) - 1;
+      const auto lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(t)) & kEight;
+      const auto hi = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(t, t))) & kEight;
+      bits = lo | hi << 8 * Bits;
+    }
+    Store8(packed + g / 16 * 2 * Bits, bits);
+    if (valid != 0xFFFF) return g + static_cast<std::size_t>(std::countr_one(valid));
+  }
+  return n;
+#else
+  std::uint64_t acc = 0;
+  unsigned filled = 0;
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    const unsigned d = static_cast<unsigned>(in[i] - '0');
+    if (d >= static_cast<unsigned>(order)) break;
+    acc |= std::uint64_t{d} << filled;
+    filled += Bits;
+    if (filled >= 64 - Bits) {
+      Store8(packed, acc);
+      packed += filled / 8;
+      acc >>= filled / 8 * 8;
+      filled %= 8;
+    }
+  }
+  Store8(packed, acc);
+  return i;
+#endif
+}
+
+std::size_t PackDigits(unsigned bits, const unsigned char* in, std::size_t n, int order, unsigned char* packed) {
+  switch (bits) {
+    case 1: return PackDigits<1>(in, n, order, packed);
+    case 2: return PackDigits<2>(in, n, order, packed);
+    case 3: return PackDigits<3>(in, n, order, packed);
+    default: return PackDigits<4>(in, n, order, packed);
+  }
+}
+
 std::string CharacterName(unsigned char c) {
   if (c > ' ' && c < 0x7F) return "«" + std::string(1, static_cast<char>(c)) + "»";
   if (c == '\t') return "un tabulador";
@@ -105,6 +194,20 @@ struct Decoder::Tables {
     const bool match = entry.lo == key.lo && ((entry.hi ^ key.hi) & kLow56) == 0;
     return match ? static_cast<unsigned char>(entry.hi >> 56) : 0;
   }
+
+  // The window table of bare digit streams, indexed by the next
+  // window_digits digits, digit_bits bits each, the first lowest. An entry
+  // that completes words holds, from its low end: the bits those words take
+  // (a byte), how many (a byte, 1 to kWindowSymbols), their symbols (a byte
+  // each, the first lowest). One that completes none holds 0 in its two low
+  // bytes and above them the trie node the window leads to: > 0 inside a
+  // word longer than the window, 0 where no word goes.
+  std::vector<std::uint64_t> window;
+  unsigned digit_bits = 1;
+  unsigned window_digits = 1;
+  unsigned window_bits = 1;
+  // The packed digits of the block being decoded.
+  std::vector<unsigned char> packed;
 
   std::string Prefix(std::int32_t node) const {
     std::string word;
@@ -165,6 +268,38 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables), m_order(code.orde
     }
   }
   if (t.shift == 64) t.fast.clear();
+
+  // Each window entry is the greedy decoding of its digits from a word's
+  // start, up to the last word that ends inside the window.
+  t.digit_bits = DigitBits(m_order);
+  t.window_digits = kWindowBits / t.digit_bits;
+  t.window_bits = t.window_digits * t.digit_bits;
+  t.window.assign(std::size_t{1} << t.window_bits, 0);
+  t.packed.assign(kBlockDigits * t.digit_bits / 8 + kPackSlack, 0);
+  const unsigned digit_mask = (1u << t.digit_bits) - 1;
+  for (std::size_t index = 0; index < t.window.size(); ++index) {
+    std::int32_t node = 0;
+    unsigned count = 0, used = 0, i = 0;
+    std::uint64_t symbols = 0;
+    for (; i < t.window_digits && count < kWindowSymbols; ++i) {
+      const auto d = static_cast<unsigned>(index >> (i * t.digit_bits)) & digit_mask;
+      if (d >= static_cast<unsigned>(m_order)) break;
+      const std::int32_t next = t.next[static_cast<std::size_t>(node) * kMaxOrder + d];
+      if (next == 0) break;
+      if (next > 0) {
+        node = next;
+        continue;
+      }
+      symbols |= static_cast<std::uint64_t>(-next) << (8 * count);
+      ++count;
+      used = i + 1;
+      node = 0;
+    }
+    if (count > 0)
+      t.window[index] = std::uint64_t{used * t.digit_bits} | std::uint64_t{count} << 8 | symbols << 16;
+    else if (i == t.window_digits)
+      t.window[index] = static_cast<std::uint64_t>(node) << 16;
+  }
 }
 
 Decoder::~Decoder() = default;
@@ -216,9 +351,9 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
       if (next < 0) {
         *out++ = static_cast<unsigned char>(-next);
         m_node = 0;
-      } else {
-        m_node = next;
+        return at + 1;
       }
+      m_node = next;
       continue;
     }
     if (c == ' ' || line_break) {
@@ -245,11 +380,120 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
   return at;
 }
 
-// Each step of the fast loop decodes one word and the space after it: the
-// position of the space gives the word's length, and its bytes, read as one
-// number, are looked up whole. Anything else (a long word, two spaces, a
-// bare digit stream, a fault, the last bytes of the piece) goes to Careful,
-// which also finds the exact message for a fault.
+// Each step decodes one word and the space after it: the position of the
+// space gives the word's length, and its bytes, read as one number, are
+// looked up whole. Stops at anything else: a long word, two spaces, a bare
+// digit stream, a fault, the last 32 bytes of the piece.
+const unsigned char* Decoder::Spaced(const unsigned char* p, const unsigned char* end, unsigned char*& out) const {
+  const Tables& t = *m_tables;
+  // A local output pointer: the symbols' stores could otherwise alias `out`
+  // and reload it at every step.
+  unsigned char* o = out;
+  // A step reads at most 32 bytes: two words of up to 15 digits and a space
+  // each.
+  while (end - p >= 32) {
+    // Two words a step when both are short: the chain from one step's
+    // position to the next is then shared by two symbols.
+    const unsigned mask = SpaceMask16(p) | 0x10000;
+    const unsigned first = static_cast<unsigned>(std::countr_zero(mask));
+    const unsigned second = static_cast<unsigned>(std::countr_zero(mask & (mask - 1)));
+    const unsigned char s1 = t.Lookup(KeyAt(p, first));
+    if (second < 16) {
+      const unsigned char s2 = t.Lookup(KeyAt(p + first + 1, second - first - 1));
+      if ((s1 != 0) & (s2 != 0)) {
+        o[0] = s1;
+        o[1] = s2;
+        o += 2;
+        p += second + 1;
+        continue;
+      }
+    }
+    if (first > kFastDigits || s1 == 0) break;
+    *o++ = s1;
+    p += first + 1;
+  }
+  out = o;
+  return p;
+}
+
+// A block of digits is packed, then decoded by the window table with a
+// 64-bit bit buffer (refilled branch-free, the bytes it has not used up
+// read again), so that the chain from one step to the next is one masked
+// load and one shift. A step writes eight bytes of symbols and moves the
+// output on by as many as it decoded. Four steps share one refill, and run
+// only while their windows and writes lie inside the packed digits and the
+// piece; what is left near a block's end is packed again with the next
+// block, near a piece's end left to Careful. A word longer than the window
+// is finished digit by digit in the trie; at a window where no word goes,
+// decoding stops before it, and Careful names the fault.
+const unsigned char* Decoder::Bare(const unsigned char* p, const unsigned char* end, unsigned char*& out) {
+  Tables& t = *m_tables;
+  unsigned char* o = out;
+  const auto stop = [&](const unsigned char* at) {
+    out = o;
+    return at;
+  };
+  const unsigned bits = t.digit_bits;
+  const std::size_t window_digits = t.window_digits;
+  const std::uint64_t window_mask = (std::uint64_t{1} << t.window_bits) - 1;
+  const std::uint64_t* const window = t.window.data();
+  unsigned char* const packed = t.packed.data();
+  const std::size_t guard = 4 * window_digits + 8;
+  for (;;) {
+    const std::size_t want = std::min(static_cast<std::size_t>(end - p), kBlockDigits);
+    const std::size_t n = PackDigits(bits, p, want, m_order, packed);
+    if (n < guard) return stop(p);
+    const std::size_t last_group = (n - guard) * bits;
+    const unsigned char* in = packed;
+    std::uint64_t buffer = 0;
+    std::uint64_t held = 0;  // bits of `buffer` not yet used
+    std::size_t at = 0;      // bits decoded
+    while (at <= last_group) {
+      buffer |= Load8(in) << held;
+      in += (63 - held) >> 3;
+      held |= 56;
+      std::uint64_t e = 0;
+      for (int step = 0; step < 4; ++step) {
+        e = window[buffer & window_mask];
+        Store8(o, e >> 16);
+        o += (e >> 8) & 0xFF;
+        buffer >>= e & 63;
+        held -= e & 63;
+      }
+      at = static_cast<std::size_t>(in - packed) * 8 - held;
+      // A window that completes no word consumes nothing, so the steps
+      // after it stood still on it too.
+      if ((e & 0xFFFF) != 0) continue;
+      const std::size_t start = at / bits;
+      const auto node = static_cast<std::int32_t>(e >> 16);
+      if (node == 0) return stop(p + start);
+      std::size_t i = start + window_digits;
+      std::int32_t next = node;
+      while (next > 0 && i < n) {
+        next = t.next[static_cast<std::size_t>(next) * kMaxOrder + (p[i] - '0')];
+        ++i;
+      }
+      if (next == 0) return stop(p + start);
+      if (next > 0) {
+        // The word runs past the block: packed again from its start with
+        // the next one, or left to Careful at the piece's end.
+        at = start * bits;
+        break;
+      }
+      *o++ = static_cast<unsigned char>(-next);
+      at = i * bits;
+      in = packed + at / 8;
+      buffer = Load8(in) >> (at % 8);
+      held = 56 - at % 8;
+      in += 7;
+    }
+    p += at / bits;
+    if (n < want || want < kBlockDigits) return stop(p);
+  }
+}
+
+// The fast loops run from a word's start; Careful takes over for one word
+// at a time wherever they stop, and finds the exact message of a fault.
 bool Decoder::Feed(std::string_view piece, unsigned char* out, std::size_t* written,
                    std::string* err, DecodeFault* fault) {
   *written = 0;
@@ -258,33 +502,12 @@ bool Decoder::Feed(std::string_view piece, unsigned char* out, std::size_t* writ
   const unsigned char* const end = begin + piece.size();
   const unsigned char* p = begin;
   unsigned char* o = out;
-  const Tables& t = *m_tables;
-  const bool has_fast = !t.fast.empty();
+  const bool has_fast = !m_tables->fast.empty();
   while (p < end) {
-    // A step reads at most 32 bytes: two words of up to 15 digits and a
-    // space each.
-    if (m_node == 0 && m_break_at < 0 && has_fast) {
-      while (end - p >= 32) {
-        // Two words a step when both are short: the chain from one step's
-        // position to the next is then shared by two symbols.
-        const unsigned mask = SpaceMask16(p) | 0x10000;
-        const unsigned first = static_cast<unsigned>(std::countr_zero(mask));
-        const unsigned second = static_cast<unsigned>(std::countr_zero(mask & (mask - 1)));
-        const unsigned char s1 = t.Lookup(KeyAt(p, first));
-        if (second < 16) {
-          const unsigned char s2 = t.Lookup(KeyAt(p + first + 1, second - first - 1));
-          if ((s1 != 0) & (s2 != 0)) {
-            o[0] = s1;
-            o[1] = s2;
-            o += 2;
-            p += second + 1;
-            continue;
-          }
-        }
-        if (first > kFastDigits || s1 == 0) break;
-        *o++ = s1;
-        p += first + 1;
-      }
+    if (m_node == 0 && m_break_at < 0) {
+      if (has_fast) p = Spaced(p, end, o);
+      p = Bare(p, end, o);
+      if (p == end) break;
     }
     p = Careful(begin, p, end, o, err, fault);
     if (p == nullptr) {

@@ -42,9 +42,13 @@ class Decoder {
 
  private:
   struct Tables;
-  // Decodes byte by byte from `at` until the decoder stands at the start of
-  // a word just after a space, or the piece ends; returns where it stopped,
-  // or nullptr on a fault.
+  // The fast loops, from the start of a word: spaced words, and bare digit
+  // streams. Each returns where it stopped, after the last word it decoded.
+  const unsigned char* Spaced(const unsigned char* p, const unsigned char* end, unsigned char*& o) const;
+  const unsigned char* Bare(const unsigned char* p, const unsigned char* end, unsigned char*& o);
+  // Decodes byte by byte from `at` until the decoder has ended a word or
+  // passed a space between words, or the piece ends; returns where it
+  // stopped, or nullptr on a fault.
   const unsigned char* Careful(const unsigned char* begin, const unsigned char* at,
                                const unsigned char* end, unsigned char*& out, std::string* err,
                                DecodeFault* fault);

@@ -2,6 +2,7 @@
 // place it is named at, pieces of any size, and the round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -154,6 +155,110 @@ TEST(Decode, FaultOffsetCountsEarlierPieces) {
   EXPECT_FALSE(decoder.Feed("00 7", out, &written, &err, &fault));
   EXPECT_EQ(fault.offset, 10u);
   EXPECT_FALSE(decoder.Finish(&err, &fault));
+}
+
+// Fed one byte at a time, the decoder never has enough in hand for its fast
+// loops and decodes byte by byte: what it gives is the reference.
+struct Outcome {
+  bool ok = false;
+  std::string text, err;
+  DecodeFault fault;
+};
+
+Outcome DecodeInPieces(const CodeBook& code, std::string_view input, std::size_t piece) {
+  Outcome r;
+  Decoder decoder(code);
+  std::vector<unsigned char> out(piece);
+  r.ok = true;
+  for (std::size_t at = 0; at < input.size() && r.ok; at += piece) {
+    std::size_t written = 0;
+    r.ok = decoder.Feed(input.substr(at, piece), out.data(), &written, &r.err, &r.fault);
+    r.text.append(reinterpret_cast<const char*>(out.data()), written);
+  }
+  if (r.ok) r.ok = decoder.Finish(&r.err, &r.fault);
+  return r;
+}
+
+// Texts whose codes have long words (weights growing like Fibonacci's
+// numbers give words as long as the alphabet at order 2), short ones, and
+// codes with digits their first stage left free (no word starts so).
+std::string SkewedText(int symbols, std::mt19937& rng) {
+  std::string text;
+  std::uint64_t a = 1, b = 1;
+  for (int s = 0; s < symbols; ++s) {
+    text.append(static_cast<std::size_t>(std::min<std::uint64_t>(a, 4000)), static_cast<char>('!' + s));
+    const std::uint64_t c = a + b;
+    a = b;
+    b = c;
+  }
+  std::shuffle(text.begin(), text.end(), rng);
+  return text;
+}
+
+// The whole input at once, through the fast loops, against the reference:
+// the same text, or the same fault with the same message, offset and
+// length, and the same symbols written before it. The inputs run over
+// several of the fast loop's blocks, spaced, bare or mixed, each damaged
+// at a few places by the bytes a fault is made of.
+TEST(Decode, FastLoopsAgreeWithTheByteByByteDecoder) {
+  std::mt19937 rng(20261221);
+  std::uniform_int_distribution<int> percent(0, 99);
+  int faults = 0, long_words = 0;
+  for (int round = 0; round < 45; ++round) {
+    const int order = 2 + round % 9;
+    std::string text;
+    if (round % 3 == 0) {
+      text = SkewedText(order == 2 ? 24 : 60, rng);
+    } else {
+      const int alphabet = 2 + round * 4 % 200;
+      std::uniform_int_distribution<int> symbol(1, alphabet);
+      text.resize(8000 + static_cast<std::size_t>(percent(rng)) * 300);
+      for (char& c : text) c = static_cast<char>(symbol(rng) * symbol(rng) / alphabet + 1);
+    }
+    EncodeResult result;
+    const CodingFormValues form = testing::Encode(text, order, &result);
+    const CodeBook code = CodeBookOf(result);
+    for (const std::string& w : result.code_words) long_words += w.size() > 12 ? 1 : 0;
+    std::string spaced = form.m_encodedText, bare, mixed;
+    for (const char c : spaced) {
+      if (c != ' ') bare += c;
+      if (c != ' ' || percent(rng) < 10) mixed += c;
+    }
+    for (std::string* input : {&spaced, &bare, &mixed}) {
+      std::string damaged = *input;
+      const int kind = percent(rng);
+      if (kind < 10) {
+        damaged.pop_back();
+      } else if (kind < 20) {
+        damaged += percent(rng) < 50 ? "\r\n" : "\n";
+      } else if (kind < 95) {
+        static const char kBytes[] = "0123456789  \n\rx\t";
+        for (int n = 1 + percent(rng) % 3; n > 0; --n)
+          damaged[static_cast<std::size_t>(rng()) % damaged.size()] = kBytes[static_cast<std::size_t>(rng()) % 16];
+      }
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", order " << order << ", input of "
+                                        << damaged.size() << " bytes, kind " << kind);
+      const Outcome reference = DecodeInPieces(code, damaged, 1);
+      for (std::size_t piece : {damaged.size(), std::size_t{4096}, std::size_t{100}}) {
+        SCOPED_TRACE(piece);
+        const Outcome fast = DecodeInPieces(code, damaged, piece);
+        ASSERT_EQ(fast.ok, reference.ok) << reference.err << " / " << fast.err;
+        EXPECT_EQ(fast.err, reference.err);
+        EXPECT_EQ(fast.fault.offset, reference.fault.offset);
+        EXPECT_EQ(fast.fault.length, reference.fault.length);
+        ASSERT_EQ(fast.text.size(), reference.text.size());
+        EXPECT_TRUE(fast.text == reference.text);
+      }
+      if (kind >= 20 && kind < 95 && !reference.ok) ++faults;
+      if (kind >= 95 || (kind >= 10 && kind < 20)) {
+        EXPECT_TRUE(reference.ok) << reference.err;
+        EXPECT_TRUE(reference.text == text);
+      }
+    }
+  }
+  // The cases reach what they are for.
+  EXPECT_GT(faults, 60);
+  EXPECT_GT(long_words, 20);
 }
 
 TEST(Decode, OneSymbolCode) {
