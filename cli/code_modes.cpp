@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -163,6 +164,92 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
   return Finish();
 }
 
+namespace {
+
+// The decoded text of a pipe is held up to this size (the CLI's memory
+// allowance beside its blocks), so that a fault found later leaves standard
+// output empty; past it the text streams on.
+constexpr std::size_t kHeldBytes = std::size_t{16} << 20;
+
+// The UTF-8 form of each Windows-1252 byte, at most 3 bytes.
+struct Utf8Forms {
+  char bytes[256][4] = {};
+  unsigned char length[256] = {};
+  Utf8Forms() {
+    for (int b = 1; b < 256; ++b) {
+      std::string form;
+      AppendWindows1252AsUtf8(static_cast<unsigned char>(b), form);
+      std::memcpy(bytes[b], form.data(), form.size());
+      length[b] = static_cast<unsigned char>(form.size());
+    }
+  }
+};
+
+// Converts n symbols into `out`, which has room for 3 * n + 4 bytes;
+// returns the bytes written. Runs of 8 ASCII symbols are copied as they are.
+std::size_t SymbolsToUtf8(const unsigned char* in, std::size_t n, char* out) {
+  static const Utf8Forms forms;
+  char* o = out;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, in + i, sizeof eight);
+    if ((eight & 0x8080808080808080) == 0) {
+      std::memcpy(o, &eight, sizeof eight);
+      o += 8;
+      continue;
+    }
+    for (std::size_t k = i; k < i + 8; ++k) {
+      std::memcpy(o, forms.bytes[in[k]], 4);
+      o += forms.length[in[k]];
+    }
+  }
+  for (; i < n; ++i) {
+    std::memcpy(o, forms.bytes[in[i]], 4);
+    o += forms.length[in[i]];
+  }
+  return static_cast<std::size_t>(o - out);
+}
+
+// Decodes what `fd` holds from where it stands to its end, in blocks,
+// handing each block's symbols to `take` (none when it is empty: a check
+// alone). False with *err set on a read error, a fault of the encoded text
+// or when `take` fails.
+bool DecodeInput(int fd, const std::string& path, const CodeBook& code,
+                 const std::function<bool(const unsigned char*, std::size_t, std::string*)>& take,
+                 std::string* err) {
+  Decoder decoder(code);
+  const auto in = std::make_unique<char[]>(kBlock);
+  const auto symbols = std::make_unique<unsigned char[]>(kBlock);
+  DecodeFault fault;
+  for (;;) {
+    const ssize_t n = read(fd, in.get(), kBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *err = "no se puede leer " + Name(path) + ": " + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    std::size_t written = 0;
+    if (!decoder.Feed(std::string_view(in.get(), static_cast<std::size_t>(n)), symbols.get(), &written, err,
+                      &fault)) {
+      *err = "texto codificado no válido: " + *err;
+      return false;
+    }
+    if (take && !take(symbols.get(), written, err)) return false;
+  }
+  if (!decoder.Finish(err, &fault)) {
+    *err = "texto codificado no válido: " + *err;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Standard output gets the decoded text only once the whole input has
+// decoded: a regular file is decoded twice, first as a check that writes
+// nothing, a pipe's text is held until it ends (up to kHeldBytes).
 int RunDecode(const std::string& code_path, const std::string& path, bool bytes) {
   CodeBook code;
   std::string err;
@@ -176,53 +263,45 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
     if (!from_stdin) close(fd);
     return Complain(Name(path) + " es una carpeta, no un archivo");
   }
+  const off_t start = S_ISREG(info.st_mode) ? lseek(fd, 0, SEEK_CUR) : -1;
+  const bool twice = start >= 0;
 
-  // The UTF-8 form of every Windows-1252 byte, for text mode.
-  std::string utf8_of[256];
-  for (int b = 1; b < 256; ++b) AppendWindows1252AsUtf8(static_cast<unsigned char>(b), utf8_of[b]);
-
-  Decoder decoder(code);
-  const auto in = std::make_unique<char[]>(kBlock);
-  const auto symbols = std::make_unique<unsigned char[]>(kBlock);
   std::string converted;
-  DecodeFault fault;
-  int status = 0;
-  for (;;) {
-    const ssize_t n = read(fd, in.get(), kBlock);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      status = Complain("no se puede leer " + Name(path) + ": " + std::strerror(errno));
-      break;
-    }
-    if (n == 0) {
-      if (!decoder.Finish(&err, &fault)) status = Complain("texto codificado no válido: " + err);
-      break;
-    }
-    std::size_t written = 0;
-    const bool ok = decoder.Feed(std::string_view(in.get(), static_cast<std::size_t>(n)), symbols.get(),
-                                 &written, &err, &fault);
-    // What was decoded before a fault is written too: the output stays a
-    // true beginning of the text, and memory stays one block.
-    std::string_view out(reinterpret_cast<const char*>(symbols.get()), written);
+  std::string held;
+  bool holding = !twice;
+  const auto put = [&](const unsigned char* symbols, std::size_t n, std::string* write_err) {
+    std::string_view text(reinterpret_cast<const char*>(symbols), n);
     if (!bytes) {
-      converted.clear();
-      for (std::size_t i = 0; i < written; ++i) converted += utf8_of[symbols[i]];
-      out = converted;
+      converted.resize(3 * n + 4);
+      converted.resize(SymbolsToUtf8(symbols, n, converted.data()));
+      text = converted;
     }
-    std::string write_err;
-    if (!WriteText(out, stdout, &write_err)) {
-      status = Complain(write_err);
-      break;
+    if (holding) {
+      if (held.size() + text.size() <= kHeldBytes) {
+        held.append(text);
+        return true;
+      }
+      holding = false;
+      if (!WriteText(held, stdout, write_err)) return false;
+      std::string().swap(held);
     }
-    if (!ok) {
-      status = Complain("texto codificado no válido: " + err);
-      break;
+    return WriteText(text, stdout, write_err);
+  };
+
+  bool ok = true;
+  if (twice) {
+    ok = DecodeInput(fd, path, code, nullptr, &err);
+    if (ok && lseek(fd, start, SEEK_SET) != start) {
+      err = "no se puede volver al principio de " + Name(path) + ": " + std::strerror(errno);
+      ok = false;
     }
   }
+  ok = ok && DecodeInput(fd, path, code, put, &err);
   if (!from_stdin) close(fd);
-  if (status != 0) {
+  if (ok && !held.empty() && !WriteText(held, stdout, &err)) ok = false;
+  if (!ok) {
     std::fflush(stdout);
-    return status;
+    return Complain(err);
   }
   return Finish();
 }

@@ -23,7 +23,8 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
 // so that the encoded texts of a corpus' pieces join into the whole's.
 int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes);
 
-// --decode --code CODE.json: the text back, streamed.
+// --decode --code CODE.json: the text back. Standard output stays empty on
+// a fault, but for a pipe whose decoded text passed 16 MiB before it.
 int RunDecode(const std::string& code_path, const std::string& path, bool bytes);
 
 }  // namespace tarnelo::cli

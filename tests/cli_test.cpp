@@ -451,6 +451,85 @@ TEST_F(CliTest, BadEncodedTextsAndCodesAreRefused) {
   EXPECT_EQ(Cli("--decode", "0").status, 2) << "--decode needs --code";
 }
 
+// A fault found late leaves standard output empty: a regular file is
+// checked whole before anything is written, a pipe's text is held up to
+// 16 MiB. Past that a pipe streams on: what came out is a true beginning.
+TEST_F(CliTest, DecodeWritesNothingWhenTheInputHasAFault) {
+  // Ten symbols at order 10: a word of one digit each, so the bare digits
+  // decode to as many bytes.
+  const std::string code = File("ten.json", Cli("--json -n 10", "abcdefghij").out);
+  const std::string letters = Cli("--decode --code '" + code + "'", "0123456789").out;
+  ASSERT_EQ(letters.size(), 10u);
+  const auto digits = [](std::size_t n) {
+    std::string d(n, '0');
+    for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<char>('0' + i % 10);
+    return d;
+  };
+  const auto decoded = [&](std::size_t n) {
+    std::string t(n, 'a');
+    for (std::size_t i = 0; i < n; ++i) t[i] = letters[i % 10];
+    return t;
+  };
+  const std::size_t kMiB = std::size_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::size_t digits;  // before the fault
+    bool pipe;
+    bool by_name;
+  };
+  const Case cases[] = {
+      {"file named, fault after 1 MiB", kMiB, false, true},
+      {"file on standard input, fault after 1 MiB", kMiB, false, false},
+      {"pipe, fault after 1 MiB", kMiB, true, false},
+      {"file, fault after 17 MiB", 17 * kMiB, false, true},
+      {"pipe, fault after 16 MiB less 10 bytes", 16 * kMiB - 10, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = File("in.txt", digits(c.digits) + "x");
+    const std::string out = (dir_ / "out").string();
+    const std::string command = c.pipe      ? "cat '" + input + "' | {cli} --decode --code '" + code + "'"
+                                : c.by_name ? "{cli} --decode --code '" + code + "' '" + input + "'"
+                                            : "{cli} --decode --code '" + code + "' < '" + input + "'";
+    const CliRun run = Shell(command + " > '" + out + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("carácter no válido «x» en el byte " + std::to_string(c.digits)), std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::filesystem::file_size(out), 0u);
+  }
+
+  // Past 16 MiB a pipe streams: the beginning is out, the fault still named.
+  const std::size_t past = 17 * kMiB + 3;
+  const std::string input = File("in.txt", digits(past) + "7x");
+  const std::string out = (dir_ / "out").string();
+  const CliRun late = Shell("cat '" + input + "' | {cli} --decode --code '" + code + "' > '" + out + "'");
+  EXPECT_EQ(late.status, 1);
+  EXPECT_NE(late.err.find("en el byte " + std::to_string(past + 1)), std::string::npos) << late.err;
+  const std::string streamed = Slurp(out);
+  EXPECT_GT(streamed.size(), 16 * kMiB);
+  EXPECT_TRUE(decoded(past + 1).starts_with(streamed));
+
+  // Without the fault, a pipe and a file give the whole text.
+  File("in.txt", digits(past) + "\n");
+  for (const std::string& how : {"cat '" + input + "' | {cli}", std::string("{cli}")}) {
+    SCOPED_TRACE(how);
+    const bool pipe = how != "{cli}";
+    const CliRun run = Shell(how + " --decode --code '" + code + "'" + (pipe ? "" : " '" + input + "'") + " > '" +
+                             out + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Slurp(out) == decoded(past));
+  }
+
+  // --code checks the whole text before it writes: a character without a
+  // word far into the text leaves nothing on standard output either.
+  const CliRun missing = Shell("{cli} --code '" + code + "' '" + File("t.txt", decoded(2 * kMiB) + "z") + "' > '" +
+                               out + "'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("«z» (carácter " + std::to_string(2 * kMiB + 1) + ")"), std::string::npos)
+      << missing.err;
+  EXPECT_EQ(std::filesystem::file_size(out), 0u);
+}
+
 TEST_F(CliTest, SourcesAndTallies) {
   const CliRun five = Cli("--source -", "a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n");
   EXPECT_EQ(five.status, 0) << five.err;
