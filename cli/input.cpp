@@ -51,7 +51,11 @@ std::uint64_t MaxInputBytes(bool bytes) {
 // Sizes `s` for `size` bytes that the caller overwrites. std::string fills
 // them with zeros first, and the page faults of a long buffer cost more than
 // the fill: the kernel is asked for 2 MiB pages (a fiftieth of the faults)
-// and, for a long text, to fault them in on the worker threads beforehand.
+// and, for a long text, the worker threads fault them in beforehand, each
+// page by one store. MADV_POPULATE_WRITE from several threads at once
+// measured two to four times slower on this virtual machine and far less
+// steady: concurrent calls make every one of them flush the TLB of every
+// core the process runs on.
 void ResizeForOverwrite(std::string& s, std::size_t size) {
   s.clear();
   s.reserve(size);
@@ -61,13 +65,12 @@ void ResizeForOverwrite(std::string& s, std::size_t size) {
   const auto end = (reinterpret_cast<std::uintptr_t>(s.data()) + size) & ~(kHuge - 1);
   if (end > begin) {
     (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#if defined(MADV_POPULATE_WRITE)
     if (size >= kParallelMin && WorkerThreads() > 1) {
       ParallelFor((end - begin) / kHuge, [&](std::size_t i) {
-        (void)madvise(reinterpret_cast<void*>(begin + i * kHuge), kHuge, MADV_POPULATE_WRITE);
+        // Zero where the page is zero already: only the fault counts.
+        *reinterpret_cast<volatile char*>(begin + i * kHuge) = 0;
       });
     }
-#endif
   }
 #endif
   s.resize(size);
