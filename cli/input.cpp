@@ -179,6 +179,31 @@ bool ReadChecked(int fd, const std::string& name, bool bytes, std::optional<std:
   return true;
 }
 
+// The characters that start in bytes[0, n): every byte but a continuation
+// (10xxxxxx). Eight bytes at a time, each byte of `flags` adding up its own
+// word's continuations (at most 255 rounds), then summed by shifts and a
+// multiply: the baseline x86-64 has no popcount instruction.
+std::size_t CountCharacters(const unsigned char* bytes, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  std::size_t continuations = 0;
+  std::size_t b = 0;
+  while (n - b >= 8) {
+    std::uint64_t flags = 0;
+    for (int round = 0; round < 255 && n - b >= 8; ++round, b += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + b, sizeof word);
+      // Bit 7 set and bit 6 clear, moved to each byte's lowest bit.
+      flags += (word & ~(word << 1)) >> 7 & kOnes;
+    }
+    // Eight byte sums of up to 255 in pairs, then four of up to 510.
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFu;
+    const std::uint64_t pairs = (flags & kEvenBytes) + (flags >> 8 & kEvenBytes);
+    continuations += static_cast<std::size_t>((pairs * 0x0001000100010001u) >> 48);
+  }
+  for (; b < n; ++b) continuations += (bytes[b] & 0xC0) == 0x80;
+  return n - continuations;
+}
+
 // What one piece of a long file gave, in the file's offsets.
 struct Piece {
   std::size_t start = 0;    // its first character
@@ -199,16 +224,21 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
   const std::size_t count = (size + kPiece - 1) / kPiece;
   std::vector<Piece> pieces(count);
   std::atomic<bool> short_read{false};
-  const auto buffer = [] {
-    // A piece's characters may begin up to 4 bytes after its nominal start
-    // and end up to 4 after its nominal end, and the overlap follows that.
-    thread_local PageBuffer own(kPiece + 2 * kOverlap);
-    return reinterpret_cast<unsigned char*>(own.data());
+  // One buffer a thread, kept for both passes: a buffer of a thread's own
+  // made and freed in each pass cost its page faults twice, and each
+  // freeing flushed the TLB of every core the process runs on. A piece's
+  // characters may begin up to 4 bytes after its nominal start and end up to
+  // 4 after its nominal end, and the overlap follows that.
+  std::vector<std::optional<PageBuffer>> buffers(ParallelThreads(count));
+  const auto buffer = [&](std::size_t thread) {
+    std::optional<PageBuffer>& own = buffers[thread];
+    if (!own) own.emplace(kPiece + 2 * kOverlap);
+    return reinterpret_cast<unsigned char*>(own->data());
   };
 
-  ParallelFor(count, [&](std::size_t i) {
+  ParallelForOnThreads(count, [&](std::size_t i, std::size_t thread) {
     Piece& piece = pieces[i];
-    unsigned char* bytes = buffer();
+    unsigned char* bytes = buffer(thread);
     if (bytes == nullptr) {
       piece.read_errno = ENOMEM;
       return;
@@ -225,9 +255,8 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
     const std::size_t end = std::min(kPiece, n);
     piece.start = i == 0 ? 0 : at + NextCharacterStart(bytes, 0, n);
     piece.next = i + 1 == count ? size : at + NextCharacterStart(bytes, end, n);
-    std::size_t chars = 0;
-    for (std::size_t b = piece.start - at; b < piece.next - at && b < n; ++b) chars += (bytes[b] & 0xC0) != 0x80;
-    piece.symbols = chars;
+    const std::size_t from = std::min(piece.start - at, n);
+    piece.symbols = CountCharacters(bytes + from, std::min(piece.next - at, n) - from);
   });
   for (const Piece& piece : pieces) {
     if (piece.read_errno != 0) {
@@ -249,10 +278,10 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
   ResizeForOverwrite(symbols, offset[count]);
   auto* out = reinterpret_cast<unsigned char*>(symbols.data());
 
-  ParallelFor(count, [&](std::size_t i) {
+  ParallelForOnThreads(count, [&](std::size_t i, std::size_t thread) {
     Piece& piece = pieces[i];
     if (piece.next <= piece.start) return;
-    unsigned char* bytes = buffer();
+    unsigned char* bytes = buffer(thread);
     if (bytes == nullptr) {
       piece.read_errno = ENOMEM;
       return;
@@ -267,8 +296,16 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
       short_read = true;
       return;
     }
+    // The piece writes exactly the characters the first pass counted, side
+    // by side with the next: a file that changed in between could write
+    // more, into the next piece's place or past the buffer.
+    if (CountCharacters(bytes, piece.next - piece.start) != piece.symbols) {
+      short_read = true;
+      return;
+    }
     Utf8Piece result;
-    piece.converted = ConvertUtf8Piece(bytes, piece.next - piece.start, want, out + offset[i], &result, &piece.fault);
+    piece.converted = ConvertUtf8Piece(bytes, piece.next - piece.start, want, out + offset[i], &result,
+                                       &piece.fault, piece.symbols);
     if (result.first_nul != kNoNul) piece.first_nul = piece.start + result.first_nul;
     if (!piece.converted) {
       piece.fault.byte_offset += piece.start;

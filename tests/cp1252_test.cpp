@@ -196,5 +196,32 @@ TEST(Windows1252, PiecesConvertAsTheWhole) {
   }
 }
 
+// With room given, runs of ASCII are stored 16 bytes at a time: the output
+// is the same, and nothing lands past the room, even when the room is
+// exactly what the piece writes.
+TEST(Windows1252, PieceWithRoomStoresNothingPastIt) {
+  std::string source;
+  for (int run = 0; run < 40; ++run) {
+    source.append(static_cast<std::size_t>(run), static_cast<char>('a' + run % 26));
+    source += run % 3 == 0 ? "ñ" : run % 3 == 1 ? "€" : "";
+  }
+  std::string whole = source;
+  ASSERT_FALSE(Convert(whole).has_value());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+  for (std::size_t start = 0; start < source.size(); start = NextCharacterStart(bytes, start + 1, source.size())) {
+    SCOPED_TRACE(start);
+    std::size_t expected = 0;
+    for (std::size_t b = start; b < source.size(); ++b) expected += (bytes[b] & 0xC0) != 0x80;
+    std::string out(expected + 32, '#');
+    Utf8Piece piece;
+    ConversionError where;
+    ASSERT_TRUE(ConvertUtf8Piece(bytes + start, source.size() - start, source.size() - start,
+                                 reinterpret_cast<unsigned char*>(out.data()), &piece, &where, expected));
+    ASSERT_EQ(piece.written, expected);
+    EXPECT_EQ(out.substr(0, expected), whole.substr(whole.size() - expected));
+    EXPECT_EQ(out.substr(expected), std::string(32, '#'));
+  }
+}
+
 }  // namespace
 }  // namespace tarnelo

@@ -175,7 +175,7 @@ std::size_t NextCharacterStart(const unsigned char* text, std::size_t at, std::s
 }
 
 bool ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t available, unsigned char* out,
-                      Utf8Piece* piece, ConversionError* where) {
+                      Utf8Piece* piece, ConversionError* where, std::size_t out_room) {
   Utf8Piece result;
   bool converted = true;
   std::size_t read = 0;
@@ -186,8 +186,7 @@ bool ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t avai
   while (read < end) {
     // Runs of ASCII, 16 bytes at a time: the bytes up to the first one with
     // its high bit set are copied, and the next character taken below.
-    // Nothing is stored past what the piece writes: pieces write side by
-    // side.
+    // Nothing is stored past `out_room`: pieces write side by side.
     while (end - read >= 16) {
       std::uint32_t high;
       std::uint32_t zero;
@@ -196,7 +195,11 @@ bool ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t avai
       const std::uint32_t ascii = high == 0 ? 16 : static_cast<std::uint32_t>(std::countr_zero(high));
       if (zero != 0 && static_cast<std::uint32_t>(std::countr_zero(zero)) < ascii)
         note_nul(read + static_cast<std::size_t>(std::countr_zero(zero)));
-      std::memcpy(out + written, bytes, ascii);
+      // A copy of fixed length is one store; one of `ascii` bytes a call.
+      if (written + 16 <= out_room)
+        std::memcpy(out + written, bytes, 16);
+      else
+        std::memcpy(out + written, bytes, ascii);
       read += ascii;
       written += ascii;
       if (ascii != 16) break;

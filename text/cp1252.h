@@ -46,8 +46,13 @@ struct Utf8Piece {
   // The first 0 byte of in[0, end), found even past a conversion fault.
   std::size_t first_nul = kNoNul;
 };
+// `out_room`, when not 0, is how many bytes at `out` may be stored to, at
+// least what the piece writes (a caller that counted its characters knows):
+// runs of ASCII are then stored 16 bytes at a time, the excess overwritten
+// by what follows. Never with `out` at `in`.
 [[nodiscard]] bool ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t available,
-                                    unsigned char* out, Utf8Piece* piece, ConversionError* where);
+                                    unsigned char* out, Utf8Piece* piece, ConversionError* where,
+                                    std::size_t out_room = 0);
 
 // Where the character that holds byte `at` of text[0, size) ends, for
 // cutting a text into pieces: `at` moved past at most 4 continuation bytes
