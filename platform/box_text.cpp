@@ -1,5 +1,8 @@
 #include "platform/box_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "text/cp1252.h"
 #include "text/line_breaks.h"
 #include "text/sentence.h"
@@ -24,7 +27,34 @@ BoxToFormResult BoxTextToForm(std::string_view box_utf8) {
   return result;
 }
 
+namespace {
+
+// Whether a form text is the same in a box: ASCII without a CR. An encoded
+// text of megabytes is; it is checked eight bytes at a time.
+bool SameInBox(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  constexpr std::uint64_t kCrs = kOnes * '\r';
+  std::size_t i = 0;
+  std::uint64_t seen = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ kCrs;  // a CR byte becomes 0
+    seen |= (word | ((x - kOnes) & ~x)) & kHighs;
+    if ((i & 4095) == 0 && seen != 0) return false;
+  }
+  if (seen != 0) return false;
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == '\r') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FormTextToBox(std::string_view form_text) {
+  if (SameInBox(form_text)) return std::string(form_text);
   return Windows1252ToUtf8(ToLf(form_text));
 }
 

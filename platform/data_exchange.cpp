@@ -5,6 +5,7 @@
 
 #include "platform/box_text.h"
 #include "platform/edit_box.h"
+#include "platform/long_text_view.h"
 #include "platform/message_box.h"
 #include "platform/number_text.h"
 
@@ -63,6 +64,17 @@ void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
+  if (auto* view = dynamic_cast<LongTextView*>(pDX->m_pDlgWnd->FindWindow(id)); view != nullptr && !pDX->m_bFailed) {
+    // Read-only: the user cannot have changed it, so reading takes back
+    // what was written.
+    if (!pDX->m_bSaveAndValidate) {
+      std::string shown = FormTextToBox(value);
+      if (view->GetText() != shown) view->SetText(std::move(shown));
+      return;
+    }
+    if (BoxToFormResult result = BoxTextToForm(view->GetText()); result.ok) value = std::move(result.form_text);
+    return;
+  }
   wxTextCtrl* box = pDX->PrepareEditCtrl(id);
   if (box == nullptr) return;
   if (!pDX->m_bSaveAndValidate) {

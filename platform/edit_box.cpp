@@ -20,12 +20,16 @@ struct EditBoxState : wxClientData {
   // Undo, as a Windows edit box does it: one step, and undoing it again
   // redoes it. A step is a run of typing, a cut or a paste. The text is
   // taken once, as the step's first change begins, not at every key.
-  std::optional<wxString> undo_text;
+  std::optional<std::string> undo_text;  // UTF-8, as GetBoxText gives it
   bool in_run = false;  // the next change continues the current step
   // A cut or a paste is a step of its own, however many changes GTK makes
   // of it; the next key starts a new one.
   bool step_ends_on_key = false;
   bool setting = false;  // our own change, not the user's
+  // A multi-line box's text as GetBoxText last gave it, until the next
+  // change: the form reads a long text several times a "Codificar", and
+  // each read out of the toolkit's buffer takes milliseconds a megabyte.
+  std::optional<std::string> text;
 };
 
 EditBoxState* StateOf(const wxTextCtrl* box) {
@@ -177,10 +181,12 @@ LineMetrics MeasureLines(const wxTextCtrl* box) {
 // keeps the text as it still is.
 void BeforeChange(wxTextCtrl* box) {
   EditBoxState* state = StateOf(box);
-  if (state == nullptr || state->setting || state->kind != BoxKind::kPlain || state->in_run)
-    return;
-  state->undo_text = box->GetValue();
-  state->in_run = true;
+  if (state == nullptr) return;
+  if (!state->setting && state->kind == BoxKind::kPlain && !state->in_run) {
+    state->undo_text = GetBoxText(box);
+    state->in_run = true;
+  }
+  state->text.reset();
 }
 
 // GTK asks these before it changes a multi-line box's buffer or a
@@ -312,8 +318,24 @@ void AttachEditBox(wxTextCtrl* box, BoxKind kind) {
 }
 
 std::string GetBoxText(const wxTextCtrl* box) {
-  std::string text = ToUtf8(box->GetValue());
-  const EditBoxState* state = StateOf(box);
+  EditBoxState* state = StateOf(box);
+  if (state != nullptr && state->text.has_value()) return *state->text;
+  std::string text;
+  if (GtkTextView* view = TextViewOf(box)) {
+    // Straight from the buffer, which holds UTF-8, without the toolkit's
+    // round trip through wide characters.
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* utf8 = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
+    text = utf8 != nullptr ? utf8 : "";
+    g_free(utf8);
+    if (state != nullptr && state->has_soft_breaks) RemoveSoftBreaks(text);
+    if (state != nullptr) state->text = text;
+    return text;
+  }
+  text = ToUtf8(box->GetValue());
   if (state != nullptr && state->has_soft_breaks) RemoveSoftBreaks(text);
   return text;
 }
@@ -330,6 +352,10 @@ void SetBoxText(wxTextCtrl* box, std::string_view utf8) {
     state->setting = false;
     state->undo_text.reset();
     state->in_run = false;
+    // What the box now holds, when the toolkit took the text as it is.
+    if (TextViewOf(box) != nullptr && !state->has_soft_breaks &&
+        g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr))
+      state->text = std::string(utf8);
   }
 }
 
@@ -366,14 +392,14 @@ bool CanPaste(const wxTextCtrl* box) {
 void Undo(wxTextCtrl* box) {
   EditBoxState* state = StateOf(box);
   if (!CanUndo(box)) return;
-  const wxString current = box->GetValue();
-  const wxString previous = *state->undo_text;
+  std::string current = GetBoxText(box);
+  const std::string previous = std::move(*state->undo_text);
   // SetValue, not ChangeValue: undoing is a change the document must see.
   state->setting = true;
-  box->SetValue(previous);
+  box->SetValue(Utf8(previous));
   state->setting = false;
   box->SetInsertionPointEnd();
-  state->undo_text = current;
+  state->undo_text = std::move(current);
   state->in_run = false;
 }
 

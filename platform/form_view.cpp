@@ -10,6 +10,7 @@
 #include "platform/accessibility.h"
 #include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
+#include "platform/long_text_view.h"
 #include "platform/message_map.h"
 #include "platform/resources.h"
 #include "platform/wx_text.h"
@@ -88,7 +89,7 @@ wxTextCtrl* CFormView::EditBox(int id) {
 }
 
 void CFormView::SetLongParagraphBox(int id) {
-  if (wxTextCtrl* box = EditBox(id)) AttachEditBox(box, BoxKind::kLongParagraph);
+  if (wxTextCtrl* box = EditBox(id)) ReplaceWithLongTextView(box);
 }
 
 void CFormView::SetDigitsOnly(int id) {
@@ -184,12 +185,28 @@ void CFormView::AssertValid() const {
 
 void CFormView::OnEditUndo() { Undo(FocusedEditBox(this)); }
 void CFormView::OnEditCut() { Cut(FocusedEditBox(this)); }
-void CFormView::OnEditCopy() { Copy(FocusedEditBox(this)); }
+void CFormView::OnEditCopy() {
+  if (LongTextView* view = FocusedLongTextView())
+    view->Copy();
+  else
+    Copy(FocusedEditBox(this));
+}
 void CFormView::OnEditPaste() { Paste(FocusedEditBox(this)); }
 
 void CFormView::OnUpdateEditUndo(CCmdUI* cmd_ui) { cmd_ui->Enable(CanUndo(FocusedEditBox(this))); }
 void CFormView::OnUpdateEditCut(CCmdUI* cmd_ui) { cmd_ui->Enable(CanCut(FocusedEditBox(this))); }
-void CFormView::OnUpdateEditCopy(CCmdUI* cmd_ui) { cmd_ui->Enable(CanCopy(FocusedEditBox(this))); }
+void CFormView::OnUpdateEditCopy(CCmdUI* cmd_ui) {
+  const LongTextView* view = FocusedLongTextView();
+  cmd_ui->Enable(view != nullptr ? view->HasSelection() : CanCopy(FocusedEditBox(this)));
+}
+
+LongTextView* CFormView::FocusedLongTextView() {
+  auto* view = dynamic_cast<LongTextView*>(wxWindow::FindFocus());
+  for (wxWindow* w = view; w != nullptr; w = w->GetParent()) {
+    if (w == this) return view;
+  }
+  return nullptr;
+}
 void CFormView::OnUpdateEditPaste(CCmdUI* cmd_ui) {
   cmd_ui->Enable(CanPaste(FocusedEditBox(this)));
 }

@@ -17,6 +17,7 @@ class wxTextCtrl;
 namespace tarnelo {
 
 class CCmdUI;
+class LongTextView;
 
 class CFormView : public wxScrolled<wxPanel>, public CView {
  public:
@@ -50,7 +51,8 @@ class CFormView : public wxScrolled<wxPanel>, public CView {
   bool ShouldScrollToChildOnFocus(wxWindow*) override { return false; }
 
   // Edit boxes of the template, set up for the data exchange and the edit
-  // commands. A long-paragraph box gets display line breaks.
+  // commands. A long-paragraph box (read-only, one paragraph of megabytes)
+  // is replaced by a view that draws only the lines in sight.
   wxTextCtrl* EditBox(int id);
   void SetLongParagraphBox(int id);
   // Typing in box `id` is limited to digits.
@@ -58,6 +60,9 @@ class CFormView : public wxScrolled<wxPanel>, public CView {
   // Control `id` is named `utf8_name` for screen readers and labelled by
   // the template's static text that starts with that name.
   void LabelControl(int id, std::string_view utf8_name);
+
+  // The focused read-only long-paragraph view of this form, if any.
+  LongTextView* FocusedLongTextView();
 
   void OnEditUndo();
   void OnEditCut();

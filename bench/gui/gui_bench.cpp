@@ -40,6 +40,7 @@
 #include "platform/box_text.h"
 #include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
+#include "platform/long_text_view.h"
 #include "platform/wx_text.h"
 #include "tests/gui/long_text.h"
 #include "text/cp1252.h"
@@ -119,8 +120,9 @@ void Click(int id) {
 
 bool AllBoxesShow(const CodingFormValues& expected, const std::string& encoded_box,
                   const std::string& table_box) {
-  return GetBoxText(Box(IDC_CODE_TABLE)) == table_box &&
-         GetBoxText(Box(IDC_ENCODED)) == encoded_box &&
+  const auto* encoded = dynamic_cast<const LongTextView*>(View().FindWindow(IDC_ENCODED));
+  return GetBoxText(Box(IDC_CODE_TABLE)) == table_box && encoded != nullptr &&
+         encoded->GetText() == encoded_box &&
          GetBoxText(Box(IDC_ENTROPY)) != "0" && !expected.m_encodedText.empty();
 }
 

@@ -20,7 +20,7 @@ class Accessibility : public TarneloWindow {
   }
 
   // The accessible of the widget that takes the focus (a multi-line box's
-  // text view, not its scrolled window).
+  // text view or the encoded text's drawing, not their scrolled window).
   static AtkObject* FocusAccessibleOf(wxWindow* window) {
     auto* widget = static_cast<GtkWidget*>(window->GetHandle());
     if (GTK_IS_SCROLLED_WINDOW(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
@@ -66,7 +66,7 @@ TEST_F(Accessibility, EveryBoxHasItsNameAndTheStaticTextThatLabelsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AtkObject* box = FocusAccessibleOf(Box(c.id));
+    AtkObject* box = FocusAccessibleOf(View().FindWindow(c.id));
     EXPECT_EQ(NameOf(box), c.name);
     const std::vector<std::string> labels = Related(box, ATK_RELATION_LABELLED_BY);
     ASSERT_EQ(labels.size(), 1u);

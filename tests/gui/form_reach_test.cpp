@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <gtk/gtk.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
@@ -89,7 +90,7 @@ TEST_F(FormReach, AnUntitledDocumentIsSinTituloInTheTitleThePromptAndSaveAs) {
 }
 
 TEST_F(FormReach, AWordWiderThanTheBoxIsBrokenBetweenCharacters) {
-  for (int id : {IDC_TEXT, IDC_ENCODED, IDC_CODE_TABLE}) {
+  for (int id : {IDC_TEXT, IDC_CODE_TABLE}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(gtk_text_view_get_wrap_mode(TextViewOf(Box(id))), GTK_WRAP_WORD_CHAR);
   }
@@ -153,13 +154,11 @@ TEST_F(FormReach, OnlyAParagraphWithAVeryLongWordWrapsByCharacter) {
   at_word_starts(0);
 }
 
-// The encoded text is shown with display line breaks of our own, at
-// spaces where the box would wrap it. Each of our lines must fit the box (it
-// wraps none of them again), save where a code word wider than the box is
-// broken between characters by the box itself, and the line that word ends
-// on goes on; the lines are as full as the box's own (kerning makes ours a
-// little shorter at most).
-TEST_F(FormReach, DisplayLineBreaksFitTheBoxWhichBreaksAWordWiderThanItself) {
+// The encoded text's view breaks it into display lines of its own. Each
+// line fits the view, save where a code word wider than the view is broken
+// between characters, and the line that word ends on goes on; each line is
+// as full as a wrapped box's: the next word would not have fitted on it.
+TEST_F(FormReach, DisplayLinesFitTheViewWhichBreaksAWordWiderThanItself) {
   std::string encoded;
   std::size_t long_word = 0;
   for (int i = 0; i < 300; ++i) {
@@ -172,47 +171,54 @@ TEST_F(FormReach, DisplayLineBreaksFitTheBoxWhichBreaksAWordWiderThanItself) {
     }
   }
   const std::size_t long_word_end = long_word + 300;
-  wxTextCtrl* box = Box(IDC_ENCODED);
-  // GTK's own wrap of the unbroken text, set under the layer.
-  gtk_text_buffer_set_text(gtk_text_view_get_buffer(TextViewOf(box)), encoded.c_str(), -1);
+  LongTextView* view = TextView(IDC_ENCODED);
+  view->SetText(encoded);
   Settle();
-  const std::vector<int> wrapped = DisplayLineStarts(box);
-  ASSERT_GT(wrapped.size(), 10u);
-
-  SetBoxText(box, encoded);
-  Settle();
-  EXPECT_EQ(GetBoxText(box), encoded);
-  const std::string shown = ToUtf8(box->GetValue());
-  ASSERT_EQ(shown.size(), encoded.size());
-  const std::vector<int> ours = DisplayLineStarts(box);
-  for (const int start : ours) {
-    SCOPED_TRACE(start);
-    const auto at = static_cast<std::size_t>(start);
-    const bool ours_to_break = at == 0 || shown[at - 1] == '\n';
+  EXPECT_EQ(BoxText(IDC_ENCODED), encoded);
+  const std::vector<std::size_t>& starts = view->LineStarts();
+  ASSERT_GT(starts.size(), 10u);
+  wxClientDC dc(view);
+  dc.SetFont(view->GetFont());
+  const int width = view->TextAreaWidth();
+  bool broken_inside = false;
+  for (std::size_t line = 0; line < starts.size(); ++line) {
+    const std::size_t at = starts[line];
+    SCOPED_TRACE(at);
     const bool inside_long_word = at > long_word && at < long_word_end;
-    EXPECT_TRUE(ours_to_break || inside_long_word);
+    broken_inside |= inside_long_word;
+    EXPECT_TRUE(at == 0 || encoded[at - 1] == ' ' || inside_long_word);
+    EXPECT_LE(view->DrawnLineWidth(line), width);
+    if (line + 1 >= starts.size() || inside_long_word || (starts[line + 1] > long_word && starts[line + 1] <= long_word_end))
+      continue;
+    // With the next word it would have been too wide, but for the few
+    // pixels that pairs of digits kern by ("11"), which the view does not
+    // count on.
+    const std::size_t next_end = std::min(encoded.find(' ', starts[line + 1]), encoded.size());
+    const std::string longer = encoded.substr(at, next_end - at);
+    EXPECT_GT(dc.GetTextExtent(Utf8(longer)).x, width - 4);
   }
-  EXPECT_EQ(shown[long_word - 1], '\n');
-  EXPECT_EQ(shown[long_word_end], ' ');  // the line goes on after the word
-  EXPECT_GE(ours.size(), wrapped.size());
-  EXPECT_LE(ours.size(), wrapped.size() + 1);
+  EXPECT_TRUE(broken_inside);
+  // The line the long word ends on goes on after it.
+  const auto after = std::upper_bound(starts.begin(), starts.end(), long_word_end);
+  ASSERT_NE(after, starts.end());
+  EXPECT_GT(*after, long_word_end + 1);
 }
 
-// Selecting in the encoded-text box makes it the X primary selection, which
-// a middle click pastes: it must hold the encoded text, not the display
-// line breaks it is shown with.
+// Selecting in the encoded text makes it the X primary selection, which a
+// middle click pastes: it must hold the encoded text, not the display lines
+// it is shown as.
 TEST_F(FormReach, ThePrimarySelectionOfTheEncodedTextHasNoDisplayLineBreaks) {
   std::string text;
   for (int i = 0; i < 60; ++i) text += "en un lugar de la mancha ";
   SetBox(IDC_TEXT, text);
   ClickEncode();
-  wxTextCtrl* box = Box(IDC_ENCODED);
-  const std::string encoded = GetBoxText(box);
+  LongTextView* view = TextView(IDC_ENCODED);
+  const std::string encoded = BoxText(IDC_ENCODED);
   ASSERT_GT(encoded.size(), 400u);
-  ASSERT_NE(ToUtf8(box->GetValue()).find('\n'), std::string::npos);  // shown with display breaks
+  ASSERT_GT(view->LineStarts().size(), 3u);  // shown as several lines
   ASSERT_EQ(encoded.find('\n'), std::string::npos);
 
-  box->SetSelection(3, 350);
+  view->SetSelection(3, 350);
   Settle();
   GtkClipboard* primary = gtk_clipboard_get(GDK_SELECTION_PRIMARY);
   gchar* pasted = gtk_clipboard_wait_for_text(primary);
@@ -224,7 +230,8 @@ TEST_F(FormReach, ThePrimarySelectionOfTheEncodedTextHasNoDisplayLineBreaks) {
   // record to fill, as a drop target's request would.
   GtkSelectionData* dragged = gtk_clipboard_wait_for_contents(primary, gdk_atom_intern_static_string("UTF8_STRING"));
   ASSERT_NE(dragged, nullptr);
-  g_signal_emit_by_name(TextViewOf(box), "drag-data-get", nullptr, dragged, 0u, 0u);
+  GtkWidget* drawing = gtk_bin_get_child(GTK_BIN(static_cast<GtkWidget*>(view->GetHandle())));
+  g_signal_emit_by_name(drawing, "drag-data-get", nullptr, dragged, 0u, 0u);
   guchar* dropped = gtk_selection_data_get_text(dragged);
   ASSERT_NE(dropped, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(dropped)), encoded.substr(3, 347));

@@ -250,7 +250,7 @@ TEST_F(CodingForm, SecondShortcutsOfTheEditCommandsWorkToo) {
 TEST_F(CodingForm, EditCommandsAreEnabledWhenTheyApply) {
   EncodeTyped("abracadabra", "2");
   Focus(IDC_ENCODED);
-  Box(IDC_ENCODED)->SetSelection(0, 3);
+  TextView(IDC_ENCODED)->SetSelection(0, 3);
   EXPECT_TRUE(Frame().IsCommandEnabled(kIdEditCopy));
   EXPECT_FALSE(Frame().IsCommandEnabled(kIdEditCut));
   EXPECT_FALSE(Frame().IsCommandEnabled(kIdEditPaste));

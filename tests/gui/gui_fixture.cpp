@@ -243,7 +243,14 @@ wxTextCtrl* TarneloWindow::Box(int id) {
   return box;
 }
 
+LongTextView* TarneloWindow::TextView(int id) {
+  auto* view = dynamic_cast<LongTextView*>(View().FindWindow(id));
+  if (view == nullptr) CannotGoOn("the form has no long-text view " + std::to_string(id));
+  return view;
+}
+
 std::string TarneloWindow::BoxText(int id) {
+  if (auto* view = dynamic_cast<LongTextView*>(View().FindWindow(id))) return view->GetText();
   return GetBoxText(Box(id));
 }
 
@@ -297,7 +304,9 @@ void TarneloWindow::TakeInFakedInput() {
 }
 
 void TarneloWindow::Focus(int id) {
-  Box(id)->SetFocus();
+  wxWindow* control = View().FindWindow(id);
+  if (control == nullptr) CannotGoOn("the form has no control " + std::to_string(id));
+  control->SetFocus();
   WaitUntil([this, id] { return FocusedId() == id; }, "the focus on box " + std::to_string(id));
 }
 
@@ -337,6 +346,33 @@ void TarneloWindow::Click(wxWindow* window) {
   XTestFakeButtonEvent(display, 1, False, CurrentTime);
   ++g_releasesFaked;
   TakeInFakedInput();
+}
+
+void TarneloWindow::Drag(wxWindow* window, wxPoint from, wxPoint to) {
+  Display* display = InputDisplay();
+  const wxPoint start = window->ClientToScreen(from);
+  const wxPoint end = window->ClientToScreen(to);
+  XTestFakeMotionEvent(display, -1, start.x, start.y, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  // On the way, as a hand moves it.
+  XTestFakeMotionEvent(display, -1, (start.x + end.x) / 2, (start.y + end.y) / 2, CurrentTime);
+  XTestFakeMotionEvent(display, -1, end.x, end.y, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  ++g_releasesFaked;
+  TakeInFakedInput();
+}
+
+void TarneloWindow::TurnWheel(wxWindow* window, int notches) {
+  Display* display = InputDisplay();
+  const wxPoint centre = window->GetScreenRect().GetPosition() + window->GetSize() / 2;
+  XTestFakeMotionEvent(display, -1, centre.x, centre.y, CurrentTime);
+  const unsigned button = notches > 0 ? 5 : 4;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+  }
+  XFlush(display);
+  Settle();
 }
 
 void TarneloWindow::ClickButton(int id) {

@@ -17,6 +17,7 @@
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
 #include "platform/file_store.h"
+#include "platform/long_text_view.h"
 #include "tests/folder_listing.h"
 
 namespace tarnelo::testing {
@@ -83,6 +84,7 @@ class TarneloWindow : public ::testing::Test {
   CTarneloView& View();
   CFrameWnd& Frame();
   wxTextCtrl* Box(int id);
+  LongTextView* TextView(int id);  // the encoded text's view
   std::string BoxText(int id);  // UTF-8, LF line breaks
   void SetBox(int id, const std::string& utf8);
 
@@ -106,6 +108,12 @@ class TarneloWindow : public ::testing::Test {
   void PressKey(int key, int modifiers = 0);  // wxMOD_CONTROL, ...
   void Click(wxWindow* window);               // at its centre
   void ClickButton(int id);
+  // Presses the left button at `from` and lets it go at `to`, both in
+  // `window`'s client coordinates.
+  void Drag(wxWindow* window, wxPoint from, wxPoint to);
+  // Turns the mouse wheel over `window` by `notches` (down when positive);
+  // what it scrolls is for the caller to wait for.
+  void TurnWheel(wxWindow* window, int notches);
   void ClickEncode() { ClickButton(1001); }
   int FocusedId();
   // Sends a menu command as choosing it in the menu does.

@@ -1,5 +1,5 @@
 // A text of 100 000 characters: every box shows its whole result, and the
-// encoded text, shown with display line breaks, copies as itself.
+// encoded text, shown as display lines, copies as itself.
 #include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 
@@ -24,12 +24,6 @@ class LongText : public TarneloWindow {
   }
 };
 
-int ShownLineCount(wxTextCtrl* box) {
-  GtkWidget* scrolled = static_cast<GtkWidget*>(box->GetHandle());
-  GtkTextView* view = GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(scrolled)));
-  return gtk_text_buffer_get_line_count(gtk_text_view_get_buffer(view));
-}
-
 TEST_F(LongText, HundredThousandCharactersShowInEveryBoxAndCopyAsThemselves) {
   const std::string text = LongSpanishText(100000);
   CodingFormValues expected;
@@ -49,10 +43,10 @@ TEST_F(LongText, HundredThousandCharactersShowInEveryBoxAndCopyAsThemselves) {
   EXPECT_EQ(BoxText(IDC_AVG_LENGTH), FormatFloat(expected.m_averageLength));
   EXPECT_EQ(BoxText(IDC_TEXT), text);
   // Shown as many short lines, not one paragraph GTK cannot draw.
-  EXPECT_GT(ShownLineCount(Box(IDC_ENCODED)), 1000);
+  EXPECT_GT(TextView(IDC_ENCODED)->LineStarts().size(), 1000u);
 
   Focus(IDC_ENCODED);
-  Box(IDC_ENCODED)->SelectAll();
+  PressKey('A', wxMOD_CONTROL);
   PressKey('C', wxMOD_CONTROL);
   wxClipboardLocker lock;
   ASSERT_TRUE(!!lock);

@@ -15,6 +15,7 @@
 
 #include "platform/box_text.h"
 #include "platform/command_line.h"
+#include "platform/display_lines.h"
 #include "platform/file_store.h"
 #include "platform/number_text.h"
 #include "platform/recent_file_list.h"
@@ -138,6 +139,49 @@ TEST(SoftBreaks, LeaveTextsWithTheirOwnLineFeedsAlone) {
   EXPECT_EQ(text, "a b\nc d");
   std::string unknown_width = "a b c";
   EXPECT_FALSE(InsertSoftBreaks(unknown_width, FixedMetrics(0.0)));
+}
+
+// Every character one unit wide: a line of width 10 holds ten characters.
+struct UnitWidths {
+  int width[256];
+  UnitWidths() {
+    for (int& w : width) w = 1;
+    for (int byte = 0x80; byte < 0xC0; ++byte) width[byte] = 0;  // inside a UTF-8 character
+  }
+};
+
+TEST(DisplayLines, BreakAtTheLastSpaceThatKeepsTheWordsWithinTheLine) {
+  struct Case {
+    std::string text;
+    long long width;
+    std::vector<std::size_t> starts;
+  };
+  const Case cases[] = {
+      {"", 10, {0}},
+      {"1 01 000", 10, {0}},
+      {" 1 01 000 1 0010", 10, {0, 10}},  // " 1 01 000 " and its space hangs
+      {"0123456789 0", 10, {0, 11}},       // a full line, then the next word
+      {"01234 56789", 10, {0, 6}},
+      {"012345678901234 123456", 10, {0, 10, 16}},  // a word wider than the line, broken by character
+      {" 1 012345678901 2", 10, {0, 3, 13}},    // the line it ends on goes on: "01 2"
+      {"ab\ncd ef", 10, {0, 3}},                // a line feed ends a line
+      {"\xC3\xB1\xC3\xB1\xC3\xB1 \xC3\xB1\xC3\xB1", 4, {0, 7}},  // characters, not bytes
+      {"1 2 3", 0, {0}},                                        // no width: one line
+  };
+  const UnitWidths unit;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(BreakLines(c.text, unit.width, c.width), c.starts);
+  }
+}
+
+TEST(DisplayLines, WiderCharactersTakeMoreOfTheLine) {
+  UnitWidths widths;
+  widths.width[static_cast<unsigned char>(' ')] = 1;
+  widths.width[static_cast<unsigned char>('0')] = 3;
+  // "000 " is 10 wide; "000 0" would be 13.
+  EXPECT_EQ(BreakLines("000 000 000", widths.width, 12), (std::vector<std::size_t>{0, 4, 8}));
+  EXPECT_EQ(BreakLines("000 000 000", widths.width, 21), (std::vector<std::size_t>{0, 8}));
 }
 
 TEST(RecentFileList, KeepsFourNewestFirstEachOnce) {
