@@ -1,6 +1,6 @@
-// The longest text the window takes. Encoding and showing a text of this
-// length blocks the window for about 0.6 s on a current machine
-// (bench/gui/gui_bench); longer texts are for tarnelo-cli.
+// The longest text the window takes: four novels. Encoding and showing a
+// text of this length blocks the window for about a third of a second on a
+// current machine (bench/gui/gui_bench); longer texts are for tarnelo-cli.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace tarnelo {
 // Characters of a text, counted as the text box counts them (a line break
 // is one): the longest text the window encodes, and the longest it opens,
 // so that every text it can hold and save, it opens again.
-inline constexpr std::uint64_t kMaxWindowText = 2'000'000;
+inline constexpr std::uint64_t kMaxWindowText = 8'000'000;
 // A file longer than this holds more characters than kMaxWindowText in any
 // encoding the window reads (four bytes a character at most: a UTF-8
 // character beyond U+FFFF, a UTF-16 surrogate pair or CR LF), and is refused

@@ -11,10 +11,13 @@
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
 #include "app/text_limit.h"
+#include "command/encode_request.h"
 #include "command/input_check.h"
 #include "platform/command_ids.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
+#include "text/cp1252.h"
+#include "text/line_breaks.h"
 
 namespace tarnelo::testing {
 namespace {
@@ -316,6 +319,17 @@ TEST_F(DocumentFiles, TextAtTheLimitIsSavedAndOpenedAgain) {
     EXPECT_EQ(Box(IDC_TEXT)->GetLastPosition(), static_cast<long>(kMaxWindowText));
     EXPECT_TRUE(BoxText(IDC_TEXT) == c.text);
     EXPECT_EQ(ToUtf8(Frame().GetTitle()), "limite.txt - tarnelo");
+    // And it encodes, as tarnelo-cli's request does.
+    CodingFormValues expected;
+    expected.m_text = ToCrLf(c.text);
+    std::string err;
+    ASSERT_TRUE(Utf8ToWindows1252InPlace(expected.m_text, nullptr, &err)) << err;
+    EncodeResult result;
+    ASSERT_TRUE(RunEncodeRequest(expected, &result, &err)) << err;
+    ClickEncode();
+    WaitUntil([this] { return BoxText(IDC_ENCODED) != ""; }, "the encoded text");
+    EXPECT_TRUE(BoxText(IDC_ENCODED) == expected.m_encodedText);  // too long to print
+    EXPECT_EQ(View().m_encodedText.size(), expected.m_encodedText.size());
   }
   // One character more is refused, saying how many it has.
   WriteFile(path, ReadFile(path) + "\r\n");
@@ -323,7 +337,7 @@ TEST_F(DocumentFiles, TextAtTheLimitIsSavedAndOpenedAgain) {
   ExpectAnswer({wxID_OK, path});
   ExpectAnswer({wxID_OK});
   ChooseCommand(kIdFileOpen);
-  EXPECT_NE(Seen().back().message.find("tiene 2 000 001 caracteres"), std::string::npos)
+  EXPECT_NE(Seen().back().message.find("tiene 8 000 001 caracteres"), std::string::npos)
       << Seen().back().message;
   EXPECT_EQ(BoxText(IDC_TEXT), "");
 }
@@ -331,7 +345,7 @@ TEST_F(DocumentFiles, TextAtTheLimitIsSavedAndOpenedAgain) {
 // The window says what the one input check says, as tarnelo-cli does.
 TEST_F(DocumentFiles, CodificarRefusesATextWithTheInputChecksReason) {
   const std::string texts[] = {"hola \xF0\x9F\x98\x80", "a\xC3\xB1o \xCE\xB1\xCE\xB2",
-                               std::string(kMaxWindowText, 'a') + "\xC3\xB1"};
+                               RepeatedLines(kMaxWindowText, 'a') + "\xC3\xB1"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 20));
     std::string symbols = text;

@@ -37,4 +37,14 @@ inline std::string LongSpanishText(std::size_t length) {
   return text;
 }
 
+// `length` characters of `c` in lines of 70 (line feeds counted): a long
+// text that the text box lays out quickly, as it does prose. One word of
+// millions of characters takes it seconds a million.
+inline std::string RepeatedLines(std::size_t length, char c) {
+  std::string text;
+  text.reserve(length);
+  while (text.size() < length) text += text.size() % 71 == 70 ? '\n' : c;
+  return text;
+}
+
 }  // namespace tarnelo::testing

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "tests/gui/gui_fixture.h"
+#include "tests/gui/long_text.h"
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
 #include "app/text_limit.h"
@@ -34,14 +35,14 @@ class TooBig : public TarneloWindow {
 };
 
 TEST_F(TooBig, LimitIsWrittenAsPeopleReadIt) {
-  EXPECT_EQ(GroupDigits(kMaxWindowText), "2 000 000");
+  EXPECT_EQ(GroupDigits(kMaxWindowText), "8 000 000");
   EXPECT_EQ(GroupDigits(999), "999");
   EXPECT_EQ(GroupDigits(1000), "1 000");
 }
 
 TEST_F(TooBig, FileOverTheLimitIsRefusedAndChangesNothing) {
   const std::string path = TempPath("grande.txt");
-  WriteFile(path, std::string(kMaxWindowText + 1, 'a'));
+  WriteFile(path, RepeatedLines(kMaxWindowText + 1, 'a'));
   const std::vector<std::string> before = Snapshot();
   const std::vector<std::string> recent = RecentFiles();
   ExpectAnswer({wxID_OK, path});
@@ -50,8 +51,8 @@ TEST_F(TooBig, FileOverTheLimitIsRefusedAndChangesNothing) {
   ChooseCommand(kIdFileOpen);
   const std::string& message = Seen().back().message;
   EXPECT_EQ(message, "No se puede abrir «" + path +
-                         "»: tiene 2 000 001 caracteres y la ventana abre textos de hasta "
-                         "2 000 000. Para textos más grandes use tarnelo-cli.");
+                         "»: tiene 8 000 001 caracteres y la ventana abre textos de hasta "
+                         "8 000 000. Para textos más grandes use tarnelo-cli.");
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(BoxText(IDC_TEXT), "abracadabra");
   EXPECT_TRUE(View().GetDocument()->IsModified());
@@ -65,12 +66,12 @@ TEST_F(TooBig, FileOverTheLimitIsRefusedAndChangesNothing) {
   ChooseCommand(kIdFileOpen);
   EXPECT_EQ(Seen().back().message,
             "No se puede abrir «" + path +
-                "»: ocupa 8 000 004 bytes, más que cualquier texto de 2 000 000 caracteres, lo "
+                "»: ocupa 32 000 004 bytes, más que cualquier texto de 8 000 000 caracteres, lo "
                 "más que abre la ventana. Para textos más grandes use tarnelo-cli.");
   EXPECT_EQ(Snapshot(), before);
 
   // A file at the limit opens.
-  WriteFile(path, std::string(kMaxWindowText, 'a'));
+  WriteFile(path, RepeatedLines(kMaxWindowText, 'a'));
   ExpectAnswer({wxID_OK, path});
   ExpectAnswer({wxID_NO});
   ChooseCommand(kIdFileOpen);
@@ -90,15 +91,15 @@ TEST_F(TooBig, FileOverTheLimitOnTheCommandLineEndsStartUp) {
 }
 
 TEST_F(TooBig, PastedTextOverTheLimitIsRefusedAtCodificar) {
-  const std::string text = std::string(kMaxWindowText, 'b') + "\xC3\xB1";  // one more, an ñ
+  const std::string text = RepeatedLines(kMaxWindowText, 'b') + "\xC3\xB1";  // one more, an ñ
   SetBox(IDC_TEXT, text);
   const std::vector<std::string> before = Snapshot();
   ExpectAnswer({wxID_OK});
   ClickEncode();
   ASSERT_FALSE(Seen().empty());
   EXPECT_EQ(Seen().back().message,
-            "El texto tiene 2 000 001 caracteres y la ventana codifica textos de hasta "
-            "2 000 000. Para textos más grandes use tarnelo-cli.");
+            "El texto tiene 8 000 001 caracteres y la ventana codifica textos de hasta "
+            "8 000 000. Para textos más grandes use tarnelo-cli.");
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(BoxText(IDC_TEXT) == text);
   EXPECT_EQ(FocusedId(), IDC_TEXT);
