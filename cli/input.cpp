@@ -215,6 +215,138 @@ struct Piece {
   int read_errno = 0;
 };
 
+// A long regular file in text mode, in one pass over pieces on the threads.
+// Each piece is read and converted into buffers of its thread's own; its
+// place in the symbols is the characters of the pieces before it, found by
+// looking back: a piece publishes its count as soon as it is converted, and
+// then the count of all pieces up to it, so a piece adds up counts back to
+// the first piece that has published that sum. It waits only for a piece
+// before it that is still converting, never for a copy. The symbol buffer
+// is sized to the file's bytes (a character is at least one) and cut to the
+// characters at the end.
+bool ReadAndConvertInOnePass(int fd, std::size_t size, std::string& symbols, std::string* err,
+                             int* read_errno, bool* changed) {
+  const std::size_t count = (size + kPiece - 1) / kPiece;
+  struct Placed : Piece {
+    std::size_t offset = 0;  // where its characters go
+  };
+  std::vector<Placed> pieces(count);
+  // 0 while piece i converts; 1 once counts[i] holds its characters; 2 once
+  // sums[i] holds the characters of pieces 0 to i.
+  std::vector<std::atomic<std::uint32_t>> state(count);
+  std::vector<std::size_t> counts(count, 0);
+  std::vector<std::size_t> sums(count, 0);
+  std::atomic<bool> short_read{false};
+  ResizeForOverwrite(symbols, size);
+  auto* out = reinterpret_cast<unsigned char*>(symbols.data());
+
+  // A piece's characters may begin up to 4 bytes after its nominal start
+  // and end up to 4 after its nominal end, and the overlap follows that; its
+  // output has room for the 16-byte stores of runs of ASCII.
+  constexpr std::size_t kInBytes = kPiece + 2 * kOverlap;
+  constexpr std::size_t kOutBytes = kPiece + 2 * kOverlap + 16;
+  std::vector<std::optional<PageBuffer>> inputs(ParallelThreads(count));
+  std::vector<std::optional<PageBuffer>> outputs(ParallelThreads(count));
+
+  ParallelForOnThreads(count, [&](std::size_t i, std::size_t thread) {
+    Placed& piece = pieces[i];
+    std::size_t written = 0;
+    unsigned char* converted = nullptr;
+    [&] {
+      if (!inputs[thread]) inputs[thread].emplace(kInBytes);
+      if (!outputs[thread]) outputs[thread].emplace(kOutBytes);
+      auto* bytes = reinterpret_cast<unsigned char*>(inputs[thread]->data());
+      converted = reinterpret_cast<unsigned char*>(outputs[thread]->data());
+      if (bytes == nullptr || converted == nullptr) {
+        piece.read_errno = ENOMEM;
+        return;
+      }
+      const std::size_t at = i * kPiece;
+      const std::size_t want = std::min(size, at + kPiece + kOverlap) - at;
+      const ssize_t got = ReadAt(fd, bytes, want, at);
+      if (got < 0) {
+        piece.read_errno = errno;
+        return;
+      }
+      const std::size_t n = static_cast<std::size_t>(got);
+      if (n != want) {
+        short_read = true;
+        return;
+      }
+      piece.start = i == 0 ? 0 : at + NextCharacterStart(bytes, 0, n);
+      piece.next = i + 1 == count ? size : at + NextCharacterStart(bytes, std::min(kPiece, n), n);
+      if (piece.next <= piece.start) return;
+      Utf8Piece result;
+      piece.converted = ConvertUtf8Piece(bytes + (piece.start - at), piece.next - piece.start,
+                                         n - (piece.start - at), converted, &result, &piece.fault, kOutBytes);
+      written = result.written;
+      if (result.first_nul != kNoNul) piece.first_nul = piece.start + result.first_nul;
+      if (!piece.converted) piece.fault.byte_offset += piece.start;
+    }();
+    // Every piece publishes, whatever became of it: the pieces after it
+    // wait for it.
+    counts[i] = written;
+    state[i].store(1, std::memory_order_release);
+    state[i].notify_all();
+    std::size_t before = 0;
+    for (std::size_t j = i; j-- > 0;) {
+      std::uint32_t seen;
+      while ((seen = state[j].load(std::memory_order_acquire)) == 0) state[j].wait(0, std::memory_order_acquire);
+      if (seen == 2) {
+        before += sums[j];
+        break;
+      }
+      before += counts[j];
+    }
+    sums[i] = before + written;
+    state[i].store(2, std::memory_order_release);
+    state[i].notify_all();
+    piece.offset = before;
+    piece.symbols = written;
+    if (!piece.converted) piece.fault.char_position += before;
+    // Pieces that disagree on a boundary (the file changed under them)
+    // could add up to more than the buffer: checked before the copy.
+    if (written != 0 && before + written <= size) std::memcpy(out + before, converted, written);
+  });
+  for (const Placed& piece : pieces) {
+    if (piece.read_errno != 0) {
+      *read_errno = piece.read_errno;
+      return false;
+    }
+  }
+  if (short_read) {
+    *changed = true;
+    return false;
+  }
+  // The first fault in the file, as one pass over it (or over a stream,
+  // which cannot look past its first fault) finds it.
+  for (const Placed& piece : pieces) {
+    if (piece.first_nul != kNoNul && (piece.converted || piece.first_nul <= piece.fault.byte_offset)) {
+      *err = NulMessage(piece.first_nul);
+      return false;
+    }
+    if (!piece.converted) {
+      *err = DescribeConversionError(piece.fault);
+      return false;
+    }
+  }
+  // Each piece found its own ends: a file that changed between their reads
+  // makes them disagree.
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    if (pieces[i].next != pieces[i + 1].start) {
+      *changed = true;
+      return false;
+    }
+  }
+  const std::size_t total = count == 0 ? 0 : sums[count - 1];
+  if (total > size) {
+    *changed = true;
+    return false;
+  }
+  symbols.resize(total);
+  return true;
+}
+
 // A long regular file in text mode, in two passes over pieces on the
 // threads: the first finds each piece's characters (so each knows where its
 // output goes), the second reads it again and converts it there. Reading a
@@ -421,8 +553,12 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
     int read_errno = 0;
     bool changed = false;
     const std::size_t size = static_cast<std::size_t>(info.st_size);
+    // A file longer than the longest text takes the two passes: they count
+    // its characters before the buffer is made, and refuse it unheld.
     const bool ok = bytes ? ReadBytesInPieces(fd.get(), size, symbols, err, &read_errno, &changed)
-                          : ReadAndConvertInPieces(fd.get(), size, symbols, err, &read_errno, &changed);
+                    : size <= CliDoor().max_length
+                        ? ReadAndConvertInOnePass(fd.get(), size, symbols, err, &read_errno, &changed)
+                        : ReadAndConvertInPieces(fd.get(), size, symbols, err, &read_errno, &changed);
     if (ok) return true;
     if (read_errno != 0) {
       *err = "no se puede leer " + name + ": " + std::strerror(read_errno);
