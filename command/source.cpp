@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "engine/byte_counts.h"
 #include "text/cp1252.h"
 
 namespace tarnelo {
@@ -252,25 +253,11 @@ bool AddSource(const Source& more, Source* into, std::string* err) {
 }
 
 Source TallyText(std::string_view text) {
-  // Four interleaved histograms, so that runs of one byte do not serialise
-  // on one counter.
-  std::uint64_t lanes[4][256] = {};
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    ++lanes[0][p[i]];
-    ++lanes[1][p[i + 1]];
-    ++lanes[2][p[i + 2]];
-    ++lanes[3][p[i + 3]];
-  }
-  for (; i < n; ++i) ++lanes[0][p[i]];
   std::uint64_t counts[256];
+  CountByteValues(p, text.size(), counts);
   int distinct = 0;
-  for (int b = 0; b < 256; ++b) {
-    counts[b] = lanes[0][b] + lanes[1][b] + lanes[2][b] + lanes[3][b];
-    distinct += counts[b] != 0;
-  }
+  for (int b = 0; b < 256; ++b) distinct += counts[b] != 0;
   // Order of first appearance: walk the text until every symbol is met.
   Source source;
   bool seen[256] = {};

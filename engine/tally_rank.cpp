@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/byte_counts.h"
 #include "engine/parallel.h"
 #include "engine/invariants.h"
 #include "engine/steps.h"
@@ -31,10 +32,11 @@ void CountBytes(const unsigned char* text, std::size_t length,
     counts[b] = lanes[0][b] + lanes[1][b] + lanes[2][b] + lanes[3][b];
 }
 
+}  // namespace
+
 // Counts are a sum: a long text is counted in pieces on the worker threads
 // and their tables added. Below a few MiB the threads cost more than they save.
-void CountBytesInParallel(const unsigned char* text, std::size_t length,
-                          std::uint64_t counts[256]) {
+void CountByteValues(const unsigned char* text, std::size_t length, std::uint64_t counts[256]) {
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   const std::size_t pieces = (length + kPiece - 1) / kPiece;
   if (WorkerThreads() == 1 || pieces < 4) {
@@ -51,15 +53,13 @@ void CountBytesInParallel(const unsigned char* text, std::size_t length,
     for (int b = 0; b < 256; ++b) counts[b] += piece[b];
 }
 
-}  // namespace
-
 void TallySymbols() {
   CodingWorkspace& w = Workspace();
   const auto* text = reinterpret_cast<const unsigned char*>(w.TextBuffer.data());
   const std::size_t length = w.TextBuffer.size();
 
   std::uint64_t counts[256];
-  CountBytesInParallel(text, length, counts);
+  CountByteValues(text, length, counts);
   int distinct = 0;
   for (int b = 1; b < 256; ++b) distinct += counts[b] != 0;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command/source.h"
+#include "engine/parallel.h"
 
 namespace tarnelo {
 namespace {
@@ -112,6 +113,22 @@ TEST(Tally, ReadsBackAsTheSameSource) {
     }
   }
   EXPECT_EQ(FormatSource(TallyText("a a\n"), SymbolSyntax::kText), "a 2\n\\x20 1\n\\n 1\n");
+}
+
+// A long text is counted on the threads: the same tally as on one.
+TEST(Tally, ThreadsCountALongTextAsOneDoes) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < (std::size_t{6} << 20) + 3; ++i)
+    text += static_cast<char>("aaaabbc \xF1"[i * 7919 % 9]);
+  text += "\x01z";  // met only at the end
+  SetWorkerThreads(1);
+  const std::string one = FormatSource(TallyText(text), SymbolSyntax::kBytes);
+  SetWorkerThreads(4);
+  const std::string four = FormatSource(TallyText(text), SymbolSyntax::kBytes);
+  SetWorkerThreads(1);
+  EXPECT_EQ(four, one);
+  EXPECT_NE(one.find("z 1\n"), std::string::npos) << one;
+  EXPECT_NE(one.find("\\x01 1\n"), std::string::npos) << one;
 }
 
 // The tallies of a text's pieces, added in order, are the tally of the text.
