@@ -6,9 +6,14 @@
 #   BUILD_DIR     build directory (default: build)
 #   TEXT_BYTES    characters of the big prose text (default: 100 MiB)
 #   ROUNDS        rounds (default 7)
-#   BASELINE_CLI  an older tarnelo-cli to hold --threads 1 against (optional)
+#   BASELINE_CLI  an older tarnelo-cli (one that takes --threads) to hold
+#                 --threads 1 against (optional)
 #   OCTAVE=1      adds the 10 MB comparison with Octave's communications
-#                 package (huffmandict + huffmanenco; slow, not run in CI)
+#                 package (huffmandict + huffmanenco; slow, not run in CI):
+#                 Octave's own time from reading the file to the encoded
+#                 vector (tic/toc, without the interpreter's start-up and
+#                 the package's loading), against tarnelo-cli --bytes, whole
+#                 process, on the same bytes
 set -eu
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -40,14 +45,21 @@ baseline = os.environ["BASELINE_CLI"]
 prose, small, out = f"{tmp}/prose.txt", f"{tmp}/small.txt", f"{tmp}/bytes.out"
 null = open(os.devnull, "wb")
 
-def run(command, repeat=1):
+octave_whole = []
+
+def run(command, repeat=1, inner=False):
     """Seconds for one run (the mean of `repeat` runs); a list is exec'd, a
-    string goes through sh -c."""
+    string goes through sh -c. With `inner`, the seconds the command prints
+    last, and its whole run is kept apart."""
     shell = isinstance(command, str)
     start = time.perf_counter()
     for _ in range(repeat):
-        subprocess.run(command, shell=shell, stdout=null, check=True)
-    return (time.perf_counter() - start) / repeat
+        out = subprocess.run(command, shell=shell, stdout=subprocess.PIPE if inner else null, check=True).stdout
+    whole = (time.perf_counter() - start) / repeat
+    if not inner:
+        return whole
+    octave_whole.append(whole)
+    return float(out.split()[-1])
 
 # (what, goal, command, reference, how the pair is compared, repeat)
 pairs = [
@@ -63,25 +75,29 @@ pairs = [
      [cli, small], ["/bin/true"], "difference", 40),
 ]
 if baseline:
-    pairs.append(("--threads 1 text mode, against BASELINE_CLI", "at most 1.0",
-                  [cli, "--threads", "1", prose], [baseline, prose], "ratio", 1))
+    pairs.append(("--threads 1 text mode, against BASELINE_CLI --threads 1", "at most 1.0",
+                  [cli, "--threads", "1", prose], [baseline, "--threads", "1", prose], "ratio", 1))
 if os.environ["OCTAVE"] == "1":
     ten = f"{tmp}/ten.txt"
     # huffmanenco takes symbols as indices 1..N into the dictionary.
+    # Timed from reading the file to the encoded vector: the tally that gives
+    # huffmandict its probabilities is part of the work, as it is of
+    # tarnelo-cli's run; the interpreter's start-up and pkg load are not.
     script = (
-        f"pkg load communications; f = fopen('{ten}'); t = fread(f, Inf, 'uint8')'; fclose(f);"
+        f"pkg load communications; t0 = tic; f = fopen('{ten}'); t = fread(f, Inf, 'uint8')'; fclose(f);"
         "[s, ~, k] = unique(t); p = accumarray(k(:), 1)' / numel(t);"
-        "d = huffmandict(1:numel(s), p); e = huffmanenco(k(:)', d); printf('%d\\n', numel(e));")
+        "d = huffmandict(1:numel(s), p); e = huffmanenco(k(:)', d);"
+        "printf('%d digits %.6f\\n', numel(e), toc(t0));")
     pairs.append(("10 MB, Octave huffmandict + huffmanenco, against tarnelo-cli", "at least 1000",
                   ["octave-cli", "--no-gui", "-q", "--eval", script], [cli, "--bytes", ten],
-                  "ratio", 1))
+                  "octave", 1))
 
 with open("/proc/loadavg") as f:
     load_before = f.read().split()[0]
 times = [([], []) for _ in pairs]
 for _ in range(rounds):
     for (what, goal, a, b, how, repeat), (ta, tb) in zip(pairs, times):
-        ta.append(run(a, repeat))
+        ta.append(run(a, repeat, inner=how == "octave"))
         tb.append(run(b, repeat))
 
 def load():
@@ -94,7 +110,11 @@ for (what, goal, a, b, how, repeat), (ta, tb) in zip(pairs, times):
     ma, mb = statistics.median(ta), statistics.median(tb)
     if how == "ratio":
         measured = f"{statistics.median(x / y for x, y in zip(ta, tb)):.2f}x"
+    elif how == "octave":
+        measured = f"{statistics.median(x / y for x, y in zip(ta, tb)):.0f} times"
     else:
         measured = f"{statistics.median((x - y) * 1e3 for x, y in zip(ta, tb)):+.2f} ms"
     print(f"{what:64} {ma * 1e3:7.1f} ms {mb * 1e3:7.1f} ms {measured:>11}   {goal}")
+if octave_whole:
+    print(f"Octave's whole process (start-up and pkg load too): {statistics.median(octave_whole):.2f} s")
 EOF
