@@ -11,13 +11,21 @@ CodingWorkspace g_workspace;
 
 CodingWorkspace& Workspace() { return g_workspace; }
 
+// Whether the tables still hold the zeros of program start.
+bool g_untouched = true;
+
 void ResetWorkspace() {
   CodingWorkspace& w = g_workspace;
   w.TextBuffer.clear();
   std::memset(w.Alphabet, 0, sizeof w.Alphabet);
   std::memset(w.Tally, 0, sizeof w.Tally);
-  std::memset(w.StageSymbol, 0, sizeof w.StageSymbol);
-  std::memset(w.StageCount, 0, sizeof w.StageCount);
+  // The stage tables are 600 KB: the first request finds them zero, and
+  // clearing them then cost a short run 150 page faults for nothing.
+  if (!g_untouched) {
+    std::memset(w.StageSymbol, 0, sizeof w.StageSymbol);
+    std::memset(w.StageCount, 0, sizeof w.StageCount);
+  }
+  g_untouched = false;
   std::memset(w.RowOfSymbol, 0xff, sizeof w.RowOfSymbol);  // all -1
   w.MergedPlace = MergedNodePlace::kBelowEqual;
 }
