@@ -226,7 +226,11 @@ struct Piece {
 // characters at the end.
 bool ReadAndConvertInOnePass(int fd, std::size_t size, std::string& symbols, std::string* err,
                              int* read_errno, bool* changed) {
-  const std::size_t count = (size + kPiece - 1) / kPiece;
+  // Two buffers a thread, 8 MiB in all at most whatever the threads: the
+  // memory bound leaves 16 MiB beside the text.
+  const std::size_t piece_bytes = std::clamp<std::size_t>(
+      (std::size_t{4} << 20) / static_cast<std::size_t>(WorkerThreads()), 64 << 10, kPiece);
+  const std::size_t count = (size + piece_bytes - 1) / piece_bytes;
   struct Placed : Piece {
     std::size_t offset = 0;  // where its characters go
   };
@@ -243,8 +247,8 @@ bool ReadAndConvertInOnePass(int fd, std::size_t size, std::string& symbols, std
   // A piece's characters may begin up to 4 bytes after its nominal start
   // and end up to 4 after its nominal end, and the overlap follows that; its
   // output has room for the 16-byte stores of runs of ASCII.
-  constexpr std::size_t kInBytes = kPiece + 2 * kOverlap;
-  constexpr std::size_t kOutBytes = kPiece + 2 * kOverlap + 16;
+  const std::size_t in_bytes = piece_bytes + 2 * kOverlap;
+  const std::size_t out_bytes = piece_bytes + 2 * kOverlap + 16;
   std::vector<std::optional<PageBuffer>> inputs(ParallelThreads(count));
   std::vector<std::optional<PageBuffer>> outputs(ParallelThreads(count));
 
@@ -253,16 +257,16 @@ bool ReadAndConvertInOnePass(int fd, std::size_t size, std::string& symbols, std
     std::size_t written = 0;
     unsigned char* converted = nullptr;
     [&] {
-      if (!inputs[thread]) inputs[thread].emplace(kInBytes);
-      if (!outputs[thread]) outputs[thread].emplace(kOutBytes);
+      if (!inputs[thread]) inputs[thread].emplace(in_bytes);
+      if (!outputs[thread]) outputs[thread].emplace(out_bytes);
       auto* bytes = reinterpret_cast<unsigned char*>(inputs[thread]->data());
       converted = reinterpret_cast<unsigned char*>(outputs[thread]->data());
       if (bytes == nullptr || converted == nullptr) {
         piece.read_errno = ENOMEM;
         return;
       }
-      const std::size_t at = i * kPiece;
-      const std::size_t want = std::min(size, at + kPiece + kOverlap) - at;
+      const std::size_t at = i * piece_bytes;
+      const std::size_t want = std::min(size, at + piece_bytes + kOverlap) - at;
       const ssize_t got = ReadAt(fd, bytes, want, at);
       if (got < 0) {
         piece.read_errno = errno;
@@ -274,11 +278,11 @@ bool ReadAndConvertInOnePass(int fd, std::size_t size, std::string& symbols, std
         return;
       }
       piece.start = i == 0 ? 0 : at + NextCharacterStart(bytes, 0, n);
-      piece.next = i + 1 == count ? size : at + NextCharacterStart(bytes, std::min(kPiece, n), n);
+      piece.next = i + 1 == count ? size : at + NextCharacterStart(bytes, std::min(piece_bytes, n), n);
       if (piece.next <= piece.start) return;
       Utf8Piece result;
       piece.converted = ConvertUtf8Piece(bytes + (piece.start - at), piece.next - piece.start,
-                                         n - (piece.start - at), converted, &result, &piece.fault, kOutBytes);
+                                         n - (piece.start - at), converted, &result, &piece.fault, out_bytes);
       written = result.written;
       if (result.first_nul != kNoNul) piece.first_nul = piece.start + result.first_nul;
       if (!piece.converted) piece.fault.byte_offset += piece.start;

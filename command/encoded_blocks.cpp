@@ -79,16 +79,16 @@ void EncodeBlock(const CodeTableForEncoding& table, const unsigned char* text, s
 
 bool EncodeTextAt(const EncodeResult& result, const WriteAt& write_at, std::uint64_t* length) {
   // A thread's buffer: half of a 512 KiB second-level cache, as the
-  // single-threaded stream's.
-  constexpr std::size_t kBufferBytes = std::size_t{256} << 10;
+  // single-threaded stream's, and 4 MiB in all at most.
+  const std::size_t threads = static_cast<std::size_t>(WorkerThreads());
+  const std::size_t buffer_bytes = std::clamp<std::size_t>((std::size_t{4} << 20) / threads, 64 << 10, 256 << 10);
   const auto* text = reinterpret_cast<const unsigned char*>(result.text.data());
   const std::size_t n = result.text.size();
   const CodeTableForEncoding table(result, n);
   const std::size_t longest = table.MaxBytesPerSymbol();
-  const std::size_t step = std::min(kStep, (kBufferBytes - CodeTableForEncoding::kSlack) / longest);
+  const std::size_t step = std::min(kStep, (buffer_bytes - CodeTableForEncoding::kSlack) / longest);
   // Some dozens of pieces a thread, so that a thread the scheduler takes
   // away leaves little behind; the pieces are a whole number of steps.
-  const std::size_t threads = static_cast<std::size_t>(WorkerThreads());
   const std::size_t piece =
       std::clamp<std::size_t>(n / (threads * 32) / step, 16, 1024) * step;
   const std::size_t count = std::max<std::size_t>(1, (n + piece - 1) / piece);
@@ -106,13 +106,13 @@ bool EncodeTextAt(const EncodeResult& result, const WriteAt& write_at, std::uint
   ParallelForOnThreads(count, [&](std::size_t i, std::size_t thread) {
     if (failed.load(std::memory_order_relaxed)) return;
     std::unique_ptr<char[]>& buffer = buffers[thread];
-    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(buffer_bytes);
     std::uint64_t at = offset[i];
     std::size_t used = 0;
     const std::size_t end = std::min(n, (i + 1) * piece);
     for (std::size_t c = i * piece; c < end; c += step) {
       const std::size_t k = std::min(step, end - c);
-      if (used + room(k) > kBufferBytes) {
+      if (used + room(k) > buffer_bytes) {
         if (!write_at({buffer.get(), used}, at)) {
           failed = true;
           return;
