@@ -27,11 +27,7 @@ BoxToFormResult BoxTextToForm(std::string_view box_utf8) {
   return result;
 }
 
-namespace {
-
-// Whether a form text is the same in a box: ASCII without a CR. An encoded
-// text of megabytes is; it is checked eight bytes at a time.
-bool SameInBox(std::string_view text) {
+bool IsSameInBox(std::string_view text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
   constexpr std::uint64_t kCrs = kOnes * '\r';
@@ -51,10 +47,8 @@ bool SameInBox(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
 std::string FormTextToBox(std::string_view form_text) {
-  if (SameInBox(form_text)) return std::string(form_text);
+  if (IsSameInBox(form_text)) return std::string(form_text);
   return Windows1252ToUtf8(ToLf(form_text));
 }
 

@@ -17,5 +17,8 @@ struct BoxToFormResult {
 
 BoxToFormResult BoxTextToForm(std::string_view box_utf8);
 std::string FormTextToBox(std::string_view form_text);
+// Whether a form text is the same in a box: ASCII without a CR, as an
+// encoded text of megabytes is. Checked eight bytes at a time.
+[[nodiscard]] bool IsSameInBox(std::string_view form_text);
 
 }  // namespace tarnelo

@@ -68,8 +68,11 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
     // Read-only: the user cannot have changed it, so reading takes back
     // what was written.
     if (!pDX->m_bSaveAndValidate) {
-      std::string shown = FormTextToBox(value);
-      if (view->GetText() != shown) view->SetText(std::move(shown));
+      if (IsSameInBox(value)) {
+        if (view->GetText() != value) view->SetText(std::string_view(value));
+      } else if (std::string shown = FormTextToBox(value); view->GetText() != shown) {
+        view->SetText(std::string_view(shown));
+      }
       return;
     }
     if (BoxToFormResult result = BoxTextToForm(view->GetText()); result.ok) value = std::move(result.form_text);
@@ -78,19 +81,28 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
   wxTextCtrl* box = pDX->PrepareEditCtrl(id);
   if (box == nullptr) return;
   if (!pDX->m_bSaveAndValidate) {
-    std::string shown = FormTextToBox(value);
     // Rewriting a box with what it already shows would only lose its caret,
     // its scroll position and its undo step.
+    if (const std::string* held = RememberedFormText(box); held != nullptr && *held == value) return;
+    std::string shown = FormTextToBox(value);
     if (GetBoxText(box) != shown) SetBoxText(box, shown);
     return;
   }
-  BoxToFormResult result = BoxTextToForm(GetBoxText(box));
+  if (const std::string* held = RememberedFormText(box)) {
+    value = *held;
+    return;
+  }
+  const std::string text = GetBoxText(box);
+  BoxToFormResult result = BoxTextToForm(text);
   if (!result.ok) {
     const long at = static_cast<long>(result.char_index);
     pDX->Fail(box, result.message, at, at + 1);
     return;
   }
   value = std::move(result.form_text);
+  // Without a CR of its own the box's text comes back from its form text
+  // exactly, so that form text stands for it both ways.
+  if (text.find('\r') == std::string::npos) RememberFormText(box, value);
 }
 
 }  // namespace tarnelo

@@ -30,6 +30,9 @@ struct EditBoxState : wxClientData {
   // change: the form reads a long text several times a "Codificar", and
   // each read out of the toolkit's buffer takes milliseconds a megabyte.
   std::optional<std::string> text;
+  // The same text as a form holds it, while `text` holds (see
+  // RememberFormText).
+  std::optional<std::string> form_text;
 };
 
 EditBoxState* StateOf(const wxTextCtrl* box) {
@@ -187,6 +190,7 @@ void BeforeChange(wxTextCtrl* box) {
     state->in_run = true;
   }
   state->text.reset();
+  state->form_text.reset();
 }
 
 // GTK asks these before it changes a multi-line box's buffer or a
@@ -356,7 +360,20 @@ void SetBoxText(wxTextCtrl* box, std::string_view utf8) {
     if (TextViewOf(box) != nullptr && !state->has_soft_breaks &&
         g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr))
       state->text = std::string(utf8);
+    state->form_text.reset();
   }
+}
+
+void RememberFormText(wxTextCtrl* box, std::string_view form_text) {
+  EditBoxState* state = StateOf(box);
+  if (state == nullptr || !state->text.has_value()) return;
+  state->form_text = std::string(form_text);
+}
+
+const std::string* RememberedFormText(const wxTextCtrl* box) {
+  const EditBoxState* state = StateOf(box);
+  if (state == nullptr || !state->text.has_value() || !state->form_text.has_value()) return nullptr;
+  return &*state->form_text;
 }
 
 wxTextCtrl* FocusedEditBox(wxWindow* root) {

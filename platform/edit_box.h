@@ -22,6 +22,13 @@ std::string GetBoxText(const wxTextCtrl* box);
 // Sets the text without a change notification and forgets the undo step.
 void SetBoxText(wxTextCtrl* box, std::string_view utf8);
 
+// The form's form of the box's text (Windows-1252, CR LF), kept beside it
+// until the text changes, so that a long text is converted once and not at
+// every transfer. Remembered only while the box keeps its text as read.
+void RememberFormText(wxTextCtrl* box, std::string_view form_text);
+// nullptr when nothing is remembered for the box's text as it is now.
+[[nodiscard]] const std::string* RememberedFormText(const wxTextCtrl* box);
+
 // The edit box among `root`'s children that has the focus, if any.
 wxTextCtrl* FocusedEditBox(wxWindow* root);
 

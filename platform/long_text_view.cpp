@@ -172,8 +172,8 @@ void LongTextView::Relayout() {
   UpdateScrollBar();
 }
 
-void LongTextView::SetText(std::string utf8) {
-  m_text = std::move(utf8);
+void LongTextView::SetText(std::string_view utf8) {
+  m_text.assign(utf8);
   m_anchor = m_caret = 0;
   m_top = 0;
   m_goalX = -1;
@@ -600,7 +600,7 @@ LongTextView* ReplaceWithLongTextView(wxTextCtrl* box) {
         GTK_SCROLLED_WINDOW(view_scrolled), gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(box_scrolled)));
   view->MoveAfterInTabOrder(box);
   box->Destroy();
-  view->SetText(std::string());
+  view->SetText("");
   return view;
 }
 

@@ -25,7 +25,9 @@ class LongTextView : public wxWindow {
   ~LongTextView() override;
 
   // UTF-8. Forgets the selection and scrolls to the top; no change event.
-  void SetText(std::string utf8);
+  // The view keeps its buffer from one text to the next: megabytes of
+  // fresh memory cost more to touch than to copy into.
+  void SetText(std::string_view utf8);
   const std::string& GetText() const { return m_text; }
 
   // Byte offsets into the text, [from, to); both at character boundaries.

@@ -4,6 +4,7 @@
 #include <wx/clipbrd.h>
 
 #include "tests/gui/gui_fixture.h"
+#include "platform/edit_box.h"
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
 #include "platform/frame_wnd.h"
@@ -281,6 +282,28 @@ TEST_F(CodingForm, PasteIsOfferedWithoutAskingTheClipboardAndPastingNothingChang
   EXPECT_EQ(BoxText(IDC_TEXT), "");
   PressKey('Z', wxMOD_CONTROL);
   EXPECT_EQ(BoxText(IDC_TEXT), "ab");
+}
+
+// The form keeps a long box's text as last read, and its form text, until
+// the box changes: typing, undoing and a text set from outside are each
+// read anew.
+TEST_F(CodingForm, EachChangeToTheTextBoxIsReadAtTheNextCodificar) {
+  EncodeTyped("abc", "2");
+  EXPECT_EQ(View().m_text, "abc");
+  Focus(IDC_TEXT);
+  Box(IDC_TEXT)->SetInsertionPointEnd();
+  TypeText("d\n");
+  ClickEncode();
+  EXPECT_EQ(View().m_text, "abcd\r\n");
+  EXPECT_EQ(BoxText(IDC_TEXT), "abcd\n");
+  Focus(IDC_TEXT);
+  PressKey('Z', wxMOD_CONTROL);
+  ClickEncode();
+  EXPECT_EQ(View().m_text, "abc");
+  SetBoxText(Box(IDC_TEXT), "xy");
+  ClickEncode();
+  EXPECT_EQ(View().m_text, "xy");
+  EXPECT_EQ(BoxText(IDC_ENCODED), " 0 1");
 }
 
 }  // namespace

@@ -184,6 +184,51 @@ TEST(DisplayLines, WiderCharactersTakeMoreOfTheLine) {
   EXPECT_EQ(BreakLines("000 000 000", widths.width, 21), (std::vector<std::size_t>{0, 8}));
 }
 
+// The greedy fill one character at a time, as plainly as it can be said.
+std::vector<std::size_t> GreedyLines(const std::string& text, const int (&width)[256], long long line_width) {
+  std::vector<std::size_t> starts{0};
+  std::size_t start = 0;
+  while (start < text.size()) {
+    long long used = 0;
+    std::size_t end = start;  // the line is [start, end)
+    std::size_t after_space = start;
+    for (; end < text.size(); ++end) {
+      const auto c = static_cast<unsigned char>(text[end]);
+      if (c != ' ' && used + width[c] > line_width && end > start) break;
+      used += width[c];
+      if (c == ' ') after_space = end + 1;
+    }
+    if (end == text.size()) break;
+    start = after_space > start ? after_space : end;
+    starts.push_back(start);
+  }
+  return starts;
+}
+
+// Encoded texts are taken sixteen bytes at a time where they can be; the
+// lines come out as the plain fill makes them, for widths with even digits
+// and without.
+TEST(DisplayLines, LongDigitTextsBreakAsThePlainFill) {
+  std::string text;
+  unsigned seed = 7;
+  for (int word = 0; word < 20000; ++word) {
+    seed = seed * 1103515245u + 12345u;
+    text += ' ';
+    const unsigned length = 1 + (seed >> 16) % (word % 500 == 0 ? 300 : 9);  // now and then wider than a line
+    for (unsigned i = 0; i < length; ++i) text += static_cast<char>('0' + (seed >> (i % 16)) % 10);
+  }
+  UnitWidths even;
+  for (char d = '0'; d <= '9'; ++d) even.width[static_cast<unsigned char>(d)] = 7000;
+  even.width[static_cast<unsigned char>(' ')] = 3500;
+  UnitWidths uneven = even;
+  uneven.width[static_cast<unsigned char>('1')] = 5000;
+  for (const long long line_width : {70000LL, 640 * 1024LL, 641 * 1024LL - 512}) {
+    SCOPED_TRACE(line_width);
+    EXPECT_EQ(BreakLines(text, even.width, line_width), GreedyLines(text, even.width, line_width));
+    EXPECT_EQ(BreakLines(text, uneven.width, line_width), GreedyLines(text, uneven.width, line_width));
+  }
+}
+
 TEST(RecentFileList, KeepsFourNewestFirstEachOnce) {
   RecentFileList list(4);
   for (const char* path : {"/a", "/b", "/c", "/d", "/e", "/c"}) list.Add(path);
