@@ -1,6 +1,8 @@
 // The "Código" menu in the real window: decoding with the last code, a
 // source given by probabilities in its grid, and the minimum-variance code
 // kept across a restart.
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -121,6 +123,58 @@ TEST_F(CodeMenuTest, ASourceOfProbabilitiesFillsTheFormsCodeAndStatistics) {
   SetBox(IDC_ORDER, "3");
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
   EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 0\n` b ` => 2\n` c ` => 10\n` d ` => 11\n` e ` => 12");
+}
+
+// Two columns copied from a spreadsheet (tabs, CR LF) come through the real
+// clipboard, by Ctrl+V in the grid and by "Pegar": rows are added for those
+// the grid lacks, and "Codificar" gives the textbook codes.
+TEST_F(CodeMenuTest, PastesASpreadsheetsColumnsFromTheClipboard) {
+  SourceDialog* dialog = OpenSource();
+  const auto copy = [](const std::string& cells) {
+    wxClipboardLocker lock;
+    ASSERT_TRUE(!!lock);
+    ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject(Utf8(cells))));
+  };
+  wxGrid* grid = dialog->Grid();
+  const int rows_before = grid->GetNumberRows();
+  copy("a\t0.25\r\nb\t0.25\r\nc\t0.125\r\nd\t0.125\r\ne\t0.0625\r\nf\t0.0625\r\ng\t0.0625\r\nh\t0.0625\r\n");
+  ASSERT_LT(rows_before, 8) << "the paste must add rows";
+  // A click in the grid gives it the keyboard, as for a user; the paste
+  // goes from the cursor's row down.
+  GiveKeyboard(*dialog);
+  Click(grid->GetGridWindow());
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus == grid || focus == grid->GetGridWindow();
+      },
+      "the grid focused"));
+  grid->SetGridCursor(0, 0);
+  PressKey('V', wxMOD_CONTROL);
+  ASSERT_TRUE(WaitUntil([&] { return grid->GetNumberRows() == 8; }, "eight rows after Ctrl+V"));
+  EXPECT_EQ(ToUtf8(grid->GetCellValue(7, 0)), "h");
+  EXPECT_EQ(ToUtf8(grid->GetCellValue(7, 1)), "0.0625");
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  // Probabilities that are powers of 1/2: each word as long as log2 1/p,
+  // and the average length the entropy.
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE),
+            "\n` a ` => 10\n` b ` => 11\n` c ` => 010\n` d ` => 011\n"
+            "` e ` => 0010\n` f ` => 0011\n` g ` => 0000\n` h ` => 0001");
+  EXPECT_EQ(BoxText(IDC_ENTROPY), "2.75");
+  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "2.75");
+
+  // "Pegar" into an emptied grid of five rows, ternary.
+  grid->ClearGrid();
+  grid->DeleteRows(5, grid->GetNumberRows() - 5);
+  grid->SetGridCursor(0, 0);
+  copy("a\t0.4\nb\t0.2\nc\t0.2\nd\t0.1\ne\t0.1");
+  ClickButtonOf(dialog, SourceDialog::kIdPaste);
+  ASSERT_TRUE(WaitUntil([&] { return ToUtf8(grid->GetCellValue(4, 1)) == "0.1"; }, "the fifth row pasted"));
+  EXPECT_EQ(grid->GetNumberRows(), 5);
+  SetBox(IDC_ORDER, "3");
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 0\n` b ` => 2\n` c ` => 10\n` d ` => 11\n` e ` => 12");
+  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "1.4");
 }
 
 TEST_F(CodeMenuTest, BadRowsAreRefusedWithTheRowNamed) {

@@ -205,11 +205,15 @@ bool TarneloWindow::Start(const std::vector<std::string>& args) {
     StartCountingReleases();
     Frame().Raise();
     WaitUntil([this] { return Frame().IsShownOnScreen(); }, "the window shown");
-    // There is no window manager to give the window the keyboard.
-    XSetInputFocus(InputDisplay(), TopLevelXid(Frame()), RevertToPointerRoot, CurrentTime);
-    WaitUntil([this] { return Frame().IsActive(); }, "the window active");
+    GiveKeyboard(Frame());
   }
   return m_running;
+}
+
+void TarneloWindow::GiveKeyboard(wxTopLevelWindow& window) {
+  // There is no window manager to give a window the keyboard.
+  XSetInputFocus(InputDisplay(), TopLevelXid(window), RevertToPointerRoot, CurrentTime);
+  WaitUntil([&window] { return window.IsActive(); }, "the window active");
 }
 
 void TarneloWindow::Stop() {

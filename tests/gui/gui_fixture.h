@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
@@ -104,6 +105,8 @@ class TarneloWindow : public ::testing::Test {
   // Input goes through the X server (XTest), as the user's would; each
   // returns once the window has taken it in and settled.
   void Focus(int id);
+  // Gives a shown top-level window (the frame, a dialog) the keyboard.
+  void GiveKeyboard(wxTopLevelWindow& window);
   void TypeText(const std::string& ascii);
   void PressKey(int key, int modifiers = 0);  // wxMOD_CONTROL, ...
   void Click(wxWindow* window);               // at its centre
