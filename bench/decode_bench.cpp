@@ -1,6 +1,8 @@
 // Decoding against encoding on the same prose, per input and per output
 // byte: the encoded text streamed, then decoded back piece by piece into a
-// fixed block, as tarnelo-cli --decode does; spaced words and bare digits.
+// fixed block, as tarnelo-cli --decode does; spaced words and bare digits,
+// at order 2 and, for 100 MiB, at orders 3 and 10 (2 and 4 bits a packed
+// digit).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bench/prose.h"
 #include "command/code_book.h"
@@ -31,21 +34,21 @@ struct Corpus {
 };
 
 // The prose, its encoded text with and without spaces, and its code.
-const Corpus& Prose(std::size_t bytes) {
-  static std::map<std::size_t, Corpus> cache;
-  auto it = cache.find(bytes);
+const Corpus& Prose(std::size_t bytes, int order) {
+  static std::map<std::pair<std::size_t, int>, Corpus> cache;
+  auto it = cache.find({bytes, order});
   if (it != cache.end()) return it->second;
   Corpus c;
   c.text = tarnelo::bench::GenerateProse(bytes);
   tarnelo::EncodeResult result;
   std::string err;
-  if (!tarnelo::EncodeText(c.text, 2, &result, &err)) std::abort();
+  if (!tarnelo::EncodeText(c.text, order, &result, &err)) std::abort();
   tarnelo::AppendEncodedText(result, c.encoded);
   c.bare.reserve(c.encoded.size());
   for (const char ch : c.encoded)
     if (ch != ' ') c.bare += ch;
   c.code = tarnelo::CodeBookOf(result);
-  return cache.emplace(bytes, std::move(c)).first->second;
+  return cache.emplace(std::make_pair(bytes, order), std::move(c)).first->second;
 }
 
 void Counters(benchmark::State& state, std::size_t input, std::size_t output) {
@@ -58,11 +61,11 @@ void Counters(benchmark::State& state, std::size_t input, std::size_t output) {
 }
 
 // The encoded text streamed and thrown away: the encoder's part of the CLI.
-void Encode(benchmark::State& state, std::size_t bytes) {
-  const Corpus& c = Prose(bytes);
+void Encode(benchmark::State& state, std::size_t bytes, int order) {
+  const Corpus& c = Prose(bytes, order);
   tarnelo::EncodeResult result;
   std::string err;
-  if (!tarnelo::EncodeText(c.text, 2, &result, &err)) std::abort();
+  if (!tarnelo::EncodeText(c.text, order, &result, &err)) std::abort();
   std::size_t output = 0;
   for (auto _ : state) {
     output = 0;
@@ -74,8 +77,8 @@ void Encode(benchmark::State& state, std::size_t bytes) {
   Counters(state, c.text.size(), output);
 }
 
-void Decode(benchmark::State& state, std::size_t bytes, bool bare) {
-  const Corpus& c = Prose(bytes);
+void Decode(benchmark::State& state, std::size_t bytes, int order, bool bare) {
+  const Corpus& c = Prose(bytes, order);
   const std::string& input = bare ? c.bare : c.encoded;
   const auto out = std::make_unique<unsigned char[]>(kPiece);
   std::size_t output = 0;
@@ -104,12 +107,13 @@ void Decode(benchmark::State& state, std::size_t bytes, bool bare) {
 
 int main(int argc, char** argv) {
   using benchmark::kMillisecond;
-  for (const std::size_t mib : {1, 100}) {
-    const std::string suffix = "/MiB:" + std::to_string(mib);
+  const std::pair<std::size_t, int> runs[] = {{1, 2}, {100, 2}, {100, 3}, {100, 10}};
+  for (const auto& [mib, order] : runs) {
+    const std::string suffix = "/MiB:" + std::to_string(mib) + "/order:" + std::to_string(order);
     const std::size_t bytes = mib * kMiB;
-    benchmark::RegisterBenchmark(("Encode" + suffix).c_str(), Encode, bytes)->Unit(kMillisecond);
-    benchmark::RegisterBenchmark(("DecodeSpaced" + suffix).c_str(), Decode, bytes, false)->Unit(kMillisecond);
-    benchmark::RegisterBenchmark(("DecodeBare" + suffix).c_str(), Decode, bytes, true)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("Encode" + suffix).c_str(), Encode, bytes, order)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("DecodeSpaced" + suffix).c_str(), Decode, bytes, order, false)->Unit(kMillisecond);
+    benchmark::RegisterBenchmark(("DecodeBare" + suffix).c_str(), Decode, bytes, order, true)->Unit(kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

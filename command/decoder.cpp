@@ -209,6 +209,49 @@ struct Decoder::Tables {
   // The packed digits of the block being decoded.
   std::vector<unsigned char> packed;
 
+  // Each window entry is the greedy decoding of its digits from a word's
+  // start, up to the last word that ends inside the window: filled by a
+  // walk over the digit sequences the trie allows, each prefix once.
+  // Windows with a digit the order lacks are never looked up.
+  void BuildWindow(int order) {
+    window.assign(std::size_t{1} << window_bits, 0);
+    FillWindow(order, 0, 0, 0, 0, 0, 0);
+  }
+  static std::uint64_t WindowEntry(unsigned used, unsigned count, std::uint64_t symbols, unsigned bits) {
+    return std::uint64_t{used * bits} | std::uint64_t{count} << 8 | symbols << 16;
+  }
+  // The entries whose first `depth` digits make `index`: `node` is where
+  // they lead after the `count` words they complete in their first `used`
+  // digits.
+  void FillWindow(int order, unsigned depth, std::size_t index, std::int32_t node, unsigned count, unsigned used,
+                  std::uint64_t symbols) {
+    if (depth == window_digits || count == kWindowSymbols) {
+      FillRest(order, depth, index,
+               count > 0 ? WindowEntry(used, count, symbols, digit_bits) : static_cast<std::uint64_t>(node) << 16);
+      return;
+    }
+    for (unsigned d = 0; d < static_cast<unsigned>(order); ++d) {
+      const std::size_t at = index | std::size_t{d} << (depth * digit_bits);
+      const std::int32_t to = next[static_cast<std::size_t>(node) * kMaxOrder + d];
+      if (to > 0)
+        FillWindow(order, depth + 1, at, to, count, used, symbols);
+      else if (to < 0)
+        FillWindow(order, depth + 1, at, 0, count + 1, depth + 1,
+                   symbols | static_cast<std::uint64_t>(-to) << (8 * count));
+      else if (count > 0)
+        FillRest(order, depth + 1, at, WindowEntry(used, count, symbols, digit_bits));
+    }
+  }
+  // Every entry whose first `depth` digits make `index` gets `entry`.
+  void FillRest(int order, unsigned depth, std::size_t index, std::uint64_t entry) {
+    if (depth == window_digits) {
+      window[index] = entry;
+      return;
+    }
+    for (unsigned d = 0; d < static_cast<unsigned>(order); ++d)
+      FillRest(order, depth + 1, index | std::size_t{d} << (depth * digit_bits), entry);
+  }
+
   std::string Prefix(std::int32_t node) const {
     std::string word;
     for (; node != 0; node = parent[static_cast<std::size_t>(node)])
@@ -269,37 +312,10 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables), m_order(code.orde
   }
   if (t.shift == 64) t.fast.clear();
 
-  // Each window entry is the greedy decoding of its digits from a word's
-  // start, up to the last word that ends inside the window.
   t.digit_bits = DigitBits(m_order);
   t.window_digits = kWindowBits / t.digit_bits;
   t.window_bits = t.window_digits * t.digit_bits;
-  t.window.assign(std::size_t{1} << t.window_bits, 0);
   t.packed.assign(kBlockDigits * t.digit_bits / 8 + kPackSlack, 0);
-  const unsigned digit_mask = (1u << t.digit_bits) - 1;
-  for (std::size_t index = 0; index < t.window.size(); ++index) {
-    std::int32_t node = 0;
-    unsigned count = 0, used = 0, i = 0;
-    std::uint64_t symbols = 0;
-    for (; i < t.window_digits && count < kWindowSymbols; ++i) {
-      const auto d = static_cast<unsigned>(index >> (i * t.digit_bits)) & digit_mask;
-      if (d >= static_cast<unsigned>(m_order)) break;
-      const std::int32_t next = t.next[static_cast<std::size_t>(node) * kMaxOrder + d];
-      if (next == 0) break;
-      if (next > 0) {
-        node = next;
-        continue;
-      }
-      symbols |= static_cast<std::uint64_t>(-next) << (8 * count);
-      ++count;
-      used = i + 1;
-      node = 0;
-    }
-    if (count > 0)
-      t.window[index] = std::uint64_t{used * t.digit_bits} | std::uint64_t{count} << 8 | symbols << 16;
-    else if (i == t.window_digits)
-      t.window[index] = static_cast<std::uint64_t>(node) << 16;
-  }
 }
 
 Decoder::~Decoder() = default;
@@ -436,13 +452,16 @@ const unsigned char* Decoder::Bare(const unsigned char* p, const unsigned char* 
   const unsigned bits = t.digit_bits;
   const std::size_t window_digits = t.window_digits;
   const std::uint64_t window_mask = (std::uint64_t{1} << t.window_bits) - 1;
-  const std::uint64_t* const window = t.window.data();
   unsigned char* const packed = t.packed.data();
   const std::size_t guard = 4 * window_digits + 8;
   for (;;) {
     const std::size_t want = std::min(static_cast<std::size_t>(end - p), kBlockDigits);
     const std::size_t n = PackDigits(bits, p, want, m_order, packed);
     if (n < guard) return stop(p);
+    // Built at the first stretch of digits long enough for it: a short or
+    // spaced text never pays for it.
+    if (t.window.empty()) t.BuildWindow(m_order);
+    const std::uint64_t* const window = t.window.data();
     const std::size_t last_group = (n - guard) * bits;
     const unsigned char* in = packed;
     std::uint64_t buffer = 0;

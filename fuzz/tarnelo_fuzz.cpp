@@ -392,18 +392,40 @@ void CheckRoundTrip(std::string_view text, const EncodeResult& result, const std
     REQUIRE(decoder.Finish(&err, &fault), "%s code: %s", which, err.c_str());
     REQUIRE(decoded == text, "%s code: %zu bytes decoded back, %zu expected", which, decoded.size(), text.size());
   }
-  if (encoded.size() > 1) {
-    // One byte changed to one the text picks: a fault, if any, lies inside.
-    std::string damaged = encoded;
+  // One byte changed to one the text picks, in the spaced and the bare
+  // text: a fault, if any, lies inside, and decoding the whole at once
+  // (the fast loops) and byte by byte (the careful path alone) agree on
+  // everything: the outcome, the message, the place, the symbols before.
+  for (const std::string* input : {&encoded, const_cast<const std::string*>(&bare)}) {
+    if (input->size() < 2) continue;
+    std::string damaged = *input;
     const std::size_t at = static_cast<unsigned char>(text.back()) * 7 % damaged.size();
     damaged[at] = text[text.size() / 2];
     std::string decoded;
     tarnelo::DecodeFault fault;
-    if (!tarnelo::DecodeText(code, damaged, &decoded, &err, &fault))
+    const bool whole = tarnelo::DecodeText(code, damaged, &decoded, &err, &fault);
+    if (!whole)
       REQUIRE(fault.offset + fault.length <= damaged.size() && !err.empty(),
               "%s code: fault at %llu+%llu past the %zu-byte text", which,
               static_cast<unsigned long long>(fault.offset), static_cast<unsigned long long>(fault.length),
               damaged.size());
+    tarnelo::Decoder decoder(code);
+    std::string slow, slow_err;
+    tarnelo::DecodeFault slow_fault;
+    bool ok = true;
+    for (std::size_t i = 0; i < damaged.size() && ok; ++i) {
+      unsigned char symbol = 0;
+      std::size_t written = 0;
+      ok = decoder.Feed(std::string_view(damaged).substr(i, 1), &symbol, &written, &slow_err, &slow_fault);
+      slow.append(reinterpret_cast<const char*>(&symbol), written);
+    }
+    ok = ok && decoder.Finish(&slow_err, &slow_fault);
+    REQUIRE(ok == whole && (ok || (slow_err == err && slow_fault.offset == fault.offset &&
+                                   slow_fault.length == fault.length && slow == decoded)),
+            "%s code: the fast loops say \"%s\" at %llu, byte by byte \"%s\" at %llu", which,
+            whole ? "bien" : err.c_str(), static_cast<unsigned long long>(fault.offset),
+            ok ? "bien" : slow_err.c_str(), static_cast<unsigned long long>(slow_fault.offset));
+    REQUIRE(!ok || slow == decoded, "%s code: the fast loops and byte by byte decode differently", which);
   }
 }
 
