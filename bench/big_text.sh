@@ -4,7 +4,9 @@
 # is read as it streams by (its encoded text is gigabytes): the counts must
 # sum to the text's length and the encoded text must be one space and one
 # code word a character. Then the text's tally is added to itself through
-# --source sixteen times, so that its counts pass 2^32. BUILD_DIR chooses the build
+# --source sixteen times, so that its counts pass 2^32; the code built from
+# the tally encodes the text, and the decoder gives it back byte for byte;
+# a bad byte at the text's end is named at its offset. BUILD_DIR chooses the build
 # directory (default: build), CHARS the length (default: 2 300 000 000
 # characters); the text goes to a temporary folder (TMPDIR), deleted at the
 # end. It needs the text's size in free memory, and as much again on disk.
@@ -90,3 +92,12 @@ if total != int(sys.argv[3]) or len(added) != len(tally):
 if sorted(s["count"] for s in added) != sorted(16 * c for c in tally.values()):
     sys.exit("wrong sums")
 EOF
+measure "--json --source of the tally (the code)" "'$cli' --json --source '$tmp/big.tally' >'$tmp/code.json'"
+measure "--code | --decode | cmp" \
+  "'$cli' --code '$tmp/code.json' '$tmp/big.txt' | '$cli' --decode --code '$tmp/code.json' | cmp - '$tmp/big.txt'"
+printf '\377' >>"$tmp/big.txt"
+if "$cli" "$tmp/big.txt" >/dev/null 2>"$tmp/err"; then
+  echo "wrong: a bad byte at the end was taken" >&2
+  exit 1
+fi
+echo "a bad byte at the end: $(cat "$tmp/err")"
