@@ -159,9 +159,10 @@ MemoryBounds MachineMemoryBounds() {
   bounds.control_group = ControlGroupLimit();
   bounds.in_use = AddressSpaceInUse();
   bounds.thread_stack = ThreadStack();
-  // The pieces' helpers beside the calling thread, or the encoders beside
-  // the writer, whichever are more.
-  bounds.threads = WorkerThreads() + 1;
+  // The helpers kept for the loops on the threads (one fewer than the
+  // threads), the encoders of an ordered output beside them (as many), and
+  // the calling thread.
+  bounds.threads = 2 * WorkerThreads();
   return bounds;
 }
 

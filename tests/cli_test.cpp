@@ -320,25 +320,31 @@ TEST_F(CliTest, EndlessInputStopsAtTheLimitWithItsMessage) {
 
 // Under an address-space limit (ulimit -v) an endless stream stops at a
 // limit worked out from it, before memory runs out, and a text within that
-// limit is encoded: the limit is the address space less the run's needs,
+// limit is encoded, to a pipe too (its encoders are threads beside the
+// loops' helpers): the limit is the address space less the run's needs,
 // and a stream's text is held twice as it is gathered.
 TEST_F(CliTest, TheLimitFollowsTheAddressSpace) {
   if (TARNELO_SANITIZED) GTEST_SKIP() << "sanitizers reserve terabytes of address space";
+  const std::regex message(
+      "tarnelo-cli: el texto tiene (más de )?([0-9 ]+) caracteres y tarnelo-cli codifica textos de hasta "
+      "([0-9 ]+) caracteres en esta máquina, los que caben en su memoria\\n");
+  const auto limit_of = [&](const CliRun& run) -> std::uint64_t {
+    std::smatch m;
+    if (!std::regex_match(run.err, m, message)) {
+      ADD_FAILURE() << run.err;
+      return 0;
+    }
+    std::string digits = m[3].str();
+    std::erase(digits, ' ');
+    return std::stoull(digits);
+  };
   for (const std::uint64_t kib : {std::uint64_t{400000}, std::uint64_t{1200000}}) {
     SCOPED_TRACE(kib);
     const std::string ulimit = "ulimit -v " + std::to_string(kib) + "; ";
     const CliRun run = Shell("yes | (" + ulimit + "{cli} --threads 4 --bytes) > /dev/null");
     EXPECT_EQ(run.status, 1);
-    const std::regex message(
-        "tarnelo-cli: el texto tiene más de ([0-9 ]+) caracteres y tarnelo-cli codifica textos de hasta "
-        "([0-9 ]+) caracteres en esta máquina, los que caben en su memoria\n");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(run.err, m, message)) << run.err;
-    EXPECT_EQ(m[1].str(), m[2].str());
-    std::string digits = m[1].str();
-    std::erase(digits, ' ');
-    const std::uint64_t limit = std::stoull(digits);
-    // Half the address space, less the stacks of five threads and the rest
+    const std::uint64_t limit = limit_of(run);
+    // Half the address space, less the stacks of eight threads and the rest
     // of the run's needs.
     EXPECT_LT(limit, kib * 1024 / 2);
     EXPECT_GT(limit, (kib * 1024 - (std::uint64_t{100} << 20)) / 2);
@@ -347,6 +353,25 @@ TEST_F(CliTest, TheLimitFollowsTheAddressSpace) {
                                 "{cli} --threads 4 --bytes) > /dev/null");
     EXPECT_EQ(within.status, 0) << within.err;
   }
+  // A file at the limit is encoded, to a pipe too, whose encoders are
+  // threads beside the loops' helpers; one byte more is refused unread.
+  const std::string ulimit = "ulimit -v 400000; ";
+  const std::string sparse = (dir_ / "sparse").string();
+  ASSERT_EQ(Shell("truncate -s 1G '" + sparse + "'").status, 0);
+  const std::uint64_t limit = limit_of(Shell("(" + ulimit + "{cli} --threads 15 --bytes '" + sparse + "')"));
+  std::filesystem::remove(sparse);
+  ASSERT_GT(limit, std::uint64_t{50} << 20);
+  const std::string file = (dir_ / "at_limit").string();
+  ASSERT_EQ(Shell("yes | head -c " + std::to_string(limit) + " > '" + file + "'").status, 0);
+  const CliRun at_limit = Shell("(" + ulimit + "{cli} --threads 15 --bytes '" + file + "') | cat > /dev/null");
+  EXPECT_EQ(at_limit.err, "");
+  ASSERT_EQ(Shell("echo >> '" + file + "'").status, 0);
+  const CliRun past = Shell("(" + ulimit + "{cli} --threads 15 --bytes '" + file + "') > /dev/null");
+  EXPECT_EQ(past.status, 1);
+  EXPECT_EQ(past.err, "tarnelo-cli: el texto tiene " + tarnelo::GroupDigits(limit + 1) +
+                          " caracteres y tarnelo-cli codifica textos de hasta " + tarnelo::GroupDigits(limit) +
+                          " caracteres en esta máquina, los que caben en su memoria\n");
+  std::filesystem::remove(file);
 }
 
 // The CLI says what the one input check says, as the window does.
