@@ -168,6 +168,33 @@ TEST_F(CliThreadsTest, FaultsInLongTextsAreReportedAsInOnePass) {
   }
 }
 
+// A file of more bytes than the longest text is counted before its buffer is
+// made, in a pass of its own (TARNELO_CLI_MAX_TEXT brings the limit below
+// the file's bytes and above its characters): the same output, and a text
+// past the limit refused.
+TEST_F(CliThreadsTest, FileLongerInBytesThanTheLimitIsCountedFirst) {
+  const std::string cli = std::string("'") + TARNELO_CLI + "'";
+  const std::string text = LongUtf8Text();
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  ASSERT_LT(characters, text.size() - 1);
+  const std::string path = File("text", text);
+  const auto [status, reference] = Run(cli + " --threads 1 -n 3 '" + path + "'");
+  ASSERT_EQ(status, 0);
+  for (const char* threads : {"2", "15"}) {
+    SCOPED_TRACE(threads);
+    const std::string run = std::string(" ") + cli + " --threads " + threads + " -n 3 '" + path + "'";
+    const auto [code, out] = Run("TARNELO_CLI_MAX_TEXT=" + std::to_string(text.size() - 1) + run);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(out == reference) << "output differs (" << out.size() << " against " << reference.size()
+                                  << " bytes)";
+    const auto [refused, message] =
+        Run("TARNELO_CLI_MAX_TEXT=" + std::to_string(characters - 1) + run, true);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(message.rfind("tarnelo-cli: el texto tiene ", 0), 0u) << message;
+  }
+}
+
 TEST_F(CliThreadsTest, ThreadCountMustBePositive) {
   const std::string cli = std::string("'") + TARNELO_CLI + "'";
   const std::string path = File("text", "abc");
