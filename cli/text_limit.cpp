@@ -47,51 +47,6 @@ std::uint64_t MeminfoField(const std::string& meminfo, std::string_view field) {
   return kib * 1024;
 }
 
-// A control group's limit file: "max" (version 2), or a figure near 2^63
-// (version 1), mean none.
-std::uint64_t GroupLimit(const std::string& path) {
-  const std::string text = FileText(path);
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data() || value >= (std::uint64_t{1} << 62)) return 0;
-  return value;
-}
-
-// The smallest memory limit of the process's control group and of the
-// groups above it, in both versions of the hierarchy.
-std::uint64_t ControlGroupLimit() {
-  std::istringstream lines(FileText("/proc/self/cgroup"));
-  std::uint64_t smallest = 0;
-  const auto take = [&smallest](std::uint64_t value) {
-    if (value != 0) smallest = smallest == 0 ? value : std::min(smallest, value);
-  };
-  for (std::string line; std::getline(lines, line);) {
-    // "0::/path" (version 2) or "4:memory:/path" (version 1).
-    const std::size_t first = line.find(':');
-    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::string controllers = line.substr(first + 1, second - first - 1);
-    std::string group = line.substr(second + 1);
-    std::string root, file;
-    if (controllers.empty()) {
-      root = "/sys/fs/cgroup";
-      file = "/memory.max";
-    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
-      root = "/sys/fs/cgroup/memory";
-      file = "/memory.limit_in_bytes";
-    } else {
-      continue;
-    }
-    for (;;) {
-      take(GroupLimit(root + (group == "/" ? "" : group) + file));
-      const std::size_t slash = group.rfind('/');
-      if (slash == std::string::npos || group == "/") break;
-      group = slash == 0 ? "/" : group.substr(0, slash);
-    }
-  }
-  return smallest;
-}
-
 std::uint64_t AddressSpaceInUse() {
   // statm: the first figure is the size in pages.
   std::uint64_t pages = 0;
@@ -156,7 +111,7 @@ MemoryBounds MachineMemoryBounds() {
   }
   bounds.address_space = Soft(RLIMIT_AS);
   bounds.data = Soft(RLIMIT_DATA);
-  bounds.control_group = ControlGroupLimit();
+  bounds.control_group = ControlGroupMemoryLimit(FileText("/proc/self/cgroup"), FileText);
   bounds.in_use = AddressSpaceInUse();
   bounds.thread_stack = ThreadStack();
   // The helpers kept for the loops on the threads (one fewer than the

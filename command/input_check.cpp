@@ -1,6 +1,7 @@
 #include "command/input_check.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "engine/workspace.h"
@@ -46,6 +47,55 @@ std::string DescribeTooLong(std::optional<std::uint64_t> length, const TextDoor&
       length ? GroupDigits(*length) : "m\xC3\xA1s de " + GroupDigits(door.max_length);
   return "el texto tiene " + how_many + " caracteres y " + std::string(door.name) +
          " codifica textos de hasta " + GroupDigits(door.max_length) + std::string(door.limit_note);
+}
+
+namespace {
+
+// A limit file: "max" (version 2), or a figure near 2^63 (version 1), mean
+// none.
+std::uint64_t GroupLimit(const std::string& text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data() || value >= (std::uint64_t{1} << 62)) return 0;
+  return value;
+}
+
+}  // namespace
+
+std::uint64_t ControlGroupMemoryLimit(std::string_view text,
+                                      const std::function<std::string(const std::string&)>& read) {
+  std::uint64_t smallest = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    // "0::/path" (version 2) or "4:memory:/path", "5:cpu,memory:/path" (version 1).
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos) continue;
+    const std::string controllers(line.substr(first + 1, second - first - 1));
+    std::string group(line.substr(second + 1));
+    std::string root, file;
+    if (controllers.empty()) {
+      root = "/sys/fs/cgroup";
+      file = "/memory.max";
+    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
+      root = "/sys/fs/cgroup/memory";
+      file = "/memory.limit_in_bytes";
+    } else {
+      continue;
+    }
+    if (group.empty() || group.front() != '/') continue;
+    // The group's own limit and every one above it, to the root's.
+    for (;;) {
+      const std::uint64_t value = GroupLimit(read(root + (group == "/" ? "" : group) + file));
+      if (value != 0) smallest = smallest == 0 ? value : std::min(smallest, value);
+      if (group == "/") break;
+      const std::size_t slash = group.rfind('/');
+      group = slash == 0 ? "/" : group.substr(0, slash);
+    }
+  }
+  return smallest;
 }
 
 std::uint64_t TextLimitFor(const MemoryBounds& bounds, bool gathered) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,13 @@ struct MemoryBounds {
   std::uint64_t thread_stack = 0;   // one thread's stack
   int threads = 1;                  // threads that run at once
 };
+
+// The smallest memory limit of a process's control group and of the groups
+// above it, in either version of the hierarchy, from /proc/self/cgroup's
+// `text` and the limit files that `read` gives ("" for a file that is not
+// there); 0 for none.
+[[nodiscard]] std::uint64_t ControlGroupMemoryLimit(std::string_view text,
+                                                    const std::function<std::string(const std::string&)>& read);
 
 // The longest text a run can hold whole without passing any bound: the
 // smallest bound less what the run needs beside its text (its buffers, and

@@ -2,6 +2,9 @@
 // verdict whether a text comes whole or piece by piece.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "command/input_check.h"
 
 namespace tarnelo {
@@ -167,6 +170,45 @@ TEST(InputCheck, TheTextLimitIsTheTightestBoundLessTheRunsNeeds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(TextLimitFor(c.bounds, c.gathered), c.limit);
+  }
+}
+
+// The control group's limit: the smallest along the path to the root, in
+// either hierarchy; "max" and version 1's figure near 2^63 are no limit.
+TEST(InputCheck, TheControlGroupsLimitIsTheSmallestOnItsPath) {
+  const std::map<std::string, std::string> files = {
+      {"/sys/fs/cgroup/a/b/memory.max", "max\n"},
+      {"/sys/fs/cgroup/a/memory.max", "2147483648\n"},
+      {"/sys/fs/cgroup/memory.max", "8589934592\n"},
+      {"/sys/fs/cgroup/c/memory.max", "1073741824\n"},
+      {"/sys/fs/cgroup/memory/x/y/memory.limit_in_bytes", "536870912\n"},
+      {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"},
+      {"/sys/fs/cgroup/memory/z/memory.limit_in_bytes", "9223372036854771712\n"},
+      {"/sys/fs/cgroup/memory/big/memory.limit_in_bytes", "6442450944\n"},
+  };
+  const auto read = [&files](const std::string& path) {
+    const auto it = files.find(path);
+    return it == files.end() ? std::string() : it->second;
+  };
+  struct Case {
+    std::string what, proc;
+    std::uint64_t limit;
+  };
+  const Case cases[] = {
+      {"version 2, the parent's", "0::/a/b\n", 2147483648},
+      {"version 2, at the root (a namespace)", "0::/\n", 8589934592},
+      {"version 2, its own", "0::/c\n", 1073741824},
+      {"version 1, its own", "4:memory:/x/y\n", 536870912},
+      {"version 1, among other controllers", "5:cpu,memory,pids:/x/y\n", 536870912},
+      {"version 1, none", "4:memory:/z\n", 0},
+      {"a group whose files are not there", "4:memory:/process_api/abc\n", 0},
+      {"both hierarchies: the smaller", "4:memory:/big\n0::/a/b\n", 2147483648},
+      {"other controllers only", "3:cpuset:/\n1:cpu:/\n", 0},
+      {"nothing", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ControlGroupMemoryLimit(c.proc, read), c.limit);
   }
 }
 
