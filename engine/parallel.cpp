@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,8 +29,18 @@ class Pool {
   void Run(std::size_t threads, const std::function<void(std::size_t)>& work) {
     const std::lock_guard<std::mutex> one_at_a_time(m_submit);
     std::unique_lock<std::mutex> lock(m_mutex);
-    // A helper made now takes part in this loop: it has seen no loop yet.
-    while (m_helpers + 1 < threads) std::thread(&Pool::Help, this, ++m_helpers).detach();
+    // A helper made now takes part in this loop: it has seen no loop yet. A
+    // thread the system will not start (no memory for its stack) leaves the
+    // work to the helpers there are.
+    while (m_helpers + 1 < threads) {
+      try {
+        std::thread(&Pool::Help, this, m_helpers + 1).detach();
+      } catch (const std::system_error&) {
+        break;
+      }
+      ++m_helpers;
+    }
+    threads = std::min(threads, m_helpers + 1);
     m_work = &work;
     m_wanted = threads - 1;
     m_running = threads - 1;
