@@ -243,7 +243,16 @@ void SetParagraphWraps(GtkTextBuffer* buffer, int from, int to) {
 // the iterators it was given valid again.
 void AfterBufferInsert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, gint length, gpointer) {
   const int end = gtk_text_iter_get_offset(location);
-  SetParagraphWraps(buffer, end - static_cast<int>(g_utf8_strlen(text, length)), end);
+  const int start = end - static_cast<int>(g_utf8_strlen(text, length));
+  if (WrapsByCharacter(std::string_view(text, static_cast<std::size_t>(length)))) {
+    SetParagraphWraps(buffer, start, end);
+  } else {
+    // Inserted text comes untagged, so a paragraph wholly inside it is
+    // right as it is; the two it joins at its ends may have changed. A
+    // text of megabytes is hundreds of thousands of paragraphs.
+    SetParagraphWraps(buffer, start, start);
+    SetParagraphWraps(buffer, end, end);
+  }
   gtk_text_buffer_get_iter_at_offset(buffer, location, end);
 }
 void AfterBufferDelete(GtkTextBuffer* buffer, GtkTextIter* start, GtkTextIter* end, gpointer) {

@@ -3,15 +3,21 @@
 // and the window has gone idle again, and the longest time the event loop
 // was blocked meanwhile (a 1 ms timer's longest gap). Prints figures only.
 //
-//   tarnelo_gui_bench [LENGTH...]        (default: 1000 100000)
+//   tarnelo_gui_bench [--rounds N] [LENGTH...]   (default: 1000 100000;
+//                                         N rounds over the lengths and
+//                                         each one's medians)
 //   tarnelo_gui_bench --screenshot FILE
 //   tarnelo_gui_bench --typing LENGTH    (time per character typed at the
-//                                         end of a text of LENGTH characters)
+//                                         end of a text of LENGTH characters,
+//                                         and the longest event-loop gap)
+//   tarnelo_gui_bench --open LENGTH...   (opening a file of LENGTH
+//                                         characters of prose until the
+//                                         window is idle again; medians of 3)
 //   tarnelo_gui_bench --spaceless LENGTH... (a text without a space set in
 //                                         the text box until laid out)
 //
 // The window's text limit (app/text_limit.h) is measured with
-//   tarnelo_gui_bench 1000000 2000000
+//   tarnelo_gui_bench --rounds 5 1000 100000 2000000 8000000
 //
 // With --screenshot it instead encodes a short Spanish text at order 2 and
 // saves the window as a PNG.
@@ -38,6 +44,7 @@
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
 #include "platform/box_text.h"
+#include "platform/doc_template.h"
 #include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
 #include "platform/long_text_view.h"
@@ -126,7 +133,13 @@ bool AllBoxesShow(const CodingFormValues& expected, const std::string& encoded_b
          GetBoxText(Box(IDC_ENTROPY)) != "0" && !expected.m_encodedText.empty();
 }
 
-void Measure(std::size_t length) {
+struct ClickFigures {
+  double click_to_result = 0;  // ms
+  double longest_gap = 0;      // until then
+  double gap_after = 0;        // in the second after
+};
+
+ClickFigures Measure(std::size_t length) {
   const std::string text = testing::LongSpanishText(length);
   CodingFormValues expected;
   expected.m_text = ToCrLf(text);
@@ -171,7 +184,7 @@ void Measure(std::size_t length) {
   meter.Stop();
   if (!AllBoxesShow(expected, encoded_box, table_box)) {
     std::printf("%7zu characters: the boxes do not show the result\n", length);
-    return;
+    return {};
   }
   std::printf("%7zu characters (encoded text %zu bytes): click to result %.1f ms, "
               "(handler %.1f ms), longest event-loop gap %.1f ms until then, %.1f ms in the "
@@ -179,11 +192,15 @@ void Measure(std::size_t length) {
               length, expected.m_encodedText.size(), Ms(shown - start), Ms(handled - start),
               Ms(blocked_until_shown),
               Ms(meter.Longest()));
+  return {Ms(shown - start), Ms(blocked_until_shown), Ms(meter.Longest())};
 }
 
 // Characters typed one at a time at the end of the text box, each as a key
 // of the keyboard reaches the text view (its insert-at-cursor action), so the
-// box's and the form's change handlers run as they do for a key.
+// box's and the form's change handlers run as they do for a key. The first
+// character of a run takes the undo step; so does the first after the run
+// ended (the focus went elsewhere and came back), when the box's text must
+// be read out of the toolkit's buffer again.
 void MeasureTyping(std::size_t length) {
   wxTextCtrl* box = Box(IDC_TEXT);
   SetBoxText(box, testing::LongSpanishText(length));
@@ -192,19 +209,80 @@ void MeasureTyping(std::size_t length) {
   PumpFor(1000);
   GtkWidget* scrolled = static_cast<GtkWidget*>(box->GetHandle());
   GtkWidget* view = gtk_bin_get_child(GTK_BIN(scrolled));
-  std::vector<double> per_key;
-  for (int i = 0; i < 41; ++i) {
+  GapMeter meter;
+  meter.Start(1);
+  PumpFor(50);
+  meter.Reset();
+  const auto type = [&] {
     const auto start = Clock::now();
     g_signal_emit_by_name(view, "insert-at-cursor", "a");
-    per_key.push_back(Ms(Clock::now() - start));
+    const double ms = Ms(Clock::now() - start);
     PumpFor(5);
-  }
+    return ms;
+  };
+  std::vector<double> per_key;
+  for (int i = 0; i < 41; ++i) per_key.push_back(type());
+  View().FindWindow(IDC_ENCODE)->SetFocus();
+  PumpFor(50);
+  box->SetFocus();
+  PumpFor(50);
+  const double after_run = type();
+  meter.Stop();
   const double first = per_key.front();
   per_key.erase(per_key.begin());
   std::sort(per_key.begin(), per_key.end());
   std::printf("%7zu characters: the first character typed %.2f ms, the next 40 a median of "
-              "%.3f ms each (longest %.3f ms)\n",
-              length, first, per_key[per_key.size() / 2], per_key.back());
+              "%.3f ms each (longest %.3f ms), the first after the focus left and came back "
+              "%.2f ms; longest event-loop gap %.1f ms\n",
+              length, first, per_key[per_key.size() / 2], per_key.back(), after_run, Ms(meter.Longest()));
+}
+
+// A file of LENGTH characters of prose (as the window saves it: UTF-8, CR
+// LF) opened as the Abrir command opens it: the command itself (read,
+// converted, put in the box), then until the toolkit has laid the whole
+// text out in the background, and the longest the event loop was blocked.
+void MeasureOpen(const std::vector<std::size_t>& lengths, const std::string& dir) {
+  auto& app = *static_cast<CTarneloApp*>(wxTheApp);
+  for (std::size_t length : lengths) {
+    const std::string path = dir + "/abrir.txt";
+    {
+      const std::string bytes = ToCrLf(testing::LongSpanishText(length));
+      std::FILE* file = std::fopen(path.c_str(), "wb");
+      if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return;
+      }
+      std::fclose(file);
+    }
+    std::vector<double> commands;
+    std::vector<double> times;
+    std::vector<double> gaps;
+    for (int i = 0; i < 3; ++i) {
+      app.GetDocTemplate()->OpenDocumentFile("");  // a new, unchanged document between runs
+      PumpFor(300);
+      GapMeter meter;
+      meter.Start(1);
+      PumpFor(50);
+      meter.Reset();
+      const auto start = Clock::now();
+      app.GetDocTemplate()->OpenDocumentFile(path);
+      commands.push_back(Ms(Clock::now() - start));
+      // The toolkit's layout runs in idle steps, the timer's ticks between.
+      while (gtk_events_pending() || g_main_context_pending(nullptr)) gtk_main_iteration_do(FALSE);
+      times.push_back(Ms(Clock::now() - start));
+      PumpFor(500);
+      meter.Stop();
+      gaps.push_back(Ms(meter.Longest()));
+      if (GetBoxText(Box(IDC_TEXT)).empty()) std::printf("the text box does not hold the file\n");
+    }
+    std::sort(commands.begin(), commands.end());
+    std::sort(times.begin(), times.end());
+    std::sort(gaps.begin(), gaps.end());
+    std::printf("%7zu characters: the open command %.0f ms, laid out whole %.0f ms after the command began, "
+                "longest event-loop gap %.0f ms (medians of 3)\n",
+                length, commands[1], times[1], gaps[1]);
+    std::remove(path.c_str());
+  }
 }
 
 // A text of LENGTH characters without a space set in the text box, until
@@ -282,10 +360,21 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> lengths;
   std::size_t typing = 0;
   bool spaceless = false;
+  bool open = false;
+  int rounds = 1;
+  if (argc >= 3 && std::string(argv[1]) == "--rounds") {
+    rounds = std::max(1, std::atoi(argv[2]));
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc == 3 && std::string(argv[1]) == "--screenshot") {
     screenshot = argv[2];
   } else if (argc >= 3 && std::string(argv[1]) == "--spaceless") {
     spaceless = true;
+    for (int i = 2; i < argc; ++i) lengths.push_back(std::strtoul(argv[i], nullptr, 10));
+  } else if (argc >= 3 && std::string(argv[1]) == "--open") {
+    open = true;
     for (int i = 2; i < argc; ++i) lengths.push_back(std::strtoul(argv[i], nullptr, 10));
   } else if (argc == 3 && std::string(argv[1]) == "--typing") {
     typing = std::strtoul(argv[2], nullptr, 10);
@@ -318,11 +407,29 @@ int main(int argc, char** argv) {
       status = tarnelo::Screenshot(screenshot) ? 0 : 1;
     } else if (spaceless) {
       tarnelo::MeasureSpaceless(lengths);
+    } else if (open) {
+      tarnelo::MeasureOpen(lengths, dir);
     } else if (typing > 0) {
       tarnelo::MeasureTyping(typing);
     } else {
       tarnelo::WatchClicks(app.GetMainWnd());
-      for (std::size_t length : lengths) tarnelo::Measure(length);
+      // Rounds over the lengths, interleaved, and each length's medians.
+      std::vector<std::vector<tarnelo::ClickFigures>> figures(lengths.size());
+      for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < lengths.size(); ++i) figures[i].push_back(tarnelo::Measure(lengths[i]));
+      }
+      for (std::size_t i = 0; i < lengths.size() && rounds > 1; ++i) {
+        const auto median = [&](double tarnelo::ClickFigures::*field) {
+          std::vector<double> values;
+          for (const auto& f : figures[i]) values.push_back(f.*field);
+          std::sort(values.begin(), values.end());
+          return values[values.size() / 2];
+        };
+        std::printf("%7zu characters, medians of %d: click to result %.1f ms, longest event-loop gap %.1f ms "
+                    "until then, %.1f ms in the second after\n",
+                    lengths[i], rounds, median(&tarnelo::ClickFigures::click_to_result),
+                    median(&tarnelo::ClickFigures::longest_gap), median(&tarnelo::ClickFigures::gap_after));
+      }
     }
     app.GetMainWnd()->Close(true);
     tarnelo::PumpFor(100);

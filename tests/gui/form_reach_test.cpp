@@ -154,6 +154,28 @@ TEST_F(FormReach, OnlyAParagraphWithAVeryLongWordWrapsByCharacter) {
   at_word_starts(0);
 }
 
+// Text inserted into a paragraph can make its word too long: the paragraph
+// then wraps by character, though the inserted text alone has no such word.
+TEST_F(FormReach, AnInsertionThatMakesAVeryLongWordWrapsItsParagraphByCharacter) {
+  wxTextCtrl* box = Box(IDC_TEXT);
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(TextViewOf(box));
+  const auto wraps_by_character = [&](int offset) {
+    GtkTextTag* tag = gtk_text_tag_table_lookup(gtk_text_buffer_get_tag_table(buffer), "tarnelo-char-wrap");
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(buffer, &at, offset);
+    return tag != nullptr && gtk_text_iter_has_tag(&at, tag);
+  };
+  SetBox(IDC_TEXT, "uno dos\n" + std::string(600, 'x') + "\ntres");
+  Settle();
+  EXPECT_FALSE(wraps_by_character(10));
+  box->SetInsertionPoint(8 + 600);
+  box->WriteText(Utf8(std::string(600, 'y') + "\ncuatro"));
+  Settle();
+  EXPECT_TRUE(wraps_by_character(10));
+  EXPECT_FALSE(wraps_by_character(1));
+  EXPECT_FALSE(wraps_by_character(8 + 1200 + 2));  // "cuatro", a paragraph of its own
+}
+
 // The encoded text's view breaks it into display lines of its own. Each
 // line fits the view, save where a code word wider than the view is broken
 // between characters, and the line that word ends on goes on; each line is
