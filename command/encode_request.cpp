@@ -4,16 +4,40 @@
 
 #include "command/input_check.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
 #include "command/listings.h"
+#include "engine/parallel.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"
 
 namespace tarnelo {
 
 namespace {
+
+// The length of `text` up to its first 0 character. A long text is searched
+// in pieces on the worker threads: one scan of 107 MB took 8 to 9 ms on the
+// calling thread, between the reading and the tally that run on them all.
+std::size_t UpToFirstZero(const std::string& text) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::size_t pieces = (text.size() + kPiece - 1) / kPiece;
+  if (WorkerThreads() == 1 || pieces < 4) return std::strlen(text.c_str());
+  std::atomic<std::size_t> first{text.size()};
+  ParallelFor(pieces, [&](std::size_t i) {
+    const std::size_t at = i * kPiece;
+    if (at >= first.load(std::memory_order_relaxed)) return;
+    const std::size_t n = std::min(kPiece, text.size() - at);
+    if (const void* zero = std::memchr(text.data() + at, 0, n)) {
+      const std::size_t found = static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
+      for (std::size_t seen = first.load(); found < seen && !first.compare_exchange_weak(seen, found);) {
+      }
+    }
+  });
+  return first;
+}
 
 // Copies the finished workspace into the result; the text is moved, since
 // no step reads it after the tally.
@@ -61,7 +85,7 @@ bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place, Enc
   CodingWorkspace& w = Workspace();
   w.TextBuffer = std::move(text);
   // The text ends at its first 0 character.
-  w.TextBuffer.resize(std::strlen(w.TextBuffer.c_str()));
+  w.TextBuffer.resize(UpToFirstZero(w.TextBuffer));
   w.Order = order;
   w.MergedPlace = place;
 

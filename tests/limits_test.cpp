@@ -9,6 +9,7 @@
 
 #include "command/encode_request.h"
 #include "command/listings.h"
+#include "engine/parallel.h"
 #include "tests/test_support.h"
 
 namespace tarnelo {
@@ -99,6 +100,25 @@ std::string ReferenceEncoding(const EncodeResult& result, const std::string& tex
     out += result.code_words.at(static_cast<std::size_t>(result.row_of_symbol[static_cast<unsigned char>(c)]));
   }
   return out;
+}
+
+// A long text ends at its first 0 character on the threads as on one,
+// wherever the pieces it is searched in fall.
+TEST(Limits, LongTextEndsAtItsFirstZeroOnEveryThreadCount) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < (std::size_t{6} << 20); ++i) text += static_cast<char>('a' + i * 7919 % 23);
+  const std::size_t first = (std::size_t{2} << 20) + 7;
+  text[(std::size_t{5} << 20) - 1] = '\0';
+  text[first] = '\0';
+  for (const int threads : {1, 4, 15}) {
+    SCOPED_TRACE(threads);
+    SetWorkerThreads(threads);
+    EncodeResult result;
+    std::string err;
+    ASSERT_TRUE(EncodeText(text, 2, &result, &err)) << err;
+    EXPECT_EQ(result.text.size(), first);
+  }
+  SetWorkerThreads(1);
 }
 
 TEST(Limits, LongTextsEncodeAsCharacterByCharacter) {
