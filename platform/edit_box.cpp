@@ -4,10 +4,9 @@
 #include <string>
 
 #include <gtk/gtk.h>
-#include <wx/clipbrd.h>
 #include <wx/textctrl.h>
 
-#include "platform/soft_breaks.h"
+#include "platform/long_words.h"
 #include "platform/wx_text.h"
 
 namespace tarnelo {
@@ -15,8 +14,6 @@ namespace {
 
 // Per-box state, kept as the box's client object.
 struct EditBoxState : wxClientData {
-  BoxKind kind = BoxKind::kPlain;
-  bool has_soft_breaks = false;  // the shown text holds our line breaks
   // Undo, as a Windows edit box does it: one step, and undoing it again
   // redoes it. A step is a run of typing, a cut or a paste. The text is
   // taken once, as the step's first change begins, not at every key.
@@ -47,145 +44,12 @@ GtkTextView* TextViewOf(const wxTextCtrl* box) {
   return child != nullptr && GTK_IS_TEXT_VIEW(child) ? GTK_TEXT_VIEW(child) : nullptr;
 }
 
-// The text view's own copy (its context menu) must copy the real text too.
-void OnNativeCopy(GtkTextView* view, gpointer data) {
-  Copy(static_cast<wxTextCtrl*>(data));
-  g_signal_stop_emission_by_name(view, "copy-clipboard");
-}
-
-// The selected text as it leaves the box: without our display line breaks.
-std::string SelectedText(const wxTextCtrl* box) {
-  std::string selected = ToUtf8(box->GetStringSelection());
-  const EditBoxState* state = StateOf(box);
-  if (state != nullptr && state->has_soft_breaks) RemoveSoftBreaks(selected);
-  return selected;
-}
-
-// The X primary selection and drag and drop would hand out the shown text,
-// display line breaks and all. The buffer's own primary selection goes and
-// the box offers its selection itself, worked out only when another program
-// asks for it.
-constexpr char kBoxOfView[] = "tarnelo-edit-box";
-
-void GivePrimarySelection(GtkClipboard*, GtkSelectionData* data, guint, gpointer view) {
-  const auto* box = static_cast<const wxTextCtrl*>(g_object_get_data(G_OBJECT(view), kBoxOfView));
-  if (box == nullptr) return;
-  const std::string text = SelectedText(box);
-  gtk_selection_data_set_text(data, text.c_str(), static_cast<gint>(text.size()));
-}
-
-void ForgetPrimarySelection(GtkClipboard*, gpointer) {}
-
-void OnSelectionMoved(GtkTextBuffer* buffer, GtkTextIter*, GtkTextMark* mark, gpointer view) {
-  if (mark != gtk_text_buffer_get_insert(buffer) && mark != gtk_text_buffer_get_selection_bound(buffer)) return;
-  if (!gtk_widget_get_realized(GTK_WIDGET(view))) return;
-  GtkClipboard* primary = gtk_widget_get_clipboard(GTK_WIDGET(view), GDK_SELECTION_PRIMARY);
-  if (!gtk_text_buffer_get_has_selection(buffer)) return;  // X keeps the last one, as for any box
-  GtkTargetList* list = gtk_target_list_new(nullptr, 0);
-  gtk_target_list_add_text_targets(list, 0);
-  gint count = 0;
-  GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
-  gtk_clipboard_set_with_owner(primary, targets, static_cast<guint>(count), &GivePrimarySelection,
-                               &ForgetPrimarySelection, G_OBJECT(view));
-  gtk_target_table_free(targets, count);
-  gtk_target_list_unref(list);
-}
-
-// GTK's text view gives its buffer the primary selection as it is realized;
-// it is taken back once.
-void DropBufferPrimary(GtkWidget* view, gpointer) {
-  constexpr char kDropped[] = "tarnelo-primary-dropped";
-  if (g_object_get_data(G_OBJECT(view), kDropped) != nullptr) return;
-  g_object_set_data(G_OBJECT(view), kDropped, view);
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
-  gtk_text_buffer_remove_selection_clipboard(buffer, gtk_widget_get_clipboard(view, GDK_SELECTION_PRIMARY));
-}
-
-// After the view's own handler has put the shown text in.
-void OnDragDataGet(GtkWidget* view, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
-  const auto* box = static_cast<const wxTextCtrl*>(g_object_get_data(G_OBJECT(view), kBoxOfView));
-  if (box == nullptr || gtk_selection_data_get_length(data) < 0) return;
-  const std::string text = SelectedText(box);
-  gtk_selection_data_set_text(data, text.c_str(), static_cast<gint>(text.size()));
-}
-
-void OfferTextWithoutDisplayBreaks(wxTextCtrl* box, GtkTextView* view) {
-  g_object_set_data(G_OBJECT(view), kBoxOfView, box);
-  g_signal_connect_after(view, "realize", G_CALLBACK(DropBufferPrimary), nullptr);
-  g_signal_connect(gtk_text_view_get_buffer(view), "mark-set", G_CALLBACK(OnSelectionMoved), view);
-  g_signal_connect_after(view, "drag-data-get", G_CALLBACK(OnDragDataGet), nullptr);
-}
-
-double PangoWidth(GtkWidget* widget, const char* text) {
-  PangoLayout* layout = gtk_widget_create_pango_layout(widget, text);
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
-  g_object_unref(layout);
-  return static_cast<double>(logical.width) / PANGO_SCALE;
-}
-
-// Glyph widths and the wrap width of the box as laid out now.
-LineMetrics MeasureLines(const wxTextCtrl* box) {
-  LineMetrics metrics;
-  GtkTextView* view = TextViewOf(box);
-  if (view == nullptr || !gtk_widget_get_realized(GTK_WIDGET(view))) return metrics;
-  GtkWidget* widget = GTK_WIDGET(view);
-  // Each character between two H's, which kern with nothing: its plain
-  // advance. Pairs that kern ("11" does) only make a line a little
-  // shorter than the sum, never longer.
-  const std::string bars(21, 'H');
-  const double bars_width = PangoWidth(widget, bars.c_str());
-  for (int c = 32; c < 127; ++c) {
-    std::string sample = "H";
-    for (int i = 0; i < 20; ++i) {
-      sample += static_cast<char>(c);
-      sample += 'H';
-    }
-    metrics.ascii_width[c] = (PangoWidth(widget, sample.c_str()) - bars_width) / 20.0;
-  }
-  metrics.other_width = PangoWidth(widget, "MMMMMMMMMM") / 10.0;
-  GdkRectangle visible;
-  gtk_text_view_get_visible_rect(view, &visible);
-  const double margins = gtk_text_view_get_left_margin(view) + gtk_text_view_get_right_margin(view);
-  // A pixel to spare: a line a hair too long would wrap once more.
-  metrics.line_width = visible.width - margins - 1.0;
-  if (visible.width <= 1) metrics.line_width = 0.0;
-  // A long text brings the vertical scroll bar, which takes its width from
-  // the text unless it is an overlay.
-  GtkWidget* scrolled = gtk_widget_get_parent(widget);
-  if (scrolled != nullptr && GTK_IS_SCROLLED_WINDOW(scrolled) &&
-      !gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled))) {
-    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(scrolled));
-    if (bar != nullptr && !gtk_widget_get_mapped(bar)) {
-      int minimum = 0;
-      int natural = 0;
-      gtk_widget_get_preferred_width(bar, &minimum, &natural);
-      metrics.line_width -= natural;
-    }
-  }
-  // A word wider than the box is laid out as the box lays it out, at the
-  // box's own width (without the pixel spared above).
-  const double wrap_width = metrics.line_width + 1.0;
-  metrics.last_line_of_word = [widget, wrap_width](std::string_view word) {
-    PangoLayout* layout = gtk_widget_create_pango_layout(widget, nullptr);
-    pango_layout_set_text(layout, word.data(), static_cast<int>(word.size()));
-    pango_layout_set_width(layout, static_cast<int>(wrap_width * PANGO_SCALE));
-    pango_layout_set_wrap(layout, WrapsByCharacter(word) ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-    PangoLayoutLine* last = pango_layout_get_line_readonly(layout, pango_layout_get_line_count(layout) - 1);
-    PangoRectangle logical;
-    pango_layout_line_get_extents(last, nullptr, &logical);
-    g_object_unref(layout);
-    return static_cast<double>(logical.width) / PANGO_SCALE;
-  };
-  return metrics;
-}
-
 // A change is about to be made to the box's text: the first of a step
 // keeps the text as it still is.
 void BeforeChange(wxTextCtrl* box) {
   EditBoxState* state = StateOf(box);
   if (state == nullptr) return;
-  if (!state->setting && state->kind == BoxKind::kPlain && !state->in_run) {
+  if (!state->setting && !state->in_run) {
     state->undo_text = GetBoxText(box);
     state->in_run = true;
   }
@@ -209,7 +73,7 @@ void OnEntryDelete(GtkEditable*, gint, gint, gpointer box) {
 }
 
 // A paragraph holding a very long word wraps by character alone (see
-// soft_breaks.h); the box's wrap, by word and then by character, stays for
+// long_words.h); the box's wrap, by word and then by character, stays for
 // the others.
 constexpr char kCharWrapTag[] = "tarnelo-char-wrap";
 
@@ -310,30 +174,17 @@ void OnBoxKillFocus(wxFocusEvent& event) {
 
 }  // namespace
 
-void AttachEditBox(wxTextCtrl* box, BoxKind kind) {
-  EditBoxState* state = StateOf(box);
-  if (state == nullptr) {
-    state = new EditBoxState;
-    box->SetClientObject(state);
-    WatchChanges(box);
-    box->Bind(wxEVT_KILL_FOCUS, &OnBoxKillFocus);
-    box->Bind(wxEVT_KEY_DOWN, &OnBoxKey);
-  } else if (state->kind == kind) {
-    return;
-  }
-  state->kind = kind;
-  if (kind == BoxKind::kLongParagraph) {
-    if (GtkTextView* view = TextViewOf(box)) {
-      g_signal_connect(view, "copy-clipboard", G_CALLBACK(OnNativeCopy), box);
-      OfferTextWithoutDisplayBreaks(box, view);
-    }
-  }
+void AttachEditBox(wxTextCtrl* box) {
+  if (StateOf(box) != nullptr) return;
+  box->SetClientObject(new EditBoxState);
+  WatchChanges(box);
+  box->Bind(wxEVT_KILL_FOCUS, &OnBoxKillFocus);
+  box->Bind(wxEVT_KEY_DOWN, &OnBoxKey);
 }
 
 std::string GetBoxText(const wxTextCtrl* box) {
   EditBoxState* state = StateOf(box);
   if (state != nullptr && state->text.has_value()) return *state->text;
-  std::string text;
   if (GtkTextView* view = TextViewOf(box)) {
     // Straight from the buffer, which holds UTF-8, without the toolkit's
     // round trip through wide characters.
@@ -342,23 +193,17 @@ std::string GetBoxText(const wxTextCtrl* box) {
     GtkTextIter end;
     gtk_text_buffer_get_bounds(buffer, &start, &end);
     gchar* utf8 = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
-    text = utf8 != nullptr ? utf8 : "";
+    std::string text = utf8 != nullptr ? utf8 : "";
     g_free(utf8);
-    if (state != nullptr && state->has_soft_breaks) RemoveSoftBreaks(text);
     if (state != nullptr) state->text = text;
     return text;
   }
-  text = ToUtf8(box->GetValue());
-  if (state != nullptr && state->has_soft_breaks) RemoveSoftBreaks(text);
-  return text;
+  return ToUtf8(box->GetValue());
 }
 
 void SetBoxText(wxTextCtrl* box, std::string_view utf8) {
   EditBoxState* state = StateOf(box);
-  std::string shown(utf8);
-  if (state != nullptr && state->kind == BoxKind::kLongParagraph)
-    state->has_soft_breaks = InsertSoftBreaks(shown, MeasureLines(box));
-  const wxString value = Utf8(shown);
+  const wxString value = Utf8(utf8);
   if (state != nullptr) state->setting = true;
   box->ChangeValue(value);
   if (state != nullptr) {
@@ -366,7 +211,7 @@ void SetBoxText(wxTextCtrl* box, std::string_view utf8) {
     state->undo_text.reset();
     state->in_run = false;
     // What the box now holds, when the toolkit took the text as it is.
-    if (TextViewOf(box) != nullptr && !state->has_soft_breaks &&
+    if (TextViewOf(box) != nullptr &&
         g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr))
       state->text = std::string(utf8);
     state->form_text.reset();
@@ -436,16 +281,7 @@ void Cut(wxTextCtrl* box) {
 }
 
 void Copy(wxTextCtrl* box) {
-  if (!CanCopy(box)) return;
-  const EditBoxState* state = StateOf(box);
-  if (state == nullptr || !state->has_soft_breaks) {
-    box->Copy();
-    return;
-  }
-  const std::string selected = SelectedText(box);
-  wxClipboardLocker lock;
-  if (!lock) return;
-  wxTheClipboard->SetData(new wxTextDataObject(Utf8(selected)));
+  if (CanCopy(box)) box->Copy();
 }
 
 void Paste(wxTextCtrl* box) {

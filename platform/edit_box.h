@@ -1,7 +1,6 @@
 // Edit boxes as the form uses them: their text without the toolkit's
-// quirks, one level of undo (GTK text boxes have none), the edit commands on
-// whichever box has the focus, and display line breaks for boxes that show
-// one very long paragraph (see soft_breaks.h).
+// quirks, one level of undo (GTK text boxes have none), and the edit
+// commands on whichever box has the focus.
 #pragma once
 
 #include <string>
@@ -12,12 +11,10 @@ class wxWindow;
 
 namespace tarnelo {
 
-enum class BoxKind { kPlain, kLongParagraph };
-
 // Once per box, after it is created.
-void AttachEditBox(wxTextCtrl* box, BoxKind kind);
+void AttachEditBox(wxTextCtrl* box);
 
-// The box's text in UTF-8 with LF line breaks, display breaks removed.
+// The box's text in UTF-8 with LF line breaks.
 std::string GetBoxText(const wxTextCtrl* box);
 // Sets the text without a change notification and forgets the undo step.
 void SetBoxText(wxTextCtrl* box, std::string_view utf8);

@@ -69,7 +69,7 @@ bool CFormView::Create(CFrameWnd* frame) {
   // Every edit box takes part in the edit commands; a box that must behave
   // otherwise is set again by OnCreateControls.
   for (wxWindow* child : m_page->GetChildren()) {
-    if (auto* box = dynamic_cast<wxTextCtrl*>(child)) AttachEditBox(box, BoxKind::kPlain);
+    if (auto* box = dynamic_cast<wxTextCtrl*>(child)) AttachEditBox(box);
   }
   OnCreateControls();
 

@@ -14,6 +14,11 @@ inline constexpr std::string_view kTextOpenFileTitle = "Abrir";
 inline constexpr std::string_view kTextSaveFileTitle = "Guardar como";
 inline constexpr std::string_view kTextAllFilesFilter = "Todos los archivos (*.*)|*";
 
+// The context menu of a read-only text: the items GTK's own text box offers
+// there that do something in one.
+inline constexpr std::string_view kContextCopy = "&Copiar";
+inline constexpr std::string_view kContextSelectAll = "Seleccionar &todo";
+
 // The question before a changed document is closed or replaced.
 inline std::string SaveChangesPrompt(std::string_view document_title) {
   return "¿Desea guardar los cambios de " + std::string(document_title) + "?";

@@ -5,10 +5,12 @@
 #include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include "platform/display_lines.h"
+#include "platform/framework_texts.h"
 #include "platform/wx_text.h"
 
 namespace tarnelo {
@@ -109,6 +111,9 @@ LongTextView::LongTextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   Bind(wxEVT_KEY_DOWN, &LongTextView::OnKeyDown, this);
   Bind(wxEVT_SET_FOCUS, &LongTextView::OnFocus, this);
   Bind(wxEVT_KILL_FOCUS, &LongTextView::OnFocus, this);
+  Bind(wxEVT_CONTEXT_MENU, &LongTextView::OnContextMenu, this);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Copy(); }, wxID_COPY);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { SelectAll(); }, wxID_SELECTALL);
   MeasureFont();
 }
 
@@ -305,6 +310,27 @@ void LongTextView::Copy() {
   wxClipboardLocker lock;
   if (!lock) return;
   wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text.data(), text.size())));
+}
+
+std::unique_ptr<wxMenu> LongTextView::ContextMenu() const {
+  auto menu = std::make_unique<wxMenu>();
+  menu->Append(wxID_COPY, Utf8(kContextCopy))->Enable(HasSelection());
+  menu->Append(wxID_SELECTALL, Utf8(kContextSelectAll))->Enable(!m_text.empty());
+  return menu;
+}
+
+void LongTextView::OnContextMenu(wxContextMenuEvent& event) {
+  SetFocus();
+  const std::unique_ptr<wxMenu> menu = ContextMenu();
+  // From the keyboard the event has no point: the menu opens below the
+  // caret when it is in sight, else where the pointer is.
+  wxPoint at = event.GetPosition();
+  if (at != wxDefaultPosition) {
+    at = ScreenToClient(at);
+  } else if (const std::size_t line = LineOf(m_caret); line >= m_top && line - m_top < VisibleLineCount()) {
+    at = wxPoint(XOfOffset(line, m_caret), kMarginY + static_cast<int>(line - m_top + 1) * m_lineHeight);
+  }
+  PopupMenu(menu.get(), at);
 }
 
 // The selection, once there is one, is the X primary selection, handed out

@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <wx/window.h>
 
+class wxMenu;
 class wxTextCtrl;
 
 namespace tarnelo {
@@ -39,6 +41,9 @@ class LongTextView : public wxWindow {
   std::string_view SelectedText() const;
   // Puts the selection on the clipboard; nothing when there is none.
   void Copy();
+  // What a right click or the menu key opens: Copiar (while something is
+  // selected) and Seleccionar todo; its commands come back to the view.
+  std::unique_ptr<wxMenu> ContextMenu() const;
 
   // The display lines as now laid out: where each starts, and the first in
   // sight (the scroll position).
@@ -80,6 +85,7 @@ class LongTextView : public wxWindow {
   void OnLeftUp(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnFocus(wxFocusEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
 
   std::string m_text;
   std::vector<std::size_t> m_lineStarts{0};

@@ -104,6 +104,29 @@ TEST_F(EncodedView, KeysSelectAndCopyTheEncodedTextItself) {
   EXPECT_EQ(view->SelectedText(), " ");
 }
 
+TEST_F(EncodedView, TheContextMenuSelectsAllAndCopies) {
+  SetBox(IDC_TEXT, "abracadabra");
+  ClickEncode();
+  const std::string encoded = " 1 01 000 1 0010 1 0011 1 01 000 1";
+  LongTextView* view = TextView(IDC_ENCODED);
+  {
+    wxClipboardLocker lock;
+    ASSERT_FALSE(!lock);
+    wxTheClipboard->SetData(new wxTextDataObject(Utf8("antes")));
+  }
+  // Nothing selected: Copiar is off, so the first step down is Seleccionar todo.
+  const std::vector<std::string> first = ChooseInContextMenu(view, 1);
+  EXPECT_EQ(first, (std::vector<std::string>{"(Copiar)", "Seleccionar todo"}));
+  EXPECT_EQ(FocusedId(), IDC_ENCODED);
+  EXPECT_EQ(view->SelectedText(), encoded);
+  EXPECT_EQ(Clipboard(), "antes");
+
+  // From the keyboard (a second right click this soon would be a double one).
+  const std::vector<std::string> second = ChooseInContextMenu(view, 1, /*by_key=*/true);
+  EXPECT_EQ(second, (std::vector<std::string>{"Copiar", "Seleccionar todo"}));
+  EXPECT_EQ(Clipboard(), encoded);
+}
+
 TEST_F(EncodedView, TheMouseSelectsAcrossLinesAndTheSelectionCopiesWithoutLineBreaks) {
   EncodeLongText();
   LongTextView* view = TextView(IDC_ENCODED);

@@ -112,6 +112,7 @@ KeySym KeySymOf(int key) {
     case WXK_RIGHT: return XK_Right;
     case WXK_UP: return XK_Up;
     case WXK_DOWN: return XK_Down;
+    case WXK_MENU: return XK_Menu;
     default: break;
   }
   if (key > 32 && key < 127) return static_cast<KeySym>(key);
@@ -377,6 +378,53 @@ void TarneloWindow::TurnWheel(wxWindow* window, int notches) {
   }
   XFlush(display);
   Settle();
+}
+
+std::vector<std::string> TarneloWindow::ChooseInContextMenu(wxWindow* window, int downs, bool by_key) {
+  std::vector<std::string> items;
+  bool closed = false;
+  // The keys go to the menu once it is on the screen and holds the
+  // keyboard; they are sent from inside the loop that runs it.
+  const auto on_open = [&, downs](wxMenuEvent& event) {
+    event.Skip();
+    wxMenu* menu = event.GetMenu();
+    if (menu == nullptr || !items.empty()) return;
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+      const std::string label = ToUtf8(item->GetItemLabelText());
+      items.push_back(item->IsEnabled() ? label : "(" + label + ")");
+    }
+    wxTheApp->CallAfter([downs] {
+      for (int i = 0; i < downs; ++i) {
+        FakeKey(KeyCodeOf(XK_Down), true);
+        FakeKey(KeyCodeOf(XK_Down), false);
+      }
+      FakeKey(KeyCodeOf(XK_Return), true);
+      FakeKey(KeyCodeOf(XK_Return), false);
+      XFlush(InputDisplay());
+    });
+  };
+  const auto on_close = [&](wxMenuEvent& event) {
+    event.Skip();
+    closed = true;
+  };
+  window->Bind(wxEVT_MENU_OPEN, on_open);
+  window->Bind(wxEVT_MENU_CLOSE, on_close);
+  if (by_key) {
+    PressKey(WXK_MENU);
+  } else {
+    Display* display = InputDisplay();
+    const wxPoint centre = window->GetScreenRect().GetPosition() + window->GetSize() / 2;
+    XTestFakeMotionEvent(display, -1, centre.x, centre.y, CurrentTime);
+    XTestFakeButtonEvent(display, 3, True, CurrentTime);
+    XTestFakeButtonEvent(display, 3, False, CurrentTime);
+    ++g_releasesFaked;
+    TakeInFakedInput();
+  }
+  WaitUntil([&] { return closed; }, "the context menu to open and close again");
+  Settle();
+  window->Unbind(wxEVT_MENU_OPEN, on_open);
+  window->Unbind(wxEVT_MENU_CLOSE, on_close);
+  return items;
 }
 
 void TarneloWindow::ClickButton(int id) {

@@ -117,6 +117,11 @@ class TarneloWindow : public ::testing::Test {
   // Turns the mouse wheel over `window` by `notches` (down when positive);
   // what it scrolls is for the caller to wait for.
   void TurnWheel(wxWindow* window, int notches);
+  // Right-clicks `window` at its centre (or, `by_key`, presses the menu key
+  // in it) and, in the context menu that opens, goes down `downs` items with the arrow key (disabled items are
+  // passed over, as the menu does) and presses Return. Gives the menu's
+  // items as it showed them: a label, in brackets when disabled.
+  std::vector<std::string> ChooseInContextMenu(wxWindow* window, int downs, bool by_key = false);
   void ClickEncode() { ClickButton(1001); }
   int FocusedId();
   // Sends a menu command as choosing it in the menu does.

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +18,7 @@
 #include "platform/file_store.h"
 #include "platform/number_text.h"
 #include "platform/recent_file_list.h"
-#include "platform/soft_breaks.h"
+#include "platform/long_words.h"
 #include "tests/folder_listing.h"
 
 namespace tarnelo {
@@ -76,42 +75,7 @@ TEST(BoxText, ConvertsToWindows1252AndNamesTheCharacterItLacks) {
                          "Windows-1252.");
 }
 
-LineMetrics FixedMetrics(double line_width) {
-  LineMetrics metrics;
-  metrics.ascii_width.fill(1.0);
-  metrics.other_width = 1.0;
-  metrics.line_width = line_width;
-  return metrics;
-}
-
-TEST(SoftBreaks, BreakWhereTheBoxWouldWrapAndComeOutAgain) {
-  const std::string original = " 1 01 000 1 0010 1 0011 1 01 000 1";
-  std::string shown = original;
-  ASSERT_TRUE(InsertSoftBreaks(shown, FixedMetrics(10.0)));
-  std::istringstream lines(shown);
-  std::string line;
-  int count = 0;
-  while (std::getline(lines, line)) {
-    ++count;
-    EXPECT_LE(line.size(), 10u) << line;
-  }
-  EXPECT_GT(count, 2);
-  RemoveSoftBreaks(shown);
-  EXPECT_EQ(shown, original);
-}
-
-TEST(SoftBreaks, AWordWiderThanTheLineIsLeftToTheBoxToBreakByCharacter) {
-  // Lines of 10: " 1 01" | ten 2's | ten 2's | "22222 3 4". The box breaks
-  // the long word itself, and the line it ends on goes on with " 3 4".
-  const std::string original = " 1 01 " + std::string(25, '2') + " 3 4";
-  std::string shown = original;
-  ASSERT_TRUE(InsertSoftBreaks(shown, FixedMetrics(10.0)));
-  std::string expected = original;
-  expected[5] = '\n';
-  EXPECT_EQ(shown, expected);
-}
-
-TEST(SoftBreaks, OnlyAWordLongerThanTheBoundWrapsByCharacter) {
+TEST(LongWords, OnlyAWordLongerThanTheBoundWrapsByCharacter) {
   const std::string bound(kCharWrapWordLength, 'x');
   std::string accented;
   for (std::size_t i = 0; i < kCharWrapWordLength; ++i) accented += "\xC3\xB1";  // counted as characters
@@ -131,14 +95,6 @@ TEST(SoftBreaks, OnlyAWordLongerThanTheBoundWrapsByCharacter) {
     SCOPED_TRACE(c.paragraph.size());
     EXPECT_EQ(WrapsByCharacter(c.paragraph), c.by_character);
   }
-}
-
-TEST(SoftBreaks, LeaveTextsWithTheirOwnLineFeedsAlone) {
-  std::string text = "a b\nc d";
-  EXPECT_FALSE(InsertSoftBreaks(text, FixedMetrics(1.0)));
-  EXPECT_EQ(text, "a b\nc d");
-  std::string unknown_width = "a b c";
-  EXPECT_FALSE(InsertSoftBreaks(unknown_width, FixedMetrics(0.0)));
 }
 
 // Every character one unit wide: a line of width 10 holds ten characters.
