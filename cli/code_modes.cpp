@@ -248,8 +248,9 @@ bool DecodeInput(int fd, const std::string& path, const CodeBook& code,
 }  // namespace
 
 // Standard output gets the decoded text only once the whole input has
-// decoded: a regular file is decoded twice, first as a check that writes
-// nothing, a pipe's text is held until it ends (up to kHeldBytes).
+// decoded: the text is held until the input ends, up to kHeldBytes; a
+// longer regular file is decoded twice, first as a check that writes
+// nothing, a longer pipe streams on.
 int RunDecode(const std::string& code_path, const std::string& path, bool bytes) {
   CodeBook code;
   std::string err;
@@ -264,12 +265,18 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
     return Complain(Name(path) + " es una carpeta, no un archivo");
   }
   const off_t start = S_ISREG(info.st_mode) ? lseek(fd, 0, SEEK_CUR) : -1;
-  const bool twice = start >= 0;
+  const bool seekable = start >= 0;
 
+  // The decoded text is held while it fits kHeldBytes. Past that, a pipe's
+  // is written and the rest streams; a file's is dropped, the first pass
+  // goes on as a check alone, and a second one writes.
+  enum class Past { kWrite, kCheck } past = seekable ? Past::kCheck : Past::kWrite;
+  bool holding = true;
+  bool checking = false;
   std::string converted;
   std::string held;
-  bool holding = !twice;
   const auto put = [&](const unsigned char* symbols, std::size_t n, std::string* write_err) {
+    if (checking) return true;
     std::string_view text(reinterpret_cast<const char*>(symbols), n);
     if (!bytes) {
       converted.resize(3 * n + 4);
@@ -282,21 +289,26 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
         return true;
       }
       holding = false;
+      if (past == Past::kCheck) {
+        checking = true;
+        std::string().swap(held);
+        return true;
+      }
       if (!WriteText(held, stdout, write_err)) return false;
       std::string().swap(held);
     }
     return WriteText(text, stdout, write_err);
   };
 
-  bool ok = true;
-  if (twice) {
-    ok = DecodeInput(fd, path, code, nullptr, &err);
-    if (ok && lseek(fd, start, SEEK_SET) != start) {
+  bool ok = DecodeInput(fd, path, code, put, &err);
+  if (ok && checking) {
+    checking = false;
+    if (lseek(fd, start, SEEK_SET) != start) {
       err = "no se puede volver al principio de " + Name(path) + ": " + std::strerror(errno);
       ok = false;
     }
+    ok = ok && DecodeInput(fd, path, code, put, &err);
   }
-  ok = ok && DecodeInput(fd, path, code, put, &err);
   if (!from_stdin) close(fd);
   if (ok && !held.empty() && !WriteText(held, stdout, &err)) ok = false;
   if (!ok) {
