@@ -103,9 +103,9 @@ std::uint64_t TextLimitFor(const MemoryBounds& bounds, bool gathered) {
   // the libraries' own (measured at about 12 MiB), and some room.
   constexpr std::uint64_t kBesideText = std::uint64_t{32} << 20;
   std::uint64_t limit = UINT64_MAX;
-  const auto bound = [&limit](std::uint64_t total, std::uint64_t needs, std::uint64_t copies = 1) {
+  const auto bound = [&limit](std::uint64_t total, std::uint64_t needs) {
     if (total == 0) return;
-    limit = std::min(limit, total > needs ? (total - needs) / copies : 0);
+    limit = std::min(limit, total > needs ? total - needs : 0);
   };
   // The free memory is the kernel's estimate, and others use memory too:
   // a sixty-fourth of it, at least 64 MiB, is kept back.
@@ -113,10 +113,19 @@ std::uint64_t TextLimitFor(const MemoryBounds& bounds, bool gathered) {
   bound(bounds.control_group, kBesideText);
   // Address space and data count every thread's stack, touched or not, and
   // whatever was mapped before the text.
-  const std::uint64_t mapped =
-      kBesideText + bounds.in_use + static_cast<std::uint64_t>(std::max(bounds.threads, 1)) * bounds.thread_stack;
-  bound(bounds.address_space, mapped, gathered ? 2 : 1);
-  bound(bounds.data, mapped, gathered ? 2 : 1);
+  const std::uint64_t copies = gathered ? 2 : 1;
+  const std::uint64_t others = limit;
+  const auto mapped = [&](std::uint64_t threads) {
+    std::uint64_t within = others;
+    const std::uint64_t needs = kBesideText + bounds.in_use + threads * bounds.thread_stack;
+    for (const std::uint64_t total : {bounds.address_space, bounds.data}) {
+      if (total != 0) within = std::min(within, total > needs ? (total - needs) / copies : 0);
+    }
+    return within;
+  };
+  limit = mapped(static_cast<std::uint64_t>(std::max(bounds.threads, 1)));
+  // A text too short for the threads needs no stack but the caller's.
+  if (bounds.threads_from > 0) limit = std::max(limit, std::min(mapped(0), bounds.threads_from - 1));
   return limit;
 }
 

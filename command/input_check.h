@@ -42,6 +42,9 @@ struct MemoryBounds {
   std::uint64_t in_use = 0;         // the process's own address space at start
   std::uint64_t thread_stack = 0;   // one thread's stack
   int threads = 1;                  // threads that run at once
+  // Texts shorter than this run on the calling thread alone, whose stack
+  // is mapped already.
+  std::uint64_t threads_from = 0;
 };
 
 // The smallest memory limit of a process's control group and of the groups

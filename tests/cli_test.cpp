@@ -353,6 +353,10 @@ TEST_F(CliTest, TheLimitFollowsTheAddressSpace) {
                                 "{cli} --threads 4 --bytes) > /dev/null");
     EXPECT_EQ(within.status, 0) << within.err;
   }
+  // Too little address space for the threads' stacks: a short text, which
+  // runs on the calling thread alone, is still encoded.
+  const CliRun short_text = Shell("printf hola | (ulimit -v 150000; {cli} --threads 15) > /dev/null");
+  EXPECT_EQ(short_text.status, 0) << short_text.err;
   // A file at the limit is encoded, to a pipe too, whose encoders are
   // threads beside the loops' helpers; one byte more is refused unread.
   const std::string ulimit = "ulimit -v 400000; ";

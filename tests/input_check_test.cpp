@@ -149,6 +149,15 @@ TEST(InputCheck, TheTextLimitIsTheTightestBoundLessTheRunsNeeds) {
   group.available = 8 * GiB, group.control_group = 2 * GiB;
   all = as, all.available = 8 * GiB, all.control_group = 2 * GiB, all.address_space = 3 * GiB, all.data = 5 * GiB;
   tiny.address_space = 40 * MiB, tiny.in_use = 10 * MiB;
+  // The threads' stacks do not fit, but a text too short for the threads
+  // needs none of them.
+  MemoryBounds short_only{};
+  short_only.address_space = 100 * MiB, short_only.in_use = 10 * MiB, short_only.thread_stack = 8 * MiB;
+  short_only.threads = 30, short_only.threads_from = 3 * MiB + 1;
+  MemoryBounds roomy = short_only;
+  roomy.address_space = 1 * GiB;
+  MemoryBounds tight = short_only;
+  tight.address_space = 44 * MiB;
   // A 64-bit count of characters: past 2^32 and 2^40 alike.
   MemoryBounds huge{};
   huge.available = std::uint64_t{3} << 40;
@@ -165,6 +174,9 @@ TEST(InputCheck, TheTextLimitIsTheTightestBoundLessTheRunsNeeds) {
       {"the smallest of all", all, false, 2 * GiB - kBeside},
       {"the smallest of all, a stream", all, true, (3 * GiB - kBeside - 10 * MiB - 4 * 8 * MiB) / 2},
       {"no room for the run itself", tiny, false, 0},
+      {"no room for the threads: texts too short for them", short_only, false, 3 * MiB},
+      {"room for the threads: the threads' limit", roomy, false, 1 * GiB - kBeside - 10 * MiB - 30 * 8 * MiB},
+      {"no room for the threads, and less than a short text", tight, false, 2 * MiB},
       {"beyond 32 bits", huge, false, (std::uint64_t{3} << 40) - kBeside - (std::uint64_t{3} << 40) / 64},
   };
   for (const Case& c : cases) {
