@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "cli/input.h"
@@ -17,6 +20,8 @@
 #include "command/code_book.h"
 #include "text/cp1252.h"
 #include "command/decoder.h"
+#include "command/encoded_blocks.h"
+#include "command/encoder.h"
 #include "command/source.h"
 #include "command/encode_request.h"
 
@@ -131,36 +136,56 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
   std::string text;
   if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
 
-  // A space and the word of each symbol; empty for a symbol the code lacks.
-  std::string output_of[256];
-  for (const CodeBook::Entry& e : code.entries) output_of[e.symbol] = " " + e.word;
+  const auto* symbols = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const CodeTableForEncoding table(code, n);
   // Checked whole before anything is written, so a refused text writes
   // nothing.
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto s = static_cast<unsigned char>(text[i]);
-    if (output_of[s].empty()) {
-      std::string shown;
-      if (bytes) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02X", s);
-        shown = std::string("el byte ") + hex + " (byte " + std::to_string(i) + ")";
-      } else {
-        shown = "el carácter «" + Windows1252ToUtf8(std::string_view(&text[i], 1)) + "» (carácter " +
-                std::to_string(i + 1) + ")";
+  unsigned char missing[256];
+  std::fill(std::begin(missing), std::end(missing), 1);
+  for (const CodeBook::Entry& e : code.entries) missing[e.symbol] = 0;
+  // A stretch without a missing symbol is passed over without a branch a
+  // character; only the stretch that has one is looked at again.
+  constexpr std::size_t kStretch = 4096;
+  std::size_t i = n;
+  for (std::size_t at = 0; at < n && i == n; at += kStretch) {
+    const std::size_t end = std::min(n, at + kStretch);
+    unsigned char any = 0;
+    for (std::size_t k = at; k < end; ++k) any |= missing[symbols[k]];
+    if (any == 0) continue;
+    i = at;
+    while (missing[symbols[i]] == 0) ++i;
+  }
+  if (i < n) {
+    const unsigned char s = symbols[i];
+    std::string shown;
+    if (bytes) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", s);
+      shown = std::string("el byte ") + hex + " (byte " + std::to_string(i) + ")";
+    } else {
+      shown = "el carácter «" + Windows1252ToUtf8(std::string_view(&text[i], 1)) + "» (carácter " +
+              std::to_string(i + 1) + ")";
+    }
+    return Complain(shown + " no tiene palabra en el código " + Name(code_path));
+  }
+  try {
+    const auto write = [&](std::string_view piece) {
+      if (!WriteText(piece, stdout, &err)) throw std::runtime_error(err);
+    };
+    if (n >= kParallelEncodeMinText) {
+      StreamEncodedBlocks(table, symbols, n, table.EncodedLength(symbols, n), write);
+    } else {
+      const std::size_t step = kBlock / table.MaxBytesPerSymbol() + 1;
+      std::string block(step * table.MaxBytesPerSymbol() + CodeTableForEncoding::kSlack, '\0');
+      for (std::size_t at = 0; at < n; at += step) {
+        const std::size_t k = std::min(step, n - at);
+        write(std::string_view(block.data(), table.Encode(symbols + at, k, block.data())));
       }
-      return Complain(shown + " no tiene palabra en el código " + Name(code_path));
     }
+  } catch (const std::runtime_error&) {
+    return Complain(err);
   }
-  std::string block;
-  block.reserve(kBlock + 256);
-  for (const char c : text) {
-    block += output_of[static_cast<unsigned char>(c)];
-    if (block.size() >= kBlock) {
-      if (!WriteText(block, stdout, &err)) return Complain(err);
-      block.clear();
-    }
-  }
-  if (!WriteText(block, stdout, &err)) return Complain(err);
   return Finish();
 }
 

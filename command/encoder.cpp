@@ -28,28 +28,46 @@ struct CodeTableForEncoding::Pairs {
 };
 
 CodeTableForEncoding::CodeTableForEncoding(const EncodeResult& result, std::size_t text_length) {
-  std::memset(m_single, 0, sizeof m_single);
-  std::memset(m_length, 0, sizeof m_length);
+  Clear();
   unsigned char symbols[kRows];
   const int count = result.SymbolCount();
   for (int row = 0; row < count; ++row) {
-    const Symbol s = result.Symbols()[row].label;
-    symbols[row] = s;
-    const std::string& word = result.code_words[row];
-    const std::size_t digits = word.size();
-    m_length[s] = static_cast<std::uint8_t>(digits + 1);
-    m_longest = std::max(m_longest, digits + 1);
-    if (digits + 1 <= kEntry) {
-      m_single[s][0] = ' ';
-      std::memcpy(m_single[s] + 1, word.data(), digits);
-    } else {
-      if (!m_long) m_long = std::make_unique<char[]>(256 * std::size_t{kMaxCodeDigits + 1});
-      char* entry = m_long.get() + s * std::size_t{kMaxCodeDigits + 1};
-      entry[0] = ' ';
-      std::memcpy(entry + 1, word.data(), digits);
-    }
+    symbols[row] = result.Symbols()[row].label;
+    AddSymbol(symbols[row], result.code_words[row]);
   }
   if (text_length >= kPairTableMinText) BuildPairs(symbols, count);
+}
+
+CodeTableForEncoding::CodeTableForEncoding(const CodeBook& code, std::size_t text_length) {
+  Clear();
+  unsigned char symbols[kRows];
+  int count = 0;
+  for (const CodeBook::Entry& e : code.entries) {
+    if (count == kRows) break;
+    symbols[count++] = e.symbol;
+    AddSymbol(e.symbol, e.word);
+  }
+  if (text_length >= kPairTableMinText) BuildPairs(symbols, count);
+}
+
+void CodeTableForEncoding::Clear() {
+  std::memset(m_single, 0, sizeof m_single);
+  std::memset(m_length, 0, sizeof m_length);
+}
+
+void CodeTableForEncoding::AddSymbol(unsigned char symbol, const std::string& word) {
+  const std::size_t digits = word.size();
+  m_length[symbol] = static_cast<std::uint8_t>(digits + 1);
+  m_longest = std::max(m_longest, digits + 1);
+  if (digits + 1 <= kEntry) {
+    m_single[symbol][0] = ' ';
+    std::memcpy(m_single[symbol] + 1, word.data(), digits);
+  } else {
+    if (!m_long) m_long = std::make_unique<char[]>(256 * std::size_t{kMaxCodeDigits + 1});
+    char* entry = m_long.get() + symbol * std::size_t{kMaxCodeDigits + 1};
+    entry[0] = ' ';
+    std::memcpy(entry + 1, word.data(), digits);
+  }
 }
 
 CodeTableForEncoding::~CodeTableForEncoding() = default;

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "command/code_book.h"
 #include "command/encode_result.h"
 
 namespace tarnelo {
@@ -19,6 +21,8 @@ class CodeTableForEncoding {
   // Built from a result's column 0 and code words. A text of `text_length`
   // characters or more also gets the pair table.
   CodeTableForEncoding(const EncodeResult& result, std::size_t text_length);
+  // Built from a code on its own (a code file); the same tables.
+  CodeTableForEncoding(const CodeBook& code, std::size_t text_length);
   ~CodeTableForEncoding();
 
   // The longest output of one character, at least 1.
@@ -35,6 +39,8 @@ class CodeTableForEncoding {
  private:
   static constexpr std::size_t kEntry = 16;
 
+  void Clear();
+  void AddSymbol(unsigned char symbol, const std::string& word);
   char* PutSymbol(unsigned char symbol, char* out) const;
   std::size_t EncodeSingles(const unsigned char* in, std::size_t n, char* out) const;
   std::size_t EncodePairs(const unsigned char* in, std::size_t n, char* out) const;

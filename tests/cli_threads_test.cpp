@@ -2,6 +2,7 @@
 // same byte for byte for every thread count and every way in (a file, a file
 // on standard input, a pipe), as the single-threaded run gives it.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +193,29 @@ TEST_F(CliThreadsTest, FileLongerInBytesThanTheLimitIsCountedFirst) {
         Run("TARNELO_CLI_MAX_TEXT=" + std::to_string(characters - 1) + run, true);
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(message.rfind("tarnelo-cli: el texto tiene ", 0), 0u) << message;
+  }
+}
+
+// A code built before (--json) encodes a long text as the whole run does,
+// through the same tables and threads, and into a pipe as into a file.
+TEST_F(CliThreadsTest, EncodingWithAGivenCodeIsTheWholeRunsEncodedText) {
+  const std::string cli = std::string("'") + TARNELO_CLI + "'";
+  for (const char* mode : {"", "--bytes "}) {
+    SCOPED_TRACE(mode);
+    const std::string path = File("text", SkewedText() + LongUtf8Text());
+    const std::string code = (dir_ / "code.json").string();
+    ASSERT_EQ(ExitStatus(std::system((cli + " --json " + mode + "'" + path + "' > '" + code + "'").c_str())), 0);
+    const std::string encoded = nlohmann::json::parse(Slurp(code))["encoded"].get<std::string>();
+    for (const char* threads : {"1", "4"}) {
+      SCOPED_TRACE(threads);
+      const std::string command = cli + " --threads " + threads + " " + mode + "--code '" + code + "' '" + path + "'";
+      const auto [status, out] = Run(command);
+      ASSERT_EQ(status, 0);
+      EXPECT_TRUE(out == encoded) << out.size() << " bytes against " << encoded.size();
+      const auto [piped_status, piped] = Run(command + " | cat");
+      EXPECT_EQ(piped_status, 0);
+      EXPECT_TRUE(piped == encoded);
+    }
   }
 }
 
