@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -270,12 +271,40 @@ bool DecodeInput(int fd, const std::string& path, const CodeBook& code,
   return true;
 }
 
+// Standard output, when what is written there can be taken back: a
+// regular file that grows from where it ends now (not opened for
+// appending, nothing after its position), cut back to that place; or the
+// null device, where nothing written is seen.
+struct UndoableOutput {
+  bool undoable = false;
+  bool null_device = false;
+  off_t start = 0;
+};
+
+UndoableOutput FindUndoableOutput() {
+  UndoableOutput output;
+  struct stat out {};
+  if (fstat(STDOUT_FILENO, &out) != 0) return output;
+  if (S_ISCHR(out.st_mode) && out.st_rdev == makedev(1, 3)) {
+    output.undoable = output.null_device = true;
+    return output;
+  }
+  if (!S_ISREG(out.st_mode)) return output;
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags < 0 || (flags & O_APPEND) != 0) return output;
+  std::fflush(stdout);
+  output.start = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+  output.undoable = output.start >= 0 && output.start == out.st_size;
+  return output;
+}
+
 }  // namespace
 
 // Standard output gets the decoded text only once the whole input has
-// decoded: the text is held until the input ends, up to kHeldBytes; a
-// longer regular file is decoded twice, first as a check that writes
-// nothing, a longer pipe streams on.
+// decoded: the text is held until the input ends, up to kHeldBytes. Past
+// that, a regular file on standard output is written as the text comes and
+// cut back on a fault; otherwise a longer regular file is decoded twice,
+// first as a check that writes nothing, and a longer pipe streams on.
 int RunDecode(const std::string& code_path, const std::string& path, bool bytes) {
   CodeBook code;
   std::string err;
@@ -295,7 +324,8 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
   // The decoded text is held while it fits kHeldBytes. Past that, a pipe's
   // is written and the rest streams; a file's is dropped, the first pass
   // goes on as a check alone, and a second one writes.
-  enum class Past { kWrite, kCheck } past = seekable ? Past::kCheck : Past::kWrite;
+  const UndoableOutput output = FindUndoableOutput();
+  enum class Past { kWrite, kCheck } past = seekable && !output.undoable ? Past::kCheck : Past::kWrite;
   bool holding = true;
   bool checking = false;
   std::string converted;
@@ -338,6 +368,9 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
   if (ok && !held.empty() && !WriteText(held, stdout, &err)) ok = false;
   if (!ok) {
     std::fflush(stdout);
+    if (output.undoable && !output.null_device &&
+        (ftruncate(STDOUT_FILENO, output.start) != 0 || lseek(STDOUT_FILENO, output.start, SEEK_SET) != output.start))
+      err += "; y no se pudo quitar de la salida el texto ya escrito: " + std::string(std::strerror(errno));
     return Complain(err);
   }
   return Finish();

@@ -527,12 +527,34 @@ TEST_F(CliTest, DecodeWritesNothingWhenTheInputHasAFault) {
     EXPECT_EQ(std::filesystem::file_size(out), 0u);
   }
 
-  // Past 16 MiB a pipe streams: the beginning is out, the fault still named.
+  // Past 16 MiB into a regular file the text is written as it comes and cut
+  // back on the fault, to what the file held before: after a header written
+  // to the same output, and at the end of a file opened for appending
+  // (which cannot be cut, so the file is decoded first as a check).
+  {
+    const std::string input = File("in.txt", digits(17 * kMiB) + "x");
+    const std::string out = (dir_ / "out").string();
+    const std::string decode = "{cli} --decode --code '" + code + "' '" + input + "'";
+    const CliRun after_header = Shell("{ echo cabecera; " + decode + "; } > '" + out + "'");
+    EXPECT_EQ(after_header.status, 1);
+    EXPECT_EQ(Slurp(out), "cabecera\n");
+    const CliRun appended = Shell(decode + " >> '" + out + "'");
+    EXPECT_EQ(appended.status, 1);
+    EXPECT_EQ(Slurp(out), "cabecera\n");
+  }
+
+  // Past 16 MiB from a pipe: into a file, cut back; into a pipe it streams,
+  // the beginning out and the fault still named.
   const std::size_t past = 17 * kMiB + 3;
   const std::string input = File("in.txt", digits(past) + "7x");
   const std::string out = (dir_ / "out").string();
-  const CliRun late = Shell("cat '" + input + "' | {cli} --decode --code '" + code + "' > '" + out + "'");
-  EXPECT_EQ(late.status, 1);
+  const std::string status = (dir_ / "status").string();
+  const CliRun into_file = Shell("cat '" + input + "' | {cli} --decode --code '" + code + "' > '" + out + "'");
+  EXPECT_EQ(into_file.status, 1);
+  EXPECT_EQ(std::filesystem::file_size(out), 0u);
+  const CliRun late = Shell("cat '" + input + "' | ({cli} --decode --code '" + code + "'; echo $? > '" + status +
+                            "') | cat > '" + out + "'");
+  EXPECT_EQ(Slurp(status), "1\n");
   EXPECT_NE(late.err.find("en el byte " + std::to_string(past + 1)), std::string::npos) << late.err;
   const std::string streamed = Slurp(out);
   EXPECT_GT(streamed.size(), 16 * kMiB);
