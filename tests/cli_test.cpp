@@ -344,10 +344,11 @@ TEST_F(CliTest, TheLimitFollowsTheAddressSpace) {
     const CliRun run = Shell("yes | (" + ulimit + "{cli} --threads 4 --bytes) > /dev/null");
     EXPECT_EQ(run.status, 1);
     const std::uint64_t limit = limit_of(run);
-    // Half the address space, less the stacks of eight threads and the rest
-    // of the run's needs.
+    // Half the address space, less the stacks of eight threads, what the
+    // binary and the shared C library map at start, and the rest of the
+    // run's needs.
     EXPECT_LT(limit, kib * 1024 / 2);
-    EXPECT_GT(limit, (kib * 1024 - (std::uint64_t{100} << 20)) / 2);
+    EXPECT_GT(limit, (kib * 1024 - (std::uint64_t{112} << 20)) / 2);
     // Just within it, the stream is encoded.
     const CliRun within = Shell("yes | head -c " + std::to_string(limit) + " | (" + ulimit +
                                 "{cli} --threads 4 --bytes) > /dev/null");
