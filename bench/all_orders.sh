@@ -6,18 +6,10 @@
 # directory (default: build), TEXT_BYTES the length (default: 2 000 000),
 # ROUNDS the rounds (default: 7).
 set -eu
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
 text_bytes=${TEXT_BYTES:-2000000}
 rounds=${ROUNDS:-7}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target tarnelo-cli tarnelo_prose_gen -j4 >/dev/null
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-"$build/bench/tarnelo_prose_gen" "$text_bytes" >"$tmp/prose.txt"
+. "$(dirname "$0")/setup.sh"
+prose "$text_bytes" "$tmp/prose.txt"
 cli="$build/tarnelo-cli"
 
 now() { date +%s%N; }

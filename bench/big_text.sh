@@ -11,18 +11,10 @@
 # characters); the text goes to a temporary folder (TMPDIR), deleted at the
 # end. It needs the text's size in free memory, and as much again on disk.
 set -eu
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
 chars=${CHARS:-2300000000}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target tarnelo-cli tarnelo_prose_gen -j4 >/dev/null
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/setup.sh"
 cli=$(realpath "$build/tarnelo-cli")
-"$build/bench/tarnelo_prose_gen" "$chars" >"$tmp/big.txt"
+prose "$chars" "$tmp/big.txt"
 bytes=$(stat -c %s "$tmp/big.txt")
 echo "text: $chars characters, $bytes bytes of UTF-8; $(nproc) cores; load:$(uptime | sed 's/.*load average://')"
 

@@ -15,23 +15,15 @@
 #                 the package's loading), against tarnelo-cli --bytes, whole
 #                 process, on the same bytes
 set -eu
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
 text_bytes=${TEXT_BYTES:-104857600}
 rounds=${ROUNDS:-7}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target tarnelo-cli tarnelo_prose_gen -j4 >/dev/null
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/setup.sh"
 cli=$(realpath "$build/tarnelo-cli")
-"$build/bench/tarnelo_prose_gen" "$text_bytes" >"$tmp/prose.txt"
-"$build/bench/tarnelo_prose_gen" 1000 >"$tmp/small.txt"
+prose "$text_bytes" "$tmp/prose.txt"
+prose 1000 "$tmp/small.txt"
 "$cli" --bytes "$tmp/prose.txt" >"$tmp/bytes.out"
 if [ "${OCTAVE:-0}" = 1 ]; then
-  "$build/bench/tarnelo_prose_gen" 10000000 >"$tmp/ten.txt"
+  prose 10000000 "$tmp/ten.txt"
 fi
 
 echo "text: $text_bytes characters ($(stat -c %s "$tmp/prose.txt") bytes of UTF-8)," \

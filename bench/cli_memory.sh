@@ -5,21 +5,13 @@
 # BUILD_DIR chooses the build directory (default: build); TEXT_BYTES the
 # text's length in characters (default: 100 MiB).
 set -eu
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
 text_bytes=${TEXT_BYTES:-104857600}
 if [ ! -x /usr/bin/time ]; then
   echo "cli_memory.sh: needs GNU time (apt-get install time)" >&2
   exit 2
 fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target tarnelo-cli tarnelo_prose_gen -j4 >/dev/null
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-"$build/bench/tarnelo_prose_gen" "$text_bytes" >"$tmp/prose.txt"
+. "$(dirname "$0")/setup.sh"
+prose "$text_bytes" "$tmp/prose.txt"
 file_bytes=$(stat -c %s "$tmp/prose.txt")
 budget_kib=$((file_bytes / 1024 + 16 * 1024))
 echo "text: $text_bytes characters, $file_bytes bytes of UTF-8"

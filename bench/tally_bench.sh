@@ -6,18 +6,10 @@
 # build directory (default: build), TEXT_BYTES the characters (default:
 # 100 MiB), ROUNDS the rounds (default: 9).
 set -eu
-cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build}
 text_bytes=${TEXT_BYTES:-104857600}
 rounds=${ROUNDS:-9}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target tarnelo-cli tarnelo_prose_gen -j4 >/dev/null
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-"$build/bench/tarnelo_prose_gen" "$text_bytes" >"$tmp/prose.txt"
+. "$(dirname "$0")/setup.sh"
+prose "$text_bytes" "$tmp/prose.txt"
 TMP=$tmp CLI=$(realpath "$build/tarnelo-cli") ROUNDS=$rounds python3 - <<'EOF'
 import os, statistics, subprocess, time
 tmp, cli, rounds = os.environ["TMP"], os.environ["CLI"], int(os.environ["ROUNDS"])
