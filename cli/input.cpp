@@ -215,6 +215,35 @@ struct Piece {
   int read_errno = 0;
 };
 
+// The first read error among the pieces; false when there is none.
+template <class Pieces>
+bool FirstReadError(const Pieces& pieces, int* read_errno) {
+  for (const Piece& piece : pieces) {
+    if (piece.read_errno != 0) {
+      *read_errno = piece.read_errno;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first fault in the file, as one pass over it (or over a stream, which
+// cannot look past its first fault) finds it; false when there is none.
+template <class Pieces>
+bool FirstFault(const Pieces& pieces, std::string* err) {
+  for (const Piece& piece : pieces) {
+    if (piece.first_nul != kNoNul && (piece.converted || piece.first_nul <= piece.fault.byte_offset)) {
+      *err = NulMessage(piece.first_nul);
+      return true;
+    }
+    if (!piece.converted) {
+      *err = DescribeConversionError(piece.fault);
+      return true;
+    }
+  }
+  return false;
+}
+
 // A long regular file in text mode, in one pass over pieces on the threads.
 // Each piece is read and converted into buffers of its thread's own; its
 // place in the symbols is the characters of the pieces before it, found by
@@ -312,28 +341,12 @@ bool ReadAndConvertInOnePass(int fd, std::size_t size, std::string& symbols, std
     // could add up to more than the buffer: checked before the copy.
     if (written != 0 && before + written <= size) std::memcpy(out + before, converted, written);
   });
-  for (const Placed& piece : pieces) {
-    if (piece.read_errno != 0) {
-      *read_errno = piece.read_errno;
-      return false;
-    }
-  }
+  if (FirstReadError(pieces, read_errno)) return false;
   if (short_read) {
     *changed = true;
     return false;
   }
-  // The first fault in the file, as one pass over it (or over a stream,
-  // which cannot look past its first fault) finds it.
-  for (const Placed& piece : pieces) {
-    if (piece.first_nul != kNoNul && (piece.converted || piece.first_nul <= piece.fault.byte_offset)) {
-      *err = NulMessage(piece.first_nul);
-      return false;
-    }
-    if (!piece.converted) {
-      *err = DescribeConversionError(piece.fault);
-      return false;
-    }
-  }
+  if (FirstFault(pieces, err)) return false;
   // Each piece found its own ends: a file that changed between their reads
   // makes them disagree.
   for (std::size_t i = 0; i + 1 < count; ++i) {
@@ -394,12 +407,7 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
     const std::size_t from = std::min(piece.start - at, n);
     piece.symbols = CountCharacters(bytes + from, std::min(piece.next - at, n) - from);
   });
-  for (const Piece& piece : pieces) {
-    if (piece.read_errno != 0) {
-      *read_errno = piece.read_errno;
-      return false;
-    }
-  }
+  if (FirstReadError(pieces, read_errno)) return false;
   if (short_read) {
     *changed = true;
     return false;
@@ -450,24 +458,8 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
       short_read = true;  // the file changed between the passes
     }
   });
-  for (const Piece& piece : pieces) {
-    if (piece.read_errno != 0) {
-      *read_errno = piece.read_errno;
-      return false;
-    }
-  }
-  // The first fault in the file, as one pass over it (or over a stream,
-  // which cannot look past its first fault) finds it.
-  for (const Piece& piece : pieces) {
-    if (piece.first_nul != kNoNul && (piece.converted || piece.first_nul <= piece.fault.byte_offset)) {
-      *err = NulMessage(piece.first_nul);
-      return false;
-    }
-    if (!piece.converted) {
-      *err = DescribeConversionError(piece.fault);
-      return false;
-    }
-  }
+  if (FirstReadError(pieces, read_errno)) return false;
+  if (FirstFault(pieces, err)) return false;
   if (short_read) {
     *changed = true;
     return false;
