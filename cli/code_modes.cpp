@@ -22,6 +22,7 @@
 #include "text/cp1252.h"
 #include "command/decoder.h"
 #include "command/encoded_blocks.h"
+#include "threads/parallel.h"
 #include "command/encoder.h"
 #include "command/source.h"
 #include "command/encode_request.h"
@@ -174,7 +175,7 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
     const auto write = [&](std::string_view piece) {
       if (!WriteText(piece, stdout, &err)) throw std::runtime_error(err);
     };
-    if (n >= kParallelEncodeMinText) {
+    if (n >= kParallelMinText) {
       StreamEncodedBlocks(table, symbols, n, table.EncodedLength(symbols, n), write);
     } else {
       const std::size_t step = kBlock / table.MaxBytesPerSymbol() + 1;

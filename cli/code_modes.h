@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/method_output.h"
-#include "engine/limits.h"
+#include "command/encode_request.h"
 
 namespace tarnelo::cli {
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 #include "cli/text_limit.h"
 #include "command/input_check.h"
 #include "text/cp1252.h"
@@ -24,8 +24,6 @@ namespace tarnelo {
 
 namespace {
 
-// A regular file this long or longer is read in pieces on the threads.
-constexpr std::size_t kParallelMin = std::size_t{4} << 20;
 // One piece: its bytes are read into a buffer of the thread's that stays in
 // cache for the conversion.
 constexpr std::size_t kPiece = std::size_t{256} << 10;
@@ -65,7 +63,7 @@ void ResizeForOverwrite(std::string& s, std::size_t size) {
   const auto end = (reinterpret_cast<std::uintptr_t>(s.data()) + size) & ~(kHuge - 1);
   if (end > begin) {
     (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    if (size >= kParallelMin && WorkerThreads() > 1) {
+    if (size >= kParallelMinText && WorkerThreads() > 1) {
       ParallelFor((end - begin) / kHuge, [&](std::size_t i) {
         // Zero where the page is zero already: only the fault counts.
         *reinterpret_cast<volatile char*>(begin + i * kHuge) = 0;
@@ -545,7 +543,7 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
                            CliDoor());
     return false;
   }
-  if (position == 0 && static_cast<std::size_t>(info.st_size) >= kParallelMin && WorkerThreads() > 1) {
+  if (position == 0 && static_cast<std::size_t>(info.st_size) >= kParallelMinText && WorkerThreads() > 1) {
     int read_errno = 0;
     bool changed = false;
     const std::size_t size = static_cast<std::size_t>(info.st_size);

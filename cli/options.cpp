@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "command/input_check.h"
-#include "engine/limits.h"
-#include "engine/parallel.h"
+#include "command/order.h"
+#include "threads/parallel.h"
 
 namespace tarnelo {
 

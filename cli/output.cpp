@@ -15,7 +15,7 @@
 #include "command/encode_result.h"
 #include "command/encoded_blocks.h"
 #include "command/listings.h"
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 #include "text/cp1252.h"
 #include "text/six_digits.h"
 
@@ -86,7 +86,7 @@ void StreamEncoded(const EncodeResult& result, std::FILE* out) {
   }
   const int fd = fileno(out);
   std::uint64_t start = 0;
-  if (WorkerThreads() > 1 && result.text.size() >= kParallelEncodeMinText && TakesWritesAt(fd, &start)) {
+  if (WorkerThreads() > 1 && result.text.size() >= kParallelMinText && TakesWritesAt(fd, &start)) {
     std::atomic<int> error{0};
     std::uint64_t length = 0;
     const bool written = EncodeTextAt(

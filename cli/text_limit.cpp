@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 
 namespace tarnelo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/limits.h"
+#include "command/order.h"
 
 namespace tarnelo {
 
@@ -23,8 +23,8 @@ CodeBook CodeBookOf(const EncodeResult& result) {
 }
 
 bool CheckCodeBook(const CodeBook& code, std::string* err) {
-  if (code.order < kMinOrder || code.order > kMaxOrder) {
-    *err = "orden del código no válido: " + std::to_string(code.order) + " (debe ser de 2 a 10)";
+  if (std::string range; !CheckOrder(code.order, &range)) {
+    *err = "orden del código no válido: " + std::to_string(code.order) + " (" + range + ")";
     return false;
   }
   if (code.entries.empty()) {

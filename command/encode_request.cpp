@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "command/listings.h"
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"
 
@@ -100,10 +100,7 @@ bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place, Enc
 
 bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace place, EncodeResult* result,
                   std::string* err) {
-  if (order < kMinOrder || order > kMaxOrder) {
-    *err = "El orden del código debe ser un número entre 2 y 10.";
-    return false;
-  }
+  if (!CheckOrder(order, err)) return false;
   // The source's sum fits 64 bits unsigned; the table's weights are
   // signed.
   std::uint64_t total = 0;

@@ -10,7 +10,7 @@
 
 #include "command/encode_result.h"
 #include "command/encoder.h"
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 
 namespace tarnelo {
 

@@ -12,10 +12,6 @@ namespace tarnelo {
 class CodeTableForEncoding;
 struct EncodeResult;
 
-// Worth the threads: below this many characters StreamEncodedText stays on
-// the calling thread.
-constexpr std::size_t kParallelEncodeMinText = std::size_t{4} << 20;
-
 // Encodes text[0, n) with `table` and hands the result to `sink` in order,
 // in pieces of about a megabyte; `encoded_length` (the whole result's
 // length) sizes them. At most a fixed number of blocks of at most a few

@@ -129,17 +129,6 @@ std::uint64_t TextLimitFor(const MemoryBounds& bounds, bool gathered) {
   return limit;
 }
 
-std::string DescribeOrderRange() {
-  return "el orden del c\xC3\xB3" "digo debe ser un n\xC3\xBA" "mero entero de " +
-         std::to_string(kMinOrder) + " a " + std::to_string(kMaxOrder);
-}
-
-bool CheckOrder(std::int64_t order, std::string* err) {
-  if (order >= kMinOrder && order <= kMaxOrder) return true;
-  if (err != nullptr) *err = DescribeOrderRange();
-  return false;
-}
-
 bool TextChecker::Take(std::string_view piece, std::string* out, std::string* err,
                        std::size_t* char_index) {
   std::string joined;

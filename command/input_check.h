@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "command/order.h"
+
 namespace tarnelo {
 
 enum class TextForm {
@@ -70,9 +72,6 @@ struct MemoryBounds {
                              std::string* err, std::size_t* char_index = nullptr,
                              TextFault* fault = nullptr);
 
-// The order must be a whole number from 2 to 10.
-[[nodiscard]] bool CheckOrder(std::int64_t order, std::string* err);
-
 // The text checked piece by piece as it is read, so that a stream is
 // refused as soon as it breaks a rule, however long it goes on, and is never
 // held whole before its symbols are: memory stays within the door's limit.
@@ -102,7 +101,6 @@ class TextChecker {
 std::string DescribeNulByte(std::size_t byte_offset);
 // `length` unknown (a stream cut short at the limit): "más de" the limit.
 std::string DescribeTooLong(std::optional<std::uint64_t> length, const TextDoor& door);
-std::string DescribeOrderRange();
 // "2 000 000": digits grouped by three with spaces.
 std::string GroupDigits(std::uint64_t value);
 

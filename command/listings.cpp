@@ -9,7 +9,7 @@
 
 #include "command/encoded_blocks.h"
 #include "command/encoder.h"
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 
 namespace tarnelo {
 
@@ -78,7 +78,7 @@ void StreamEncodedText(const EncodeResult& result, const std::function<void(std:
   constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
   const std::string& text = result.text;
   const CodeTableForEncoding table(result, text.size());
-  if (WorkerThreads() > 1 && text.size() >= kParallelEncodeMinText) {
+  if (WorkerThreads() > 1 && text.size() >= kParallelMinText) {
     StreamEncodedBlocks(table, TextBytes(result), text.size(), EncodedTextLength(result), sink);
     return;
   }

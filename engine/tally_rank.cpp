@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/byte_counts.h"
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 #include "engine/invariants.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"

@@ -9,7 +9,7 @@
 
 #include "command/encode_request.h"
 #include "command/listings.h"
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 #include "tests/test_support.h"
 
 namespace tarnelo {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "command/source.h"
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 
 namespace tarnelo {
 namespace {

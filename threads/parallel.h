@@ -7,6 +7,10 @@
 
 namespace tarnelo {
 
+// A text this long or longer is read, converted and encoded on the worker
+// threads; below it the threads cost more than they save.
+constexpr std::size_t kParallelMinText = std::size_t{4} << 20;
+
 // 1 (the default) keeps every pass on the calling thread.
 void SetWorkerThreads(int threads);
 int WorkerThreads();

@@ -1,4 +1,4 @@
-#include "engine/parallel.h"
+#include "threads/parallel.h"
 
 #include <pthread.h>
 #include <sched.h>
