@@ -1,0 +1,3 @@
+#!/bin/sh
+# Placeholder until the check is written.
+exit 0
