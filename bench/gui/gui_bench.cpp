@@ -43,6 +43,7 @@
 #include "app/resource.h"
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
+#include "bench/gui/bench_app.h"
 #include "platform/box_text.h"
 #include "platform/doc_template.h"
 #include "platform/edit_box.h"
@@ -60,14 +61,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void PumpFor(int ms) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    wxYield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 }
 
 // Records the longest interval between its ticks.
@@ -382,27 +375,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) lengths.push_back(std::strtoul(argv[i], nullptr, 10));
   }
   if (lengths.empty()) lengths = {1000, 100000};
-  int wx_argc = 1;
-  // GTK's file chooser would otherwise try to store its settings through
-  // D-Bus, which a bare X server has not.
-  setenv("GSETTINGS_BACKEND", "memory", 0);
-  wxApp::SetInstance(new tarnelo::CTarneloApp);
-  if (!wxEntryStart(wx_argc, argv)) {
-    std::fprintf(stderr, "tarnelo_gui_bench: no display (run under xvfb-run)\n");
-    return 1;
-  }
-  // Its own profile: the benchmark must not touch the user's recent files.
-  char dir[] = "/tmp/tarnelo-bench-XXXXXX";
-  if (mkdtemp(dir) != nullptr) setenv("XDG_CONFIG_HOME", dir, 1);
-  wxInitAllImageHandlers();
-  int status = 0;
-  {
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    auto& app = *static_cast<tarnelo::CTarneloApp*>(wxTheApp);
-    app.argc = 1;
-    if (!app.StartUp()) return 1;
-    tarnelo::PumpFor(500);
+  return tarnelo::RunBenchApp("tarnelo_gui_bench", argv, [&](const char* dir) {
+    int status = 0;
     if (!screenshot.empty()) {
       status = tarnelo::Screenshot(screenshot) ? 0 : 1;
     } else if (spaceless) {
@@ -412,7 +386,7 @@ int main(int argc, char** argv) {
     } else if (typing > 0) {
       tarnelo::MeasureTyping(typing);
     } else {
-      tarnelo::WatchClicks(app.GetMainWnd());
+      tarnelo::WatchClicks(static_cast<tarnelo::CTarneloApp*>(wxTheApp)->GetMainWnd());
       // Rounds over the lengths, interleaved, and each length's medians.
       std::vector<std::vector<tarnelo::ClickFigures>> figures(lengths.size());
       for (int round = 0; round < rounds; ++round) {
@@ -431,11 +405,6 @@ int main(int argc, char** argv) {
                     median(&tarnelo::ClickFigures::longest_gap), median(&tarnelo::ClickFigures::gap_after));
       }
     }
-    app.GetMainWnd()->Close(true);
-    tarnelo::PumpFor(100);
-    app.ExitInstance();
-  }
-  wxEntryCleanup();
-  std::system((std::string("rm -rf '") + dir + "'").c_str());
-  return status;
+    return status;
+  });
 }

@@ -24,6 +24,7 @@
 #include "app/tarneloView.h"
 #include "app/views/result_windows.h"
 #include "app/views/view_ids.h"
+#include "bench/gui/bench_app.h"
 #include "bench/prose.h"
 #include "text/cp1252.h"
 #include "platform/box_text.h"
@@ -35,14 +36,6 @@ namespace tarnelo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void PumpFor(int ms) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    wxYield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
 
 CFrameWnd& Frame() {
   return *static_cast<CTarneloApp*>(wxTheApp)->GetMainWnd();
@@ -162,34 +155,9 @@ int main(int argc, char** argv) {
     screenshots = argv[2];
   else if (argc == 2)
     runs = std::atoi(argv[1]);
-  int wx_argc = 1;
-  setenv("GSETTINGS_BACKEND", "memory", 0);
-  wxApp::SetInstance(new tarnelo::CTarneloApp);
-  if (!wxEntryStart(wx_argc, argv)) {
-    std::fprintf(stderr, "tarnelo_views_bench: no display (run under xvfb-run)\n");
-    return 1;
-  }
-  // Its own profile: the benchmark must not touch the user's recent files.
-  char dir[] = "/tmp/tarnelo-bench-XXXXXX";
-  if (mkdtemp(dir) != nullptr) setenv("XDG_CONFIG_HOME", dir, 1);
-  wxInitAllImageHandlers();
-  int status = 0;
-  {
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    auto& app = *static_cast<tarnelo::CTarneloApp*>(wxTheApp);
-    app.argc = 1;
-    if (!app.StartUp()) return 1;
-    tarnelo::PumpFor(500);
-    if (!screenshots.empty())
-      status = tarnelo::Screenshots(screenshots);
-    else
-      tarnelo::Measure(runs);
-    app.GetMainWnd()->Close(true);
-    tarnelo::PumpFor(100);
-    app.ExitInstance();
-  }
-  wxEntryCleanup();
-  std::system((std::string("rm -rf '") + dir + "'").c_str());
-  return status;
+  return tarnelo::RunBenchApp("tarnelo_views_bench", argv, [&](const char*) {
+    if (!screenshots.empty()) return tarnelo::Screenshots(screenshots);
+    tarnelo::Measure(runs);
+    return 0;
+  });
 }
