@@ -535,12 +535,15 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
     *err = name + " es una carpeta, no un archivo";
     return false;
   }
-  // Standard input redirected from a file is read from where it stands.
+  // Standard input redirected from a file is read from where it stands,
+  // which may be past its end: nothing is left to read there.
   const off_t position = known && S_ISREG(info.st_mode) ? lseek(fd.get(), 0, SEEK_CUR) : -1;
-  if (position >= 0 && static_cast<std::uint64_t>(info.st_size - position) > MaxInputBytes(bytes)) {
+  const std::optional<std::size_t> left =
+      position < 0 ? std::nullopt
+                   : std::optional<std::size_t>(info.st_size > position ? info.st_size - position : 0);
+  if (left && *left > MaxInputBytes(bytes)) {
     // Too long however it reads: refused unread.
-    *err = DescribeTooLong(bytes ? std::optional<std::uint64_t>(info.st_size - position) : std::nullopt,
-                           CliDoor());
+    *err = DescribeTooLong(bytes ? std::optional<std::uint64_t>(*left) : std::nullopt, CliDoor());
     return false;
   }
   if (position == 0 && static_cast<std::size_t>(info.st_size) >= kParallelMinText && WorkerThreads() > 1) {
@@ -561,11 +564,8 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
     // A file that grew or shrank while it was read is read again in one pass.
     if (!changed) return false;
   }
-  const std::optional<std::size_t> size =
-      position >= 0 ? std::optional<std::size_t>(info.st_size > position ? info.st_size - position : 0)
-                    : std::nullopt;
   try {
-    return ReadChecked(fd.get(), name, bytes, size, symbols, err);
+    return ReadChecked(fd.get(), name, bytes, left, symbols, err);
   } catch (const std::bad_alloc&) {
     *err = "no hay memoria suficiente para leer " + name;
     return false;
