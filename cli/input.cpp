@@ -128,8 +128,8 @@ constexpr std::size_t kStreamBlock = std::size_t{4} << 20;
 // stream in blocks gathered into one string at its end (a string grown by
 // doubling would hold the text one and a half times at its peak). Memory
 // stays within the text and a block, and the limit bounds the text.
-bool ReadChecked(int fd, const std::string& name, bool bytes, std::optional<std::size_t> size,
-                 std::string& symbols, std::string* err) {
+[[nodiscard]] bool ReadChecked(int fd, const std::string& name, bool bytes, std::optional<std::size_t> size,
+                               std::string& symbols, std::string* err) {
   TextChecker checker(bytes ? TextForm::kBytes : TextForm::kUtf8, CliDoor(!size));
   std::vector<PageBuffer> blocks;
   symbols.clear();
@@ -251,8 +251,8 @@ bool FirstFault(const Pieces& pieces, std::string* err) {
 // before it that is still converting, never for a copy. The symbol buffer
 // is sized to the file's bytes (a character is at least one) and cut to the
 // characters at the end.
-bool ReadAndConvertInOnePass(int fd, std::size_t size, std::string& symbols, std::string* err,
-                             int* read_errno, bool* changed) {
+[[nodiscard]] bool ReadAndConvertInOnePass(int fd, std::size_t size, std::string& symbols, int* read_errno,
+                                           bool* changed, std::string* err) {
   // Two buffers a thread, 8 MiB in all at most whatever the threads: the
   // memory bound leaves 16 MiB beside the text.
   const std::size_t piece_bytes = std::clamp<std::size_t>(
@@ -366,8 +366,8 @@ bool ReadAndConvertInOnePass(int fd, std::size_t size, std::string& symbols, std
 // threads: the first finds each piece's characters (so each knows where its
 // output goes), the second reads it again and converts it there. Reading a
 // piece twice from the page cache costs less than a copy of the whole.
-bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std::string* err,
-                            int* read_errno, bool* changed) {
+[[nodiscard]] bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, int* read_errno,
+                                          bool* changed, std::string* err) {
   const std::size_t count = (size + kPiece - 1) / kPiece;
   std::vector<Piece> pieces(count);
   std::atomic<bool> short_read{false};
@@ -466,8 +466,8 @@ bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, std:
 }
 
 // A long regular file's bytes, read in pieces on the threads.
-bool ReadBytesInPieces(int fd, std::size_t size, std::string& symbols, std::string* err, int* read_errno,
-                       bool* changed) {
+[[nodiscard]] bool ReadBytesInPieces(int fd, std::size_t size, std::string& symbols, int* read_errno,
+                                     bool* changed, std::string* err) {
   const std::size_t count = (size + kPiece - 1) / kPiece;
   ResizeForOverwrite(symbols, size);
   std::vector<std::size_t> first_nul(count, kNoNul);
@@ -552,10 +552,10 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
     const std::size_t size = static_cast<std::size_t>(info.st_size);
     // A file longer than the longest text takes the two passes: they count
     // its characters before the buffer is made, and refuse it unheld.
-    const bool ok = bytes ? ReadBytesInPieces(fd.get(), size, symbols, err, &read_errno, &changed)
+    const bool ok = bytes ? ReadBytesInPieces(fd.get(), size, symbols, &read_errno, &changed, err)
                     : size <= CliDoor().max_length
-                        ? ReadAndConvertInOnePass(fd.get(), size, symbols, err, &read_errno, &changed)
-                        : ReadAndConvertInPieces(fd.get(), size, symbols, err, &read_errno, &changed);
+                        ? ReadAndConvertInOnePass(fd.get(), size, symbols, &read_errno, &changed, err)
+                        : ReadAndConvertInPieces(fd.get(), size, symbols, &read_errno, &changed, err);
     if (ok) return true;
     if (read_errno != 0) {
       *err = "no se puede leer " + name + ": " + std::strerror(read_errno);
