@@ -41,8 +41,8 @@ std::string NulMessage(std::size_t at) {
 // The longest input in bytes whose text can be within the limit: a symbol
 // is one byte, or in UTF-8 at most three (every character of the code page
 // is below U+10000).
-std::uint64_t MaxInputBytes(bool bytes) {
-  const std::uint64_t limit = CliDoor().max_length;
+std::uint64_t MaxInputBytes(bool bytes, const TextDoor& door) {
+  const std::uint64_t limit = door.max_length;
   return bytes ? limit : limit > UINT64_MAX / 3 ? UINT64_MAX : 3 * limit;
 }
 
@@ -122,19 +122,19 @@ class PageBuffer {
 // A stream's symbols, in blocks gathered once it has ended.
 constexpr std::size_t kStreamBlock = std::size_t{4} << 20;
 
-// Reads to the end through the input check, piece by piece, so that an
+// Reads to the end through `door`'s check, piece by piece, so that an
 // input is refused at its first fault or as soon as it passes the limit,
 // however long it goes on: a regular file into one buffer of its size, a
 // stream in blocks gathered into one string at its end (a string grown by
 // doubling would hold the text one and a half times at its peak). Memory
 // stays within the text and a block, and the limit bounds the text.
 [[nodiscard]] bool ReadChecked(int fd, const std::string& name, bool bytes, std::optional<std::size_t> size,
-                               std::string& symbols, std::string* err) {
-  TextChecker checker(bytes ? TextForm::kBytes : TextForm::kUtf8, CliDoor(!size));
+                               const TextDoor& door, std::string& symbols, std::string* err) {
+  TextChecker checker(bytes ? TextForm::kBytes : TextForm::kUtf8, door);
   std::vector<PageBuffer> blocks;
   symbols.clear();
   // A file's symbols are never more than its bytes.
-  if (size) symbols.reserve(std::min<std::size_t>(*size, CliDoor().max_length));
+  if (size) symbols.reserve(std::min<std::size_t>(*size, door.max_length));
   PageBuffer piece(kReadPiece);
   std::string checked;
   if (piece.data() == nullptr) throw std::bad_alloc();
@@ -366,8 +366,8 @@ bool FirstFault(const Pieces& pieces, std::string* err) {
 // threads: the first finds each piece's characters (so each knows where its
 // output goes), the second reads it again and converts it there. Reading a
 // piece twice from the page cache costs less than a copy of the whole.
-[[nodiscard]] bool ReadAndConvertInPieces(int fd, std::size_t size, std::string& symbols, int* read_errno,
-                                          bool* changed, std::string* err) {
+[[nodiscard]] bool ReadAndConvertInPieces(int fd, std::size_t size, const TextDoor& door, std::string& symbols,
+                                          int* read_errno, bool* changed, std::string* err) {
   const std::size_t count = (size + kPiece - 1) / kPiece;
   std::vector<Piece> pieces(count);
   std::atomic<bool> short_read{false};
@@ -413,8 +413,8 @@ bool FirstFault(const Pieces& pieces, std::string* err) {
 
   std::vector<std::size_t> offset(count + 1, 0);
   for (std::size_t i = 0; i < count; ++i) offset[i + 1] = offset[i] + pieces[i].symbols;
-  if (offset[count] > CliDoor().max_length) {
-    *err = DescribeTooLong(offset[count], CliDoor());
+  if (offset[count] > door.max_length) {
+    *err = DescribeTooLong(offset[count], door);
     return false;
   }
   ResizeForOverwrite(symbols, offset[count]);
@@ -522,6 +522,11 @@ class Descriptor {
 }  // namespace
 
 bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std::string* err) {
+  return ReadSymbols(path, bytes, InputDoors{CliDoor(), CliDoor(true)}, symbols, err);
+}
+
+bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, std::string& symbols,
+                 std::string* err) {
   const bool from_stdin = path == "-";
   const std::string name = from_stdin ? "la entrada estándar" : "«" + path + "»";
   const Descriptor fd(from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC), !from_stdin);
@@ -541,9 +546,9 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
   const std::optional<std::size_t> left =
       position < 0 ? std::nullopt
                    : std::optional<std::size_t>(info.st_size > position ? info.st_size - position : 0);
-  if (left && *left > MaxInputBytes(bytes)) {
+  if (left && *left > MaxInputBytes(bytes, doors.file)) {
     // Too long however it reads: refused unread.
-    *err = DescribeTooLong(bytes ? std::optional<std::uint64_t>(*left) : std::nullopt, CliDoor());
+    *err = DescribeTooLong(bytes ? std::optional<std::uint64_t>(*left) : std::nullopt, doors.file);
     return false;
   }
   if (position == 0 && static_cast<std::size_t>(info.st_size) >= kParallelMinText && WorkerThreads() > 1) {
@@ -553,9 +558,9 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
     // A file longer than the longest text takes the two passes: they count
     // its characters before the buffer is made, and refuse it unheld.
     const bool ok = bytes ? ReadBytesInPieces(fd.get(), size, symbols, &read_errno, &changed, err)
-                    : size <= CliDoor().max_length
+                    : size <= doors.file.max_length
                         ? ReadAndConvertInOnePass(fd.get(), size, symbols, &read_errno, &changed, err)
-                        : ReadAndConvertInPieces(fd.get(), size, symbols, &read_errno, &changed, err);
+                        : ReadAndConvertInPieces(fd.get(), size, doors.file, symbols, &read_errno, &changed, err);
     if (ok) return true;
     if (read_errno != 0) {
       *err = "no se puede leer " + name + ": " + std::strerror(read_errno);
@@ -565,7 +570,7 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
     if (!changed) return false;
   }
   try {
-    return ReadChecked(fd.get(), name, bytes, left, symbols, err);
+    return ReadChecked(fd.get(), name, bytes, left, left ? doors.file : doors.stream, symbols, err);
   } catch (const std::bad_alloc&) {
     *err = "no hay memoria suficiente para leer " + name;
     return false;

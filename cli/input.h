@@ -4,7 +4,16 @@
 
 #include <string>
 
+#include "command/input_check.h"
+
 namespace tarnelo {
+
+// The doors an input comes in by: `file` for a regular file, `stream` for
+// anything else, whose text is gathered at its end.
+struct InputDoors {
+  const TextDoor& file;
+  const TextDoor& stream;
+};
 
 // Reads `path` ("-" for standard input) into `symbols`: its bytes with
 // `bytes`, otherwise its UTF-8 converted to Windows-1252. False, with a
@@ -16,5 +25,8 @@ namespace tarnelo {
 // limit). A long regular file is read and converted in pieces on the worker
 // threads; the result is the same as one pass.
 [[nodiscard]] bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std::string* err);
+// The same through doors of the caller's (limits of a test's own).
+[[nodiscard]] bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, std::string& symbols,
+                               std::string* err);
 
 }  // namespace tarnelo
