@@ -504,6 +504,24 @@ bool FirstFault(const Pieces& pieces, std::string* err) {
   return true;
 }
 
+// The characters of a file from byte `from` on, counted in reads of their
+// own, which leave the file's position where it stands.
+[[nodiscard]] bool CountFileCharacters(int fd, std::size_t from, const std::string& name, std::uint64_t* characters,
+                                       std::string* err) {
+  PageBuffer piece(kReadPiece);
+  if (piece.data() == nullptr) throw std::bad_alloc();
+  for (std::size_t at = from;;) {
+    const ssize_t n = ReadAt(fd, piece.data(), kReadPiece, at);
+    if (n < 0) {
+      *err = "no se puede leer " + name + ": " + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
+    *characters += CountCharacters(reinterpret_cast<const unsigned char*>(piece.data()), static_cast<std::size_t>(n));
+    at += static_cast<std::size_t>(n);
+  }
+}
+
 class Descriptor {
  public:
   explicit Descriptor(int fd, bool owned) : m_fd(fd), m_owned(owned) {}
@@ -570,6 +588,17 @@ bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, s
     if (!changed) return false;
   }
   try {
+    // A file of more bytes than the limit may hold more characters: counted
+    // first, as the threads do, so that a file too long is told with its
+    // length before any fault in it, on one thread as on many.
+    if (left && !bytes && *left > doors.file.max_length) {
+      std::uint64_t characters = 0;
+      if (!CountFileCharacters(fd.get(), static_cast<std::size_t>(position), name, &characters, err)) return false;
+      if (characters > doors.file.max_length) {
+        *err = DescribeTooLong(characters, doors.file);
+        return false;
+      }
+    }
     return ReadChecked(fd.get(), name, bytes, left, left ? doors.file : doors.stream, symbols, err);
   } catch (const std::bad_alloc&) {
     *err = "no hay memoria suficiente para leer " + name;

@@ -19,11 +19,12 @@ struct InputDoors {
 // `bytes`, otherwise its UTF-8 converted to Windows-1252. False, with a
 // Spanish `*err` that says where (the first fault of the input), for a file
 // that cannot be read, a 0 byte, invalid UTF-8 or a character without
-// a Windows-1252 form, or more characters than CliDoor() takes (then the
-// input is refused unread when it is a file that long, and otherwise as soon
-// as it passes the limit: an endless stream too, with memory bounded by the
-// limit). A long regular file is read and converted in pieces on the worker
-// threads; the result is the same as one pass.
+// a Windows-1252 form, or more characters than CliDoor() takes (a file is
+// refused unread when its bytes are too many for any text within the limit,
+// and before any fault in it when its characters are, which are counted
+// first; a stream as soon as it passes the limit, an endless one too, with
+// memory bounded by the limit). A long regular file is read and converted in
+// pieces on the worker threads; the result is the same as on one thread.
 [[nodiscard]] bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std::string* err);
 // The same through doors of the caller's (limits of a test's own).
 [[nodiscard]] bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, std::string& symbols,

@@ -561,14 +561,18 @@ TEST_F(CliInputTest, TheLimitRefusesWhatIsLongerThroughItsOwnDoor) {
       {"at the stream's limit", "abcdef", true, {true, "abcdef", ""}, {true, "abcdef", ""}},
       {"ten characters in thirty bytes", "€€€€€€€€€€", false, {true, std::string(10, '\x80'), ""},
        {false, "", too_long("más de 6", 6)}},
-      {"eleven characters in twenty-two bytes", "ñññññññññññ", false, {false, "", too_long("más de 10", 10)},
+      // More bytes than the limit: the characters counted before any read.
+      {"eleven characters in twenty-two bytes", "ñññññññññññ", false, {false, "", too_long("11", 10)},
        {false, "", too_long("más de 6", 6)}},
       {"more bytes than any ten characters take, unread", std::string(31, 'a'), false,
        {false, "", too_long("más de 10", 10)}, {false, "", too_long("más de 6", 6)}},
-      // A fault before the limit is passed is told first.
-      {"a NUL before the limit", std::string("abc\0defghijklmnop", 17), true,
+      // A file too long is told so before a fault in it; a stream tells the
+      // fault it meets before the limit.
+      {"a NUL in a file too long in bytes", std::string("abc\0defghijklmnop", 17), true,
        {false, "", too_long("17", 10)}, {false, "", DescribeNulByte(3)}},
-      {"invalid UTF-8 before the limit", "ab\xFFñññññññññ", false,
+      {"a NUL in a file too long in characters", std::string("ab\0", 3) + "ññññññññññ", false,
+       {false, "", too_long("13", 10)}, {false, "", DescribeNulByte(2)}},
+      {"invalid UTF-8 in a file of more bytes than the limit", "ab\xFFñññññññ", false,
        {false, "", DescribeConversionError({ConversionError::Kind::kInvalidUtf8, 2, 3, 0, {}})},
        {false, "", DescribeConversionError({ConversionError::Kind::kInvalidUtf8, 2, 3, 0, {}})}},
   };
@@ -583,22 +587,33 @@ TEST_F(CliInputTest, TheLimitRefusesWhatIsLongerThroughItsOwnDoor) {
   }
 }
 
-// A long file past the limit in characters: counted on the threads before
-// its buffer is made, and told with its length; one character fewer reads.
-TEST_F(CliInputTest, ALongFilePastTheLimitIsCountedOnTheThreads) {
+// A long file past the limit in characters: counted before its buffer is
+// made, and told with its length before any fault in it, on the threads as
+// on one; a limit of its characters reads it.
+TEST_F(CliInputTest, ALongFilePastTheLimitIsToldWithItsLengthOnEveryThreadCount) {
   const std::string text = Prose(kLong, 13);
   const Outcome expected = Reference(text, false);
   ASSERT_TRUE(expected.ok);
   const std::size_t characters = expected.symbols.size();
+  // A NUL and a byte never in UTF-8 in place of ASCII: as many characters.
+  std::string faulty = text;
+  faulty[text.find(' ', 5)] = '\0';
+  faulty[text.find(' ', 2 * kPiece)] = '\xFF';
   MemFile file;
-  ASSERT_NO_FATAL_FAILURE(file.Fill(text));
   const TextDoor exact = Door(characters);
   const TextDoor short_by_one = Door(characters - 1);
-  const Threads threads(4);
-  EXPECT_EQ(Read(file.Path(), false, InputDoors{exact, exact}), expected);
-  EXPECT_EQ(Read(file.Path(), false, InputDoors{short_by_one, short_by_one}).err,
-            "el texto tiene " + GroupDigits(characters) + " caracteres y la prueba codifica textos de hasta " +
-                GroupDigits(characters - 1));
+  const std::string too_long = "el texto tiene " + GroupDigits(characters) +
+                               " caracteres y la prueba codifica textos de hasta " + GroupDigits(characters - 1);
+  for (const int n : {1, 4, 15}) {
+    SCOPED_TRACE(n);
+    const Threads threads(n);
+    ASSERT_NO_FATAL_FAILURE(file.Fill(text));
+    EXPECT_EQ(Read(file.Path(), false, InputDoors{exact, exact}), expected);
+    EXPECT_EQ(Read(file.Path(), false, InputDoors{short_by_one, short_by_one}).err, too_long);
+    ASSERT_NO_FATAL_FAILURE(file.Fill(faulty));
+    EXPECT_EQ(Read(file.Path(), false, InputDoors{short_by_one, short_by_one}).err, too_long);
+    EXPECT_EQ(Read(file.Path(), false, InputDoors{exact, exact}), Reference(faulty, false));
+  }
 }
 
 // A file far longer than any machine holds is refused unread, in no time and
