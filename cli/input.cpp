@@ -466,8 +466,8 @@ bool FirstFault(const Pieces& pieces, std::string* err) {
 }
 
 // A long regular file's bytes, read in pieces on the threads.
-[[nodiscard]] bool ReadBytesInPieces(int fd, std::size_t size, std::string& symbols, int* read_errno,
-                                     bool* changed, std::string* err) {
+[[nodiscard]] bool ReadBytesInPieces(int fd, std::size_t size, std::string& symbols, int* read_errno, bool* changed,
+                                     std::string* err) {
   const std::size_t count = (size + kPiece - 1) / kPiece;
   ResizeForOverwrite(symbols, size);
   std::vector<std::size_t> first_nul(count, kNoNul);
@@ -543,8 +543,7 @@ bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std:
   return ReadSymbols(path, bytes, InputDoors{CliDoor(), CliDoor(true)}, symbols, err);
 }
 
-bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, std::string& symbols,
-                 std::string* err) {
+bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, std::string& symbols, std::string* err) {
   const bool from_stdin = path == "-";
   const std::string name = from_stdin ? "la entrada estándar" : "«" + path + "»";
   const Descriptor fd(from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC), !from_stdin);
@@ -562,8 +561,7 @@ bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, s
   // which may be past its end: nothing is left to read there.
   const off_t position = known && S_ISREG(info.st_mode) ? lseek(fd.get(), 0, SEEK_CUR) : -1;
   const std::optional<std::size_t> left =
-      position < 0 ? std::nullopt
-                   : std::optional<std::size_t>(info.st_size > position ? info.st_size - position : 0);
+      position < 0 ? std::nullopt : std::optional<std::size_t>(info.st_size > position ? info.st_size - position : 0);
   if (left && *left > MaxInputBytes(bytes, doors.file)) {
     // Too long however it reads: refused unread.
     *err = DescribeTooLong(bytes ? std::optional<std::uint64_t>(*left) : std::nullopt, doors.file);

@@ -3,8 +3,8 @@
 // and off, against a plain reference decoder; and the run as a whole where
 // only a process shows it (standard input positioned past its file's end, the
 // limit from the environment).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -68,14 +68,16 @@ std::string FirstDifference(const Outcome& a, const Outcome& b) {
   return "first difference at symbol " + std::to_string(x - a.symbols.begin());
 }
 
-TextDoor Door(std::uint64_t max_length) { return TextDoor{"la prueba", max_length, true, {}}; }
+TextDoor Door(std::uint64_t max_length) {
+  return TextDoor{"la prueba", max_length, true, {}};
+}
 
 // What Windows-1252 has at 0x80 to 0x9F; its five undefined bytes stand for
 // the C1 controls of their own value.
-constexpr char32_t kHighForms[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char32_t kHighForms[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 int Windows1252Byte(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
@@ -84,7 +86,9 @@ int Windows1252Byte(char32_t cp) {
   return -1;
 }
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // The input read whole, a byte at a time, its first fault in order: what any
 // way of reading must give (a text within the limit).
@@ -103,9 +107,10 @@ Outcome Reference(std::string_view in, bool bytes) {
       ++characters;
       continue;
     }
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                                 : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     char32_t cp = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
     bool valid = length != 0 && at + length <= in.size();
     for (std::size_t i = 1; valid && i < length; ++i) {
@@ -133,8 +138,8 @@ Outcome Reference(std::string_view in, bool bytes) {
 
 // Prose of one-, two- and three-byte characters, `size` bytes or a few more.
 std::string Prose(std::size_t size, unsigned seed = 7) {
-  static const std::vector<std::string> pieces = {"a", "e", "o", "s", "n", " ", " ", "á", "ñ", "Ü", ",", "\n",
-                                                  "\r\n", "—", "“", "”", "€", "…", "ƒ"};
+  static const std::vector<std::string> pieces = {"a", "e",  "o",    "s", "n", " ", " ", "á", "ñ", "Ü",
+                                                  ",", "\n", "\r\n", "—", "“", "”", "€", "…", "ƒ"};
   std::mt19937 random(seed);
   std::geometric_distribution<std::size_t> pick(0.2);
   std::string text;
@@ -309,7 +314,9 @@ struct Way {
   std::size_t piece;
 };
 
-void PrintTo(const Way& way, std::ostream* os) { *os << way.what; }
+void PrintTo(const Way& way, std::ostream* os) {
+  *os << way.what;
+}
 
 class PieceBoundaryTest : public CliInputTest, public ::testing::WithParamInterface<Way> {};
 
@@ -431,18 +438,18 @@ TEST_F(CliInputTest, AFileOnStandardInputIsReadFromWhereItStands) {
     const char* what;
     off_t position;
   };
-  for (const Case& c : {Case{"at its start", 0}, Case{"at a character past a piece", kPiece + 1},
-                        Case{"inside a character", -1}, Case{"at its end", static_cast<off_t>(text.size())},
-                        Case{"past its end", static_cast<off_t>(text.size()) + 100},
-                        Case{"far past its end", off_t{1} << 40}}) {
+  for (const Case& c :
+       {Case{"at its start", 0}, Case{"at a character past a piece", kPiece + 1}, Case{"inside a character", -1},
+        Case{"at its end", static_cast<off_t>(text.size())},
+        Case{"past its end", static_cast<off_t>(text.size()) + 100}, Case{"far past its end", off_t{1} << 40}}) {
     SCOPED_TRACE(c.what);
     off_t position = c.position;
     if (position < 0) {
       position = static_cast<off_t>(kPiece);
       while (!IsContinuation(text[static_cast<std::size_t>(position)])) ++position;
     }
-    const std::string_view rest =
-        std::string_view(text).substr(std::min(text.size(), static_cast<std::size_t>(position)));
+    const std::string_view rest = std::string_view(text).substr(
+        std::min(text.size(), static_cast<std::size_t>(position)));
     for (const bool bytes : {false, true}) {
       SCOPED_TRACE(bytes ? "bytes" : "text");
       const Outcome expected = Reference(rest, bytes);
@@ -545,8 +552,7 @@ TEST_F(CliInputTest, TheLimitRefusesWhatIsLongerThroughItsOwnDoor) {
   const TextDoor stream_door = Door(6);
   const InputDoors doors{file_door, stream_door};
   const auto too_long = [](const std::string& how_many, std::uint64_t limit) {
-    return "el texto tiene " + how_many + " caracteres y la prueba codifica textos de hasta " +
-           std::to_string(limit);
+    return "el texto tiene " + how_many + " caracteres y la prueba codifica textos de hasta " + std::to_string(limit);
   };
   struct Case {
     const char* what;
@@ -556,23 +562,43 @@ TEST_F(CliInputTest, TheLimitRefusesWhatIsLongerThroughItsOwnDoor) {
   };
   const std::vector<Case> cases = {
       {"at the file's limit", "abcdefghij", true, {true, "abcdefghij", ""}, {false, "", too_long("más de 6", 6)}},
-      {"one past it, refused unread", "abcdefghijk", true, {false, "", too_long("11", 10)},
+      {"one past it, refused unread",
+       "abcdefghijk",
+       true,
+       {false, "", too_long("11", 10)},
        {false, "", too_long("más de 6", 6)}},
       {"at the stream's limit", "abcdef", true, {true, "abcdef", ""}, {true, "abcdef", ""}},
-      {"ten characters in thirty bytes", "€€€€€€€€€€", false, {true, std::string(10, '\x80'), ""},
+      {"ten characters in thirty bytes",
+       "€€€€€€€€€€",
+       false,
+       {true, std::string(10, '\x80'), ""},
        {false, "", too_long("más de 6", 6)}},
       // More bytes than the limit: the characters counted before any read.
-      {"eleven characters in twenty-two bytes", "ñññññññññññ", false, {false, "", too_long("11", 10)},
+      {"eleven characters in twenty-two bytes",
+       "ñññññññññññ",
+       false,
+       {false, "", too_long("11", 10)},
        {false, "", too_long("más de 6", 6)}},
-      {"more bytes than any ten characters take, unread", std::string(31, 'a'), false,
-       {false, "", too_long("más de 10", 10)}, {false, "", too_long("más de 6", 6)}},
+      {"more bytes than any ten characters take, unread",
+       std::string(31, 'a'),
+       false,
+       {false, "", too_long("más de 10", 10)},
+       {false, "", too_long("más de 6", 6)}},
       // A file too long is told so before a fault in it; a stream tells the
       // fault it meets before the limit.
-      {"a NUL in a file too long in bytes", std::string("abc\0defghijklmnop", 17), true,
-       {false, "", too_long("17", 10)}, {false, "", DescribeNulByte(3)}},
-      {"a NUL in a file too long in characters", std::string("ab\0", 3) + "ññññññññññ", false,
-       {false, "", too_long("13", 10)}, {false, "", DescribeNulByte(2)}},
-      {"invalid UTF-8 in a file of more bytes than the limit", "ab\xFFñññññññ", false,
+      {"a NUL in a file too long in bytes",
+       std::string("abc\0defghijklmnop", 17),
+       true,
+       {false, "", too_long("17", 10)},
+       {false, "", DescribeNulByte(3)}},
+      {"a NUL in a file too long in characters",
+       std::string("ab\0", 3) + "ññññññññññ",
+       false,
+       {false, "", too_long("13", 10)},
+       {false, "", DescribeNulByte(2)}},
+      {"invalid UTF-8 in a file of more bytes than the limit",
+       "ab\xFFñññññññ",
+       false,
        {false, "", DescribeConversionError({ConversionError::Kind::kInvalidUtf8, 2, 3, 0, {}})},
        {false, "", DescribeConversionError({ConversionError::Kind::kInvalidUtf8, 2, 3, 0, {}})}},
   };
@@ -641,7 +667,7 @@ struct CliRun {
 };
 
 CliRun RunCli(const std::vector<std::string>& args, const std::string& path, off_t position,
-           const std::vector<std::string>& env = {}) {
+              const std::vector<std::string>& env = {}) {
   char pattern[] = "/tmp/tarnelo-input-run-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return {};
   const std::string dir = pattern;
