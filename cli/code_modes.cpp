@@ -91,11 +91,12 @@ bool LoadCode(const std::string& path, CodeBook* code, std::string* err) {
 
 }  // namespace
 
-int RunTally(const std::string& path, bool bytes) {
+int RunTally(const std::string& path, bool bytes, bool json) {
   std::string text, err;
   if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
   const Source tally = TallyText(text);
-  if (!WriteText(FormatSource(tally, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText), stdout, &err))
+  if (json ? !WriteTallyJson(tally, stdout, &err)
+           : !WriteText(FormatSource(tally, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText), stdout, &err))
     return Complain(err);
   return Finish();
 }
@@ -121,17 +122,15 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
   EncodeResult result;
   if (!EncodeSource(merged, order, place, &result, &err)) return Complain(err);
   // A source has no text: the figures that count one are left out.
-  if (WritesUsualResults(method)) {
-    if (json)
-      WriteJson(result, stdout, method.reduction ? ReductionJsonMembers(result, false) : "");
-    else
-      WriteResults(result, stdout, false);
-  }
-  if (!WriteMethodOutput(result, method, json, stdout, &err, false)) return Complain(err);
+  if (WritesUsualResults(method) &&
+      !(json ? WriteJson(result, stdout, method.reduction ? ReductionJsonMembers(result, false) : "", &err)
+             : WriteResults(result, stdout, false, &err)))
+    return Complain(err);
+  if (!WriteMethodOutput(result, method, json, stdout, false, &err)) return Complain(err);
   return Finish();
 }
 
-int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes) {
+int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes, bool json) {
   CodeBook code;
   std::string err;
   if (!LoadCode(code_path, &code, &err)) return Complain(err);
@@ -171,6 +170,9 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
     }
     return Complain(shown + " no tiene palabra en el código " + Name(code_path));
   }
+  // The encoded text holds only digits and spaces: it goes between the
+  // quotes as it is.
+  if (json && !WriteText("{\"encoded\":\"", stdout, &err)) return Complain(err);
   try {
     const auto write = [&](std::string_view piece) {
       if (!WriteText(piece, stdout, &err)) throw std::runtime_error(err);
@@ -188,6 +190,7 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
   } catch (const std::runtime_error&) {
     return Complain(err);
   }
+  if (json && !WriteText("\"}\n", stdout, &err)) return Complain(err);
   return Finish();
 }
 

@@ -11,8 +11,9 @@
 
 namespace tarnelo::cli {
 
-// --tally: the counts of the text, one "SYMBOL COUNT" line a symbol.
-int RunTally(const std::string& path, bool bytes);
+// --tally: the counts of the text, one "SYMBOL COUNT" line a symbol; with
+// `json` one object, {"symbols":[{"byte","symbol","count"}...]}.
+int RunTally(const std::string& path, bool bytes, bool json);
 
 // --source FILE...: the code of the weights, added across the files, and
 // the views of the method that `method` asks for.
@@ -20,8 +21,9 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
               const MethodOptions& method);
 
 // --code CODE.json: the encoded text of the input with that code, alone,
-// so that the encoded texts of a corpus' pieces join into the whole's.
-int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes);
+// so that the encoded texts of a corpus' pieces join into the whole's;
+// with `json` as {"encoded":"..."}.
+int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes, bool json);
 
 // --decode --code CODE.json: the text back. Standard output stays empty on
 // a fault, but for a pipe whose decoded text passed 16 MiB before it.

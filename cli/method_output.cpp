@@ -62,22 +62,6 @@ std::string Utf8Of(unsigned char symbol) {
 
 }  // namespace
 
-bool CheckMethodOptions(const MethodOptions& options, bool json, std::string* err) {
-  if (!options.tree.empty() && options.tree != "dot" && options.tree != "svg") {
-    *err = "formato de árbol no válido: «" + options.tree + "» (debe ser dot o svg)";
-    return false;
-  }
-  if (!options.tree.empty() && (json || options.reduction || options.all_orders)) {
-    *err = "--tree escribe solo el árbol: no va con --json, --reduction ni --all-orders";
-    return false;
-  }
-  if (options.all_orders && options.reduction) {
-    *err = "--all-orders escribe solo la comparación: no va con --reduction";
-    return false;
-  }
-  return true;
-}
-
 bool WritesUsualResults(const MethodOptions& options) {
   return options.tree.empty() && !options.all_orders;
 }
@@ -97,8 +81,8 @@ std::string ReductionJsonMembers(const EncodeResult& result, bool of_text) {
          ",\"stats\":" + StatsJson(StatisticsOf(result), of_text).dump();
 }
 
-bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options, bool json,
-                       std::FILE* out, std::string* err, bool of_text) {
+bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options, bool json, std::FILE* out,
+                       bool of_text, std::string* err) {
   if (options.tree == "dot") return WriteText(CodeTreeToDot(result, BuildCodeTree(result)), out, err);
   if (options.tree == "svg")
     return WriteText(DrawingToSvg(DrawCodeTree(result, BuildCodeTree(result))), out, err);

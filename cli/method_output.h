@@ -16,10 +16,6 @@ struct MethodOptions {
   bool all_orders = false;  // --all-orders
 };
 
-// False (and `*err` set) for options that cannot go together: --tree and
-// --all-orders each print one thing alone.
-[[nodiscard]] bool CheckMethodOptions(const MethodOptions& options, bool json, std::string* err);
-
 // Whether the usual four results are written (before the reduction table).
 bool WritesUsualResults(const MethodOptions& options);
 
@@ -32,8 +28,8 @@ bool WritesUsualResults(const MethodOptions& options);
 std::string ReductionJsonMembers(const EncodeResult& result, bool of_text = true);
 
 // What the options print besides (or instead of) the usual results.
-[[nodiscard]] bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options,
-                                     bool json, std::FILE* out, std::string* err,
-                                     bool of_text = true);
+// Which of them go together is the table of modes' affair (cli/modes.h).
+[[nodiscard]] bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options, bool json,
+                                     std::FILE* out, bool of_text, std::string* err);
 
 }  // namespace tarnelo

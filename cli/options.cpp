@@ -2,17 +2,20 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "command/input_check.h"
 #include "command/order.h"
 #include "threads/parallel.h"
 
 namespace tarnelo {
 
 namespace {
+
+constexpr std::size_t Index(Opt id) { return static_cast<std::size_t>(id); }
 
 // The whole order text must be a whole number from 2 to 10.
 [[nodiscard]] bool ParseOrder(const std::string& text, std::int32_t* order) {
@@ -21,40 +24,90 @@ namespace {
   return ec == std::errc() && ptr == end && *order >= kMinOrder && *order <= kMaxOrder;
 }
 
-constexpr int kMaxThreads = 1024;
-
 [[nodiscard]] bool ParseThreads(const std::string& text, int* threads) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, *threads);
-  return ec == std::errc() && ptr == end && *threads >= 1 && *threads <= kMaxThreads;
+  return ec == std::errc() && ptr == end && *threads >= 1 && *threads <= kMaxCliThreads;
 }
 
-constexpr std::string_view kFlags[] = {"--json",    "--bytes",   "--help",  "--version",
-                                       "--verbose", "--tally", "--decode", "--min-variance",
-                                       "--reduction", "--all-orders"};
+bool IsOption(const OptionSpec& spec) { return spec.long_name.starts_with("--"); }
+
+// What an option given without its value lacks.
+std::string MissingValue(Opt id) {
+  switch (id) {
+    case Opt::kThreads:
+      return "la opción «--threads» necesita un valor: un número entero de 1 a " + std::to_string(kMaxCliThreads);
+    case Opt::kTree: return "la opción «--tree» necesita un valor: dot o svg";
+    case Opt::kCode: return "la opción «--code» necesita un valor: el archivo de un código";
+    case Opt::kSource: return "la opción «--source» necesita uno o más archivos de una fuente";
+    default: return "la opción «--order» (-n) necesita un valor: un número entero de 2 a 10";
+  }
+}
+
+// The arguments before the "--" that ends the options.
+std::vector<std::string_view> OptionArguments(int argc, const char* const* argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) args.emplace_back(argv[i]);
+  return args;
+}
 
 // CLI11 says what went wrong in English only, so the fault is found again
 // in the arguments: after the parse has failed, only a flag given a value
-// ("--json=1") or an order without its value ("-n" last) is left.
+// ("--json=1") or an option without its value ("-n" last) is left.
 std::string DescribeMismatch(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--") break;
-    for (std::string_view flag : kFlags) {
-      if (arg.size() > flag.size() && arg.substr(0, flag.size()) == flag && arg[flag.size()] == '=')
+  const std::vector<std::string_view> args = OptionArguments(argc, argv);
+  for (std::string_view arg : args) {
+    for (const OptionSpec& spec : CliOptionSpecs()) {
+      const std::string_view flag = spec.long_name;
+      if (!IsOption(spec) || !spec.value.empty()) continue;
+      if (arg.size() > flag.size() && arg.starts_with(flag) && arg[flag.size()] == '=')
         return "la opción «" + std::string(flag) + "» no admite un valor";
     }
   }
   // The last option that takes a value and stands last, or before "--", is
   // the one without it.
-  std::string_view last;
-  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) last = argv[i];
-  if (last == "--threads")
-    return "la opción «--threads» necesita un valor: un número entero de 1 a " + std::to_string(kMaxThreads);
-  if (last == "--tree") return "la opción «--tree» necesita un valor: dot o svg";
-  if (last == "--code") return "la opción «--code» necesita un valor: el archivo de un código";
-  if (last == "--source") return "la opción «--source» necesita uno o más archivos de una fuente";
-  return "la opción «--order» (-n) necesita un valor: un número entero de 2 a 10";
+  const std::string_view last = args.empty() ? std::string_view() : args.back();
+  for (const OptionSpec& spec : CliOptionSpecs())
+    if (IsOption(spec) && !spec.value.empty() && (last == spec.long_name || last == spec.short_name))
+      return MissingValue(spec.id);
+  return MissingValue(Opt::kOrder);
+}
+
+// The option as the command line spelt it: "--order" or "-n"; the file by
+// its name.
+std::string ShownName(const OptionSpec& spec, const CliOptions& options, int argc, const char* const* argv) {
+  if (spec.id == Opt::kFile) return options.path;
+  for (std::string_view arg : OptionArguments(argc, argv)) {
+    if (arg == spec.long_name || (arg.starts_with(spec.long_name) && arg[spec.long_name.size()] == '='))
+      return std::string(spec.long_name);
+    if (!spec.short_name.empty() && !arg.starts_with("--") && arg.starts_with(spec.short_name))
+      return std::string(spec.short_name);
+  }
+  return std::string(spec.short_name.empty() ? spec.long_name : spec.short_name);
+}
+
+bool Holds(std::span<const Opt> options, Opt id) { return std::find(options.begin(), options.end(), id) != options.end(); }
+
+// The row with the most selectors all given, --help and --version before
+// all; among equals the last.
+const ModeSpec& ModeOf(const CliOptions& options) {
+  const ModeSpec* chosen = &SpecOf(Mode::kEncode);
+  std::size_t best = 0;
+  for (const ModeSpec& mode : CliModes()) {
+    if (!std::all_of(mode.selectors.begin(), mode.selectors.end(), [&](Opt id) { return options.Given(id); }))
+      continue;
+    const std::size_t rank = mode.takes_everything ? SIZE_MAX : mode.selectors.size();
+    if (rank >= best) {
+      best = rank;
+      chosen = &mode;
+    }
+  }
+  return *chosen;
+}
+
+// Counts UTF-8 characters, for the help's columns.
+std::size_t Columns(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -63,31 +116,27 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   CLI::App app;
   app.set_help_flag();
   app.allow_extras();  // left-overs are reported below, in Spanish
-  std::string order_text = "2";
-  app.add_option("-n,--order", order_text)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string threads_text;
-  CLI::Option* threads_option =
-      app.add_option("--threads", threads_text)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  const auto flag = [&app](const char* names, bool& value) {
-    app.add_flag(names, value)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->disable_flag_override();
-  };
-  flag("--json", options->json);
-  flag("--bytes", options->bytes);
-  flag("-h,--help", options->help);
-  flag("-V,--version", options->version);
-  flag("--verbose", options->verbose);
-  flag("--min-variance", options->min_variance);
-  flag("--reduction", options->method.reduction);
-  flag("--all-orders", options->method.all_orders);
-  app.add_option("--tree", options->method.tree)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  flag("--tally", options->tally);
-  flag("--decode", options->decode);
-  // Every --source adds its files: their weights are summed.
-  app.add_option("--source", options->sources)->expected(1, -1);
-  app.add_option("--code", options->code_path)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.add_option("FILE", options->path);
+  constexpr std::size_t kCount = Index(Opt::kCount);
+  std::array<CLI::Option*, kCount> registered{};
+  std::array<bool, kCount> flags{};
+  std::array<std::string, kCount> values;
+  for (const OptionSpec& spec : CliOptionSpecs()) {
+    const std::size_t i = Index(spec.id);
+    std::string names(spec.long_name);
+    if (!spec.short_name.empty()) names = std::string(spec.short_name) + "," + names;
+    if (spec.id == Opt::kFile) {
+      registered[i] = app.add_option("FILE", options->path);
+    } else if (spec.id == Opt::kSource) {
+      // Every --source adds its files: their weights are summed.
+      registered[i] = app.add_option(names, options->sources)->expected(1, -1);
+    } else if (spec.value.empty()) {
+      registered[i] = app.add_flag(names, flags[i])
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                          ->disable_flag_override();
+    } else {
+      registered[i] = app.add_option(names, values[i])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+  }
 
   try {
     app.parse(argc, argv);
@@ -107,89 +156,126 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
       *err = "sobra el argumento «" + extra + "»: se lee un solo archivo";
     return false;
   }
-  if (options->help || options->version) return true;
-  const bool code = !options->code_path.empty();
-  if (options->decode && !code) {
-    *err = "«--decode» necesita «--code»: el código con que se codificó el texto";
+  for (std::size_t i = 0; i < kCount; ++i) options->given[i] = registered[i]->count() > 0;
+
+  const ModeSpec& mode = ModeOf(*options);
+  options->mode = mode.mode;
+  options->verbose = flags[Index(Opt::kVerbose)];
+  if (mode.takes_everything) return true;
+
+  for (const Need& need : CliNeeds()) {
+    if (options->Given(need.option) && !options->Given(need.needs)) {
+      *err = "«" + ShownName(SpecOf(need.option), *options, argc, argv) + "» necesita «" +
+             std::string(SpecOf(need.needs).long_name) + "»: " + std::string(need.reason);
+      return false;
+    }
+  }
+  for (const OptionSpec& spec : CliOptionSpecs()) {
+    if (!options->Given(spec.id) || Holds(mode.selectors, spec.id) || Holds(mode.takes, spec.id)) continue;
+    *err = "«" + ShownName(spec, *options, argc, argv) + "» no va con «" + std::string(mode.name) + "»";
+    if (const std::string_view reason = RefusalReason(mode, spec.id); !reason.empty())
+      err->append(": ").append(reason);
     return false;
   }
-  if (options->tally && (code || !options->sources.empty())) {
-    *err = "«--tally» no va con «--source» ni con «--code»";
-    return false;
-  }
-  if (code && !options->sources.empty()) {
-    *err = "«--source» no va con «--code»";
-    return false;
-  }
-  const MethodOptions& method = options->method;
-  const bool view = method.reduction || method.all_orders || !method.tree.empty();
-  if (view && (options->tally || code)) {
-    *err = "--reduction, --tree y --all-orders no van con --tally, --code ni --decode";
-    return false;
-  }
-  if (!CheckMethodOptions(method, options->json, err)) return false;
-  if (!ParseOrder(order_text, &options->order)) {
+
+  const std::string& order_text = values[Index(Opt::kOrder)];
+  if (options->Given(Opt::kOrder) && !ParseOrder(order_text, &options->order)) {
     *err = "orden no válido: «" + order_text + "» (" + tarnelo::DescribeOrderRange() + ")";
     return false;
   }
-  if (threads_option->count() == 0) {
+  const std::string& threads_text = values[Index(Opt::kThreads)];
+  if (!options->Given(Opt::kThreads)) {
     options->threads = AvailableCores();
   } else if (!ParseThreads(threads_text, &options->threads)) {
     *err = "número de hilos no válido: «" + threads_text + "» (debe ser un número entero de 1 a " +
-           std::to_string(kMaxThreads) + ")";
+           std::to_string(kMaxCliThreads) + ")";
     return false;
   }
+  MethodOptions& method = options->method;
+  method.tree = values[Index(Opt::kTree)];
+  if (options->Given(Opt::kTree) && method.tree != "dot" && method.tree != "svg") {
+    *err = "formato de árbol no válido: «" + method.tree + "» (debe ser dot o svg)";
+    return false;
+  }
+  method.reduction = flags[Index(Opt::kReduction)];
+  method.all_orders = flags[Index(Opt::kAllOrders)];
+  options->json = flags[Index(Opt::kJson)];
+  options->bytes = flags[Index(Opt::kBytes)];
+  options->min_variance = flags[Index(Opt::kMinVariance)];
+  options->code_path = values[Index(Opt::kCode)];
   return true;
 }
 
+std::vector<std::string> CliSynopsisLines() {
+  std::vector<std::string> lines;
+  for (const ModeSpec& mode : CliModes()) lines.push_back(Synopsis(mode));
+  return lines;
+}
+
 std::string CliHelpText() {
-  return "Uso: tarnelo-cli [-n N] [--min-variance] [--json] [--bytes] [--threads N] [ARCHIVO|-]\n"
-         "     tarnelo-cli [-n N] [--reduction | --tree FORMATO | --all-orders] [ARCHIVO|-]\n"
-         "     tarnelo-cli --tally [--bytes] [ARCHIVO|-]\n"
-         "     tarnelo-cli --source FUENTE... [-n N] [--min-variance] [--json] [--bytes]\n"
-         "                 [--reduction | --tree FORMATO | --all-orders]\n"
-         "     tarnelo-cli --code CÓDIGO [--decode] [--bytes] [ARCHIVO|-]\n"
-         "Construye un código de Huffman óptimo de orden N para los caracteres de un texto\n"
-         "y escribe la tabla del código, el texto codificado, la entropía y la longitud\n"
-         "media del código. Lee ARCHIVO, o la entrada estándar si no se da o es -.\n"
-         "\n"
-         "Opciones:\n"
-         "  -n, --order N         orden del código, de 2 a 10 (2 por defecto)\n"
-         "      --json            salida en un objeto JSON\n"
-         "      --bytes           cada byte es un símbolo; sin conversión desde UTF-8\n"
-         "      --threads N       hilos para textos grandes, de 1 a 1024 (por defecto,\n"
-         "                        los núcleos disponibles; 1, uno solo)\n"
-         "      --reduction       tras los resultados, la tabla de reducción y las\n"
-         "                        estadísticas del código\n"
-         "      --tree FORMATO    solo el árbol del código, en formato dot (Graphviz) o svg\n"
-         "      --all-orders      solo la comparación de los órdenes 2 a 10\n"
-         "      --min-variance    el código de mínima varianza: la misma longitud media,\n"
-         "                        longitudes más parejas\n"
-         "      --tally           los recuentos del texto, una línea «SÍMBOLO RECUENTO»\n"
-         "                        por símbolo\n"
-         "      --source FUENTE...\n"
-         "                        el código de una fuente de líneas «SÍMBOLO PESO»\n"
-         "                        (recuentos, decimales o fracciones); varios archivos\n"
-         "                        de recuentos se suman; con --reduction, --tree o\n"
-         "                        --all-orders como un texto, sin las cifras del texto\n"
-         "                        codificado\n"
-         "      --code CÓDIGO     codifica con el código de CÓDIGO (lo que escribió\n"
-         "                        --json) en lugar de construirlo\n"
-         "      --decode          decodifica el texto codificado con el código de --code\n"
-         "  -h, --help            muestra esta ayuda y termina\n"
-         "  -V, --version         muestra la versión y termina\n"
-         "      --verbose         con --version, también el bloque de versión del programa\n"
-         "Una opción repetida toma su último valor; --source suma sus archivos.\n"
-         "\n"
-         "Estado de salida:\n"
-         "  0  bien\n"
-         "  1  entrada no válida (un archivo que no se puede leer, un byte NUL,\n"
-         "     UTF-8 no válido, un carácter sin forma en Windows-1252)\n"
-         "  2  uso incorrecto (una opción desconocida, un orden fuera de 2 a 10,\n"
-         "     opciones que no van juntas)\n"
-         "\n"
-         "Ejemplo:\n"
-         "  printf abracadabra | tarnelo-cli --order 3\n";
+  // Synopsis lines past 90 columns go on under the first option.
+  constexpr std::size_t kWidth = 90;
+  const std::string indent(17, ' ');
+  std::string text;
+  for (const ModeSpec& mode : CliModes()) {
+    std::string line = text.empty() ? "Uso: tarnelo-cli" : "     tarnelo-cli";
+    std::size_t width = Columns(line);
+    for (const std::string& token : SynopsisTokens(mode)) {
+      if (width + 1 + Columns(token) > kWidth) {
+        text += line + "\n";
+        line = indent.substr(1);
+        width = Columns(line);
+      }
+      line += " " + token;
+      width += 1 + Columns(token);
+    }
+    text += line + "\n";
+  }
+  text +=
+      "Construye un código de Huffman óptimo de orden N para los caracteres de un texto\n"
+      "y escribe la tabla del código, el texto codificado, la entropía y la longitud\n"
+      "media del código. Lee ARCHIVO, o la entrada estándar si no se da o es -.\n"
+      "\n"
+      "Opciones:\n";
+  constexpr std::size_t kHelpColumn = 24;
+  for (const OptionSpec& spec : CliOptionSpecs()) {
+    if (!IsOption(spec)) continue;
+    std::string left = spec.short_name.empty() ? "      " : "  " + std::string(spec.short_name) + ", ";
+    left += spec.long_name;
+    if (!spec.value.empty()) left.append(" ").append(spec.value);
+    std::string_view help = spec.help;
+    bool first = true;
+    if (Columns(left) + 2 > kHelpColumn) {
+      text += left + "\n";
+      left.clear();
+    }
+    while (!help.empty()) {
+      const std::size_t end = help.find('\n');
+      const std::string_view piece = help.substr(0, end);
+      std::string lead = first && !left.empty() ? left : "";
+      lead.append(kHelpColumn - Columns(lead), ' ');
+      text += lead + std::string(piece) + "\n";
+      first = false;
+      help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+    }
+  }
+  text +=
+      "Cada línea de «Uso» es un modo con las opciones que toma: otra opción es uso\n"
+      "incorrecto, aunque lleve su valor por defecto. --help y --version ganan sobre\n"
+      "todas las demás. Una opción repetida toma su último valor; --source suma sus\n"
+      "archivos.\n"
+      "\n"
+      "Estado de salida:\n"
+      "  0  bien\n"
+      "  1  entrada no válida (un archivo que no se puede leer, un byte NUL,\n"
+      "     UTF-8 no válido, un carácter sin forma en Windows-1252) o una salida\n"
+      "     que no se puede escribir\n"
+      "  2  uso incorrecto (una opción desconocida, un orden fuera de 2 a 10,\n"
+      "     una opción que el modo no toma)\n"
+      "\n"
+      "Ejemplo:\n"
+      "  printf abracadabra | tarnelo-cli --order 3\n";
+  return text;
 }
 
 }  // namespace tarnelo

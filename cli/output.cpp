@@ -15,6 +15,7 @@
 #include "command/encode_result.h"
 #include "command/encoded_blocks.h"
 #include "command/listings.h"
+#include "command/source.h"
 #include "threads/parallel.h"
 #include "text/cp1252.h"
 #include "text/six_digits.h"
@@ -22,8 +23,6 @@
 namespace tarnelo {
 
 namespace {
-
-void Write(std::string_view text, std::FILE* out) { std::fwrite(text.data(), 1, text.size(), out); }
 
 // 0, or the errno of the write that failed.
 int WriteAll(int fd, std::string_view piece) {
@@ -77,12 +76,15 @@ struct WriteFailed {
 
 // The encoded text goes straight to the descriptor in the blocks it is made
 // in: through the stream's buffer each block would be split into two writes.
-void StreamEncoded(const EncodeResult& result, std::FILE* out) {
-  if (std::ferror(out)) return;  // FinishOutput says so
+[[nodiscard]] bool StreamEncoded(const EncodeResult& result, std::FILE* out, std::string* err) {
+  if (std::ferror(out)) {
+    *err = WriteErrorMessage(0);
+    return false;
+  }
   errno = 0;
   if (std::fflush(out) != 0) {
-    NoteWriteFailure(out, errno);
-    return;
+    *err = WriteErrorMessage(errno);
+    return false;
   }
   const int fd = fileno(out);
   std::uint64_t start = 0;
@@ -97,19 +99,19 @@ void StreamEncoded(const EncodeResult& result, std::FILE* out) {
           return e == 0;
         },
         &length);
-    if (!written)
-      NoteWriteFailure(out, error);
-    else if (lseek(fd, static_cast<off_t>(start + length), SEEK_SET) < 0)
-      NoteWriteFailure(out, errno);
-    return;
+    if (written && lseek(fd, static_cast<off_t>(start + length), SEEK_SET) >= 0) return true;
+    *err = WriteErrorMessage(written ? errno : error.load());
+    return false;
   }
   try {
     StreamEncodedText(result, [fd](std::string_view piece) {
       if (const int e = WriteAll(fd, piece); e != 0) throw WriteFailed{e};
     });
   } catch (const WriteFailed& failure) {
-    NoteWriteFailure(out, failure.error_number);
+    *err = WriteErrorMessage(failure.error_number);
+    return false;
   }
+  return true;
 }
 
 std::string CodeTable(const EncodeResult& result) {
@@ -127,11 +129,11 @@ std::string FormatRoundTrip(float value) {
 
 }  // namespace
 
-void WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text) {
+bool WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text, std::string* err) {
   // The listing opens with a line break and separates entries by CR LF: on
   // a terminal each entry gets its own line, after the label.
   const std::string table = CodeTable(result);
-  std::string lines;
+  std::string lines = "Código óptimo para el texto aplicando Huffmann\n";
   for (std::size_t at = 0; at < table.size();) {
     const std::size_t end = table.find("\r\n", at);
     if (end != at) {
@@ -141,18 +143,16 @@ void WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_
     if (end == std::string::npos) break;
     at = end + 2;
   }
-  Write("Código óptimo para el texto aplicando Huffmann\n", out);
-  Write(lines, out);
-  if (with_encoded_text) {
-    Write("\nTexto codificado mediante algoritmo HUFFMANN\n", out);
-    StreamEncoded(result, out);
-    Write("\n", out);
-  }
-  Write("\nValor de entropía\n" + FormatSixDigits(result.entropy) + "\n", out);
-  Write("\nLongitud media del código\n" + FormatSixDigits(result.average_length) + "\n", out);
+  if (!WriteText(lines, out, err)) return false;
+  if (with_encoded_text && (!WriteText("\nTexto codificado mediante algoritmo HUFFMANN\n", out, err) ||
+                            !StreamEncoded(result, out, err) || !WriteText("\n", out, err)))
+    return false;
+  return WriteText("\nValor de entropía\n" + FormatSixDigits(result.entropy) + "\n" +
+                       "\nLongitud media del código\n" + FormatSixDigits(result.average_length) + "\n",
+                   out, err);
 }
 
-void WriteJson(const EncodeResult& result, std::FILE* out, const std::string& more_members) {
+bool WriteJson(const EncodeResult& result, std::FILE* out, const std::string& more_members, std::string* err) {
   nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
   // A symbol's probability is its share of the weights: of the text's
   // length for a text, of the source's total for a source.
@@ -171,14 +171,22 @@ void WriteJson(const EncodeResult& result, std::FILE* out, const std::string& mo
   }
   // The encoded text holds only digits and spaces, so it is streamed between
   // its quotes without escaping.
-  Write("{\"order\":" + std::to_string(result.order), out);
-  Write(",\"symbols\":" + symbols.dump(), out);
-  Write(",\"entropy\":" + FormatRoundTrip(result.entropy), out);
-  Write(",\"average_length\":" + FormatRoundTrip(result.average_length), out);
-  Write(",\"encoded\":\"", out);
-  StreamEncoded(result, out);
-  Write("\",\"table\":" + nlohmann::json(CodeTable(result)).dump(), out);
-  Write(more_members + "}\n", out);
+  return WriteText("{\"order\":" + std::to_string(result.order) + ",\"symbols\":" + symbols.dump() +
+                       ",\"entropy\":" + FormatRoundTrip(result.entropy) +
+                       ",\"average_length\":" + FormatRoundTrip(result.average_length) + ",\"encoded\":\"",
+                   out, err) &&
+         StreamEncoded(result, out, err) &&
+         WriteText("\",\"table\":" + nlohmann::json(CodeTable(result)).dump() + more_members + "}\n", out, err);
+}
+
+bool WriteTallyJson(const Source& tally, std::FILE* out, std::string* err) {
+  nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
+  for (const Source::Entry& entry : tally.entries) {
+    std::string symbol;
+    AppendWindows1252AsUtf8(entry.symbol, symbol);
+    symbols.push_back({{"byte", entry.symbol}, {"symbol", symbol}, {"count", entry.weight}});
+  }
+  return WriteText(nlohmann::ordered_json{{"symbols", symbols}}.dump() + "\n", out, err);
 }
 
 }  // namespace tarnelo

@@ -1,4 +1,6 @@
 // The two output forms of tarnelo-cli, written from a finished request.
+// Every write is checked: false (and `*err` set) at the first that fails;
+// the caller still flushes with FinishOutput.
 #pragma once
 
 #include <cstdio>
@@ -7,14 +9,22 @@
 namespace tarnelo {
 
 struct EncodeResult;
+struct Source;
 
 // The four results under the window's own labels; the encoded text is
-// streamed as it is made. A source has no text: its output leaves the
-// encoded text out, label and all.
-void WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text = true);
+// streamed as it is made. A source has no text: without
+// `with_encoded_text` the output leaves the encoded text out, label and all.
+[[nodiscard]] bool WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text,
+                                std::string* err);
 
 // One JSON object: order, symbols (column 0), entropy, average_length,
-// encoded, table.
-void WriteJson(const EncodeResult& result, std::FILE* out, const std::string& more_members = {});
+// encoded, table, then `more_members` (each after its comma).
+[[nodiscard]] bool WriteJson(const EncodeResult& result, std::FILE* out, const std::string& more_members,
+                             std::string* err);
+
+// --tally --json: {"symbols":[{"byte","symbol","count"}...]}, the symbols in
+// order of first appearance, each "symbol" the UTF-8 of its Windows-1252
+// character.
+[[nodiscard]] bool WriteTallyJson(const Source& tally, std::FILE* out, std::string* err);
 
 }  // namespace tarnelo

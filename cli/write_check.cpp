@@ -20,28 +20,17 @@ std::string WriteReason(int error_number) {
 }
 
 bool Failed(int error_number, std::string* err) {
-  if (err != nullptr) *err = "no se puede escribir la salida: " + WriteReason(error_number);
+  if (err != nullptr) *err = WriteErrorMessage(error_number);
   return false;
-}
-
-// The first write made around a stream's buffer that failed, and its error.
-std::FILE* g_failed_stream = nullptr;
-int g_failed_errno = 0;
-
-bool NotedFailure(std::FILE* out, std::string* err) {
-  return out == g_failed_stream && !Failed(g_failed_errno, err);
 }
 
 }  // namespace
 
-void NoteWriteFailure(std::FILE* out, int error_number) {
-  if (g_failed_stream != nullptr) return;
-  g_failed_stream = out;
-  g_failed_errno = error_number;
+std::string WriteErrorMessage(int error_number) {
+  return "no se puede escribir la salida: " + WriteReason(error_number);
 }
 
 bool WriteText(std::string_view text, std::FILE* out, std::string* err) {
-  if (NotedFailure(out, err)) return false;
   if (std::ferror(out)) return Failed(0, err);
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return Failed(errno, err);
@@ -49,7 +38,6 @@ bool WriteText(std::string_view text, std::FILE* out, std::string* err) {
 }
 
 bool FinishOutput(std::FILE* out, std::string* err) {
-  if (NotedFailure(out, err)) return false;
   errno = 0;
   const bool flushed = std::fflush(out) == 0;
   const int saved = errno;

@@ -1,0 +1,253 @@
+#include "cli/modes.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/code_modes.h"
+#include "cli/input.h"
+#include "cli/method_output.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/output_pipe.h"
+#include "cli/write_check.h"
+#include "command/encode_request.h"
+#include "res/version_block.h"
+
+namespace tarnelo {
+
+namespace {
+
+constexpr int kExitBadInput = 1;
+constexpr int kExitUsage = 2;
+
+void Complain(const std::string& message) { std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str()); }
+
+// --help and --version: their text, checked like every other output.
+int PrintAndFinish(const std::string& text) {
+  std::string error;
+  if (!WriteText(text, stdout, &error) || !FinishOutput(stdout, &error)) {
+    Complain(error);
+    return kExitBadInput;
+  }
+  return 0;
+}
+
+// --version: the version and licence lines; with --verbose also the
+// fields of the program's version block.
+std::string VersionText(bool verbose) {
+  std::string text = VersionAndLicence("tarnelo-cli");
+  if (!verbose) return text;
+  const VersionBlock& v = TarneloVersionBlock();
+  auto field = [&](std::string_view name, std::string_view value) {
+    if (!value.empty()) text.append(name).append(": ").append(value).append("\n");
+  };
+  field("FileDescription", v.file_description);
+  field("FileVersion", v.file_version_text);
+  field("InternalName", v.internal_name);
+  field("OriginalFilename", v.original_filename);
+  field("ProductName", v.product_name);
+  field("ProductVersion", v.product_version_text);
+  return text;
+}
+
+MergedNodePlace PlaceOf(const CliOptions& o) {
+  return o.min_variance ? MergedNodePlace::kAboveEqual : MergedNodePlace::kBelowEqual;
+}
+
+// The code of a text, and the views of the method on it.
+int RunEncode(const CliOptions& o) {
+  std::string text;
+  std::string error;
+  if (!ReadSymbols(o.path, o.bytes, text, &error)) {
+    Complain(error);
+    return kExitBadInput;
+  }
+  // The text is handed over to the result: a big text is held once.
+  EncodeResult result;
+  if (!EncodeText(std::move(text), o.order, PlaceOf(o), &result, &error)) {
+    Complain(error);
+    return kExitUsage;
+  }
+  EnlargePipe(STDOUT_FILENO);
+  std::FILE* out = stdout;
+  const MethodOptions& method = o.method;
+  bool written = true;
+  if (WritesUsualResults(method)) {
+    written = o.json ? WriteJson(result, out, method.reduction ? ReductionJsonMembers(result) : "", &error)
+                     : WriteResults(result, out, true, &error);
+  }
+  if (!written || !WriteMethodOutput(result, method, o.json, out, true, &error) || !FinishOutput(out, &error)) {
+    Complain(error);
+    return kExitBadInput;
+  }
+  return 0;
+}
+
+int RunSourceMode(const CliOptions& o) {
+  return cli::RunSource(o.sources, o.order, PlaceOf(o), o.bytes, o.json, o.method);
+}
+
+using O = Opt;
+
+constexpr OptionSpec kOptions[] = {
+    {O::kOrder, "-n", "--order", "N", "orden del código, de 2 a 10 (2 por defecto)"},
+    {O::kJson, "", "--json", "", "salida en un objeto JSON"},
+    {O::kBytes, "", "--bytes", "", "cada byte es un símbolo; sin conversión desde UTF-8"},
+    {O::kThreads, "", "--threads", "N",
+     "hilos para textos grandes, de 1 a 1024 (por defecto,\nlos núcleos disponibles; 1, uno solo)"},
+    {O::kReduction, "", "--reduction", "", "tras los resultados, la tabla de reducción y las\nestadísticas del código"},
+    {O::kTree, "", "--tree", "FORMATO", "solo el árbol del código, en formato dot (Graphviz) o svg"},
+    {O::kAllOrders, "", "--all-orders", "", "solo la comparación de los órdenes 2 a 10"},
+    {O::kMinVariance, "", "--min-variance", "",
+     "el código de mínima varianza: la misma longitud media,\nlongitudes más parejas"},
+    {O::kTally, "", "--tally", "", "los recuentos del texto, una línea «SÍMBOLO RECUENTO»\npor símbolo"},
+    {O::kSource, "", "--source", "FUENTE...",
+     "el código de una fuente de líneas «SÍMBOLO PESO»\n(recuentos, decimales o fracciones); varios archivos\n"
+     "de recuentos se suman; con --reduction, --tree o\n--all-orders como un texto, sin las cifras del texto\n"
+     "codificado"},
+    {O::kCode, "", "--code", "CÓDIGO", "codifica con el código de CÓDIGO (lo que escribió\n--json) en lugar de construirlo"},
+    {O::kDecode, "", "--decode", "", "decodifica el texto codificado con el código de --code"},
+    {O::kHelp, "-h", "--help", "", "muestra esta ayuda y termina"},
+    {O::kVersion, "-V", "--version", "", "muestra la versión y termina"},
+    {O::kVerbose, "", "--verbose", "", "con --version, también el bloque de versión del programa"},
+    {O::kFile, "", "ARCHIVO|-", "", ""},
+};
+static_assert(std::size(kOptions) == static_cast<std::size_t>(Opt::kCount));
+
+constexpr Need kNeeds[] = {
+    {O::kDecode, O::kCode, "el código con que se codificó el texto"},
+    {O::kVerbose, O::kVersion, "añade a la versión el bloque de versión del programa"},
+};
+
+// What each mode takes, in the order of its synopsis.
+constexpr Opt kTakesVersion[] = {O::kVerbose};
+constexpr Opt kTakesText[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesTree[] = {O::kOrder, O::kMinVariance, O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesTally[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesDecode[] = {O::kBytes, O::kFile};
+constexpr Opt kTakesSource[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes};
+constexpr Opt kTakesSourceTree[] = {O::kOrder, O::kMinVariance, O::kBytes};
+constexpr Opt kTakesSourceAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes};
+
+constexpr Opt kHelpFlag[] = {O::kHelp};
+constexpr Opt kVersionFlag[] = {O::kVersion};
+constexpr Opt kTallyFlag[] = {O::kTally};
+constexpr Opt kDecodeFlags[] = {O::kDecode, O::kCode};
+constexpr Opt kCodeFlag[] = {O::kCode};
+constexpr Opt kSourceTree[] = {O::kSource, O::kTree};
+constexpr Opt kSourceAllOrders[] = {O::kSource, O::kAllOrders};
+constexpr Opt kSourceReduction[] = {O::kSource, O::kReduction};
+constexpr Opt kSourceFlag[] = {O::kSource};
+constexpr Opt kTreeFlag[] = {O::kTree};
+constexpr Opt kAllOrdersFlag[] = {O::kAllOrders};
+constexpr Opt kReductionFlag[] = {O::kReduction};
+
+constexpr std::string_view kFromCode = "el código de «--code» ya está construido";
+constexpr std::string_view kCodeOrder = "el orden es el del código de «--code»";
+constexpr std::string_view kTreeAlone = "«--tree» escribe solo el árbol, en dot o svg";
+constexpr std::string_view kAllOrdersAlone = "«--all-orders» escribe solo la comparación de los órdenes";
+constexpr std::string_view kEveryOrder = "la comparación recorre los órdenes 2 a 10";
+constexpr std::string_view kSourceThreads = "una fuente no tiene texto que repartir entre hilos";
+constexpr std::string_view kSourceFile = "una fuente se lee de los archivos de «--source»";
+constexpr std::string_view kSourceOnly = "se construye el código de una fuente, no el de un texto";
+
+constexpr Refusal kTallyRefusals[] = {{O::kOrder, "un recuento no tiene orden"},
+                                      {O::kSource, "se cuenta un texto, no una fuente"}};
+constexpr Refusal kDecodeRefusals[] = {{O::kOrder, kCodeOrder},
+                                       {O::kMinVariance, kFromCode},
+                                       {O::kJson, "el texto decodificado se escribe tal cual"},
+                                       {O::kThreads, "la decodificación se hace en un solo hilo"}};
+constexpr Refusal kCodeRefusals[] = {{O::kOrder, kCodeOrder},
+                                     {O::kMinVariance, kFromCode},
+                                     {O::kSource, "el código es el del archivo de «--code»"}};
+constexpr Refusal kSourceTreeRefusals[] = {
+    {O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}, {O::kThreads, kSourceThreads}, {O::kFile, kSourceFile}};
+constexpr Refusal kSourceAllOrdersRefusals[] = {{O::kOrder, kEveryOrder},     {O::kReduction, kAllOrdersAlone},
+                                                {O::kTree, kAllOrdersAlone},  {O::kThreads, kSourceThreads},
+                                                {O::kFile, kSourceFile}};
+constexpr Refusal kSourceRefusals[] = {
+    {O::kThreads, kSourceThreads}, {O::kFile, kSourceFile}, {O::kTally, "una fuente ya da sus recuentos"}};
+constexpr Refusal kTreeRefusals[] = {{O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}};
+constexpr Refusal kAllOrdersRefusals[] = {
+    {O::kOrder, kEveryOrder}, {O::kReduction, kAllOrdersAlone}, {O::kTree, kAllOrdersAlone}};
+
+using M = Mode;
+
+// In the order --help shows them. The run's mode is the row with the most
+// selectors all given (--help and --version before all), and among those
+// the last: a row further down reads a more particular input.
+const ModeSpec kModes[] = {
+    {M::kEncode, "la codificación de un texto", {}, kTakesText, {}, "", false, RunEncode},
+    {M::kReduction, "--reduction", kReductionFlag, kTakesText, {}, "", false, RunEncode},
+    {M::kTree, "--tree", kTreeFlag, kTakesTree, kTreeRefusals, "", false, RunEncode},
+    {M::kAllOrders, "--all-orders", kAllOrdersFlag, kTakesAllOrders, kAllOrdersRefusals, "", false, RunEncode},
+    {M::kTally, "--tally", kTallyFlag, kTakesTally, kTallyRefusals, "un recuento no construye ningún código", false,
+     [](const CliOptions& o) { return cli::RunTally(o.path, o.bytes, o.json); }},
+    {M::kSource, "--source", kSourceFlag, kTakesSource, kSourceRefusals, kSourceOnly, false, RunSourceMode},
+    {M::kSourceReduction, "--source --reduction", kSourceReduction, kTakesSource, kSourceRefusals, kSourceOnly, false,
+     RunSourceMode},
+    {M::kSourceTree, "--source --tree", kSourceTree, kTakesSourceTree, kSourceTreeRefusals, kSourceOnly, false,
+     RunSourceMode},
+    {M::kSourceAllOrders, "--source --all-orders", kSourceAllOrders, kTakesSourceAllOrders, kSourceAllOrdersRefusals,
+     kSourceOnly, false, RunSourceMode},
+    {M::kCode, "--code", kCodeFlag, kTakesTally, kCodeRefusals, "«--code» escribe solo el texto codificado", false,
+     [](const CliOptions& o) { return cli::RunEncodeWithCode(o.code_path, o.path, o.bytes, o.json); }},
+    {M::kDecode, "--decode", kDecodeFlags, kTakesDecode, kDecodeRefusals,
+     "la decodificación escribe solo el texto, con el código de «--code»", false,
+     [](const CliOptions& o) { return cli::RunDecode(o.code_path, o.path, o.bytes); }},
+    {M::kVersion, "--version", kVersionFlag, kTakesVersion, {}, "", true,
+     [](const CliOptions& o) { return PrintAndFinish(VersionText(o.verbose)); }},
+    {M::kHelp, "--help", kHelpFlag, {}, {}, "", true, [](const CliOptions&) { return PrintAndFinish(CliHelpText()); }},
+};
+
+}  // namespace
+
+std::span<const OptionSpec> CliOptionSpecs() { return kOptions; }
+
+const OptionSpec& SpecOf(Opt id) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.id == id) return spec;
+  return kOptions[0];  // not reached: every option has its row
+}
+
+std::span<const Need> CliNeeds() { return kNeeds; }
+
+std::span<const ModeSpec> CliModes() { return kModes; }
+
+const ModeSpec& SpecOf(Mode mode) {
+  for (const ModeSpec& spec : kModes)
+    if (spec.mode == mode) return spec;
+  return kModes[std::size(kModes) - 1];  // not reached: every mode has its row
+}
+
+std::string OptionSynopsis(Opt id, bool short_name) {
+  const OptionSpec& spec = SpecOf(id);
+  std::string text(spec.short_name.empty() || !short_name ? spec.long_name : spec.short_name);
+  if (!spec.value.empty()) text.append(" ").append(spec.value);
+  return text;
+}
+
+std::vector<std::string> SynopsisTokens(const ModeSpec& mode) {
+  std::vector<std::string> tokens;
+  // The mode by its long names, the rest as short as they go.
+  for (Opt selector : mode.selectors) tokens.push_back(OptionSynopsis(selector, false));
+  for (Opt option : mode.takes) tokens.push_back("[" + OptionSynopsis(option, true) + "]");
+  return tokens;
+}
+
+std::string Synopsis(const ModeSpec& mode) {
+  std::string text;
+  for (const std::string& token : SynopsisTokens(mode)) text += (text.empty() ? "" : " ") + token;
+  return text;
+}
+
+std::string_view RefusalReason(const ModeSpec& mode, Opt option) {
+  for (const Refusal& refusal : mode.refusals)
+    if (refusal.option == option) return refusal.reason;
+  return mode.reason;
+}
+
+}  // namespace tarnelo
