@@ -129,7 +129,8 @@ TEST_F(CliMethod, SourceTakesTheReductionAndTheTree) {
 
 TEST_F(CliMethod, OptionsThatCannotGoTogetherAreWrongUsage) {
   for (const char* args : {"--tree png", "--tree dot --json", "--tree svg --reduction",
-                           "--tree dot --all-orders", "--all-orders --reduction"}) {
+                           "--tree dot --all-orders", "--all-orders --reduction", "--all-orders -n 3",
+                           "--tree '' -n 3"}) {
     SCOPED_TRACE(args);
     const CliRun run = Cli(args, "abracadabra");
     EXPECT_EQ(run.status, 2);

@@ -162,9 +162,16 @@ TEST_F(CliTest, WrongUsageExitsTwo) {
       {"--source", "«--source» necesita uno o más archivos"}, {"--tally=1", "«--tally» no admite un valor"},
       {"--min-variance=no", "«--min-variance» no admite un valor"},
       {"--tree", "«--tree» necesita un valor: dot o svg"}, {"--tree png", "formato de árbol no válido: «png»"},
-      {"--reduction --tally", "no van con --tally"},
-      {"--tree dot --code b", "no van con --tally, --code ni --decode"},
-      {"--all-orders --source a --tally", "«--tally» no va con"},
+      {"--reduction --tally", "«--reduction» no va con «--tally»"},
+      {"--tree dot --code b", "«--tree» no va con «--code»"},
+      {"--all-orders --source a --tally", "«--tally» no va con «--source --all-orders»"},
+      // No option is passed over: one the mode does not take is wrong
+      // usage, even with its default value.
+      {"--tally -n 2", "«-n» no va con «--tally»: un recuento no tiene orden"},
+      {"--tally --min-variance", "«--min-variance» no va con «--tally»"},
+      {"--code b -n 5", "«-n» no va con «--code»"},
+      {"--decode --code b --json", "«--json» no va con «--decode»"},
+      {"--verbose", "«--verbose» necesita «--version»"},
       {"--threads", "«--threads» necesita un valor"}, {"--threads ''", "hilos no válido: «»"},
   };
   for (const Case& c : cases) {
@@ -182,6 +189,41 @@ TEST_F(CliTest, WrongUsageExitsTwo) {
                 run.err.compare(run.err.size() - hint.size(), hint.size(), hint) == 0)
         << run.err;
   }
+}
+
+// --tally --json: the symbols in order of first appearance, as the text
+// tally lists them, with --bytes too.
+TEST_F(CliTest, TallyAsJson) {
+  const CliRun run = Cli("--tally --json", "abracadabra\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "{\"symbols\":[{\"byte\":97,\"symbol\":\"a\",\"count\":5},{\"byte\":98,\"symbol\":\"b\",\"count\":2},"
+            "{\"byte\":114,\"symbol\":\"r\",\"count\":2},{\"byte\":99,\"symbol\":\"c\",\"count\":1},"
+            "{\"byte\":100,\"symbol\":\"d\",\"count\":1},{\"byte\":10,\"symbol\":\"\\n\",\"count\":1}]}\n");
+  const CliRun bytes = Cli("--bytes --tally --json", "ñaa");
+  EXPECT_EQ(bytes.status, 0) << bytes.err;
+  EXPECT_EQ(bytes.out,
+            "{\"symbols\":[{\"byte\":195,\"symbol\":\"Ã\",\"count\":1},{\"byte\":177,\"symbol\":\"±\",\"count\":1},"
+            "{\"byte\":97,\"symbol\":\"a\",\"count\":2}]}\n");
+  // The same counts as the text tally, in the same order.
+  const nlohmann::json doc = nlohmann::json::parse(Cli("--tally --json", "mississippi").out);
+  std::string lines;
+  for (const auto& symbol : doc["symbols"])
+    lines += symbol["symbol"].get<std::string>() + " " + std::to_string(symbol["count"].get<int>()) + "\n";
+  EXPECT_EQ(lines, Cli("--tally", "mississippi").out);
+}
+
+// --code C --json: the encoded text alone, inside {"encoded": ...}; a
+// character without a word still leaves standard output empty.
+TEST_F(CliTest, EncodeWithACodeAsJson) {
+  const std::string code = File("abra.json", Cli("--json -n 3", "abracadabra").out);
+  const CliRun run = Cli("--json --code '" + code + "'", "abracadabra");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"encoded\":\" 0 2 10 0 11 0 12 0 2 10 0\"}\n");
+  EXPECT_EQ(nlohmann::json::parse(run.out)["encoded"], Cli("--code '" + code + "'", "abracadabra").out);
+  const CliRun missing = Cli("--json --code '" + code + "'", "abz");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
 }
 
 TEST_F(CliTest, RepeatedOptionTakesItsLastValue) {
@@ -228,7 +270,8 @@ TEST_F(CliTest, BadInputExitsOneWithNothingOnStandardOutput) {
 }
 
 TEST_F(CliTest, HelpIsSpanishWithValueNamesExitStatusesAndAnExample) {
-  for (const char* flag : {"--help", "-h", "-n 99 --help"}) {
+  // --help wins over every other option and value.
+  for (const char* flag : {"--help", "-h", "-n 99 --help", "--tally -n 3 --verbose --help", "--version --help"}) {
     SCOPED_TRACE(flag);
     const CliRun help = Cli(flag);
     EXPECT_EQ(help.status, 0);
@@ -254,6 +297,8 @@ TEST_F(CliTest, VersionIsOneLineAndTheLicence) {
   }
   const CliRun verbose = Cli("--version --verbose");
   EXPECT_EQ(verbose.status, 0);
+  // --version wins too, over anything but --help.
+  EXPECT_EQ(Cli("--decode -n 99 --version --verbose").out, verbose.out);
   EXPECT_EQ(verbose.out.rfind("tarnelo-cli 1.0.0.1\nLicencia MIT", 0), 0u);
   EXPECT_NE(verbose.out.find("ProductName: Aplicación tarnelo"), std::string::npos);
 }
@@ -270,7 +315,7 @@ TEST_F(CliTest, EveryOutputToAFullDiskFailsWithAMessage) {
   const std::vector<std::string> runs = {
       "", "--json", "--bytes -n 3", "--help", "--version", "--reduction", "--json --reduction",
       "--tree dot", "--tree svg", "--all-orders", "--json --all-orders", "--tally",
-      "--source '" + (dir_ / "t.tally").string() + "' --json", code,
+      "--source '" + (dir_ / "t.tally").string() + "' --json", code, "--tally --json", code + " --json",
       "--decode" + code + " '" + (dir_ / "t.enc").string() + "'",
   };
   for (const std::string& args : runs) {
