@@ -97,7 +97,8 @@ constexpr OptionSpec kOptions[] = {
     {O::kBytes, "", "--bytes", "", "cada byte es un símbolo; sin conversión desde UTF-8"},
     {O::kThreads, "", "--threads", "N",
      "hilos para textos grandes, de 1 a 1024 (por defecto,\nlos núcleos disponibles; 1, uno solo)"},
-    {O::kReduction, "", "--reduction", "", "tras los resultados, la tabla de reducción y las\nestadísticas del código"},
+    {O::kReduction, "", "--reduction", "",
+     "tras los resultados, la tabla de reducción y las\nestadísticas del código"},
     {O::kTree, "", "--tree", "FORMATO", "solo el árbol del código, en formato dot (Graphviz) o svg"},
     {O::kAllOrders, "", "--all-orders", "", "solo la comparación de los órdenes 2 a 10"},
     {O::kMinVariance, "", "--min-variance", "",
@@ -107,7 +108,8 @@ constexpr OptionSpec kOptions[] = {
      "el código de una fuente de líneas «SÍMBOLO PESO»\n(recuentos, decimales o fracciones); varios archivos\n"
      "de recuentos se suman; con --reduction, --tree o\n--all-orders como un texto, sin las cifras del texto\n"
      "codificado"},
-    {O::kCode, "", "--code", "CÓDIGO", "codifica con el código de CÓDIGO (lo que escribió\n--json) en lugar de construirlo"},
+    {O::kCode, "", "--code", "CÓDIGO",
+     "codifica con el código de CÓDIGO (lo que escribió\n--json) en lugar de construirlo"},
     {O::kDecode, "", "--decode", "", "decodifica el texto codificado con el código de --code"},
     {O::kHelp, "-h", "--help", "", "muestra esta ayuda y termina"},
     {O::kVersion, "-V", "--version", "", "muestra la versión y termina"},
@@ -127,6 +129,7 @@ constexpr Opt kTakesText[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes, O
 constexpr Opt kTakesTree[] = {O::kOrder, O::kMinVariance, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesTally[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesCode[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesDecode[] = {O::kBytes, O::kFile};
 constexpr Opt kTakesSource[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes};
 constexpr Opt kTakesSourceTree[] = {O::kOrder, O::kMinVariance, O::kBytes};
@@ -154,8 +157,7 @@ constexpr std::string_view kSourceThreads = "una fuente no tiene texto que repar
 constexpr std::string_view kSourceFile = "una fuente se lee de los archivos de «--source»";
 constexpr std::string_view kSourceOnly = "se construye el código de una fuente, no el de un texto";
 
-constexpr Refusal kTallyRefusals[] = {{O::kOrder, "un recuento no tiene orden"},
-                                      {O::kSource, "se cuenta un texto, no una fuente"}};
+constexpr Refusal kTallyRefusals[] = {{O::kOrder, "un recuento no tiene orden"}};
 constexpr Refusal kDecodeRefusals[] = {{O::kOrder, kCodeOrder},
                                        {O::kMinVariance, kFromCode},
                                        {O::kJson, "el texto decodificado se escribe tal cual"},
@@ -193,7 +195,7 @@ const ModeSpec kModes[] = {
      RunSourceMode},
     {M::kSourceAllOrders, "--source --all-orders", kSourceAllOrders, kTakesSourceAllOrders, kSourceAllOrdersRefusals,
      kSourceOnly, false, RunSourceMode},
-    {M::kCode, "--code", kCodeFlag, kTakesTally, kCodeRefusals, "«--code» escribe solo el texto codificado", false,
+    {M::kCode, "--code", kCodeFlag, kTakesCode, kCodeRefusals, "«--code» escribe solo el texto codificado", false,
      [](const CliOptions& o) { return cli::RunEncodeWithCode(o.code_path, o.path, o.bytes, o.json); }},
     {M::kDecode, "--decode", kDecodeFlags, kTakesDecode, kDecodeRefusals,
      "la decodificación escribe solo el texto, con el código de «--code»", false,

@@ -86,7 +86,9 @@ std::string ShownName(const OptionSpec& spec, const CliOptions& options, int arg
   return std::string(spec.short_name.empty() ? spec.long_name : spec.short_name);
 }
 
-bool Holds(std::span<const Opt> options, Opt id) { return std::find(options.begin(), options.end(), id) != options.end(); }
+bool Holds(std::span<const Opt> options, Opt id) {
+  return std::find(options.begin(), options.end(), id) != options.end();
+}
 
 // The row with the most selectors all given, --help and --version before
 // all; among equals the last.

@@ -403,8 +403,8 @@ TEST(CliOptions, HelpManPageAndCompletionsFollowTheTable) {
   EXPECT_EQ(words, options);
   for (const tarnelo::OptionSpec& spec : tarnelo::CliOptionSpecs()) {
     if (spec.value.empty() || spec.id == Opt::kSource) continue;  // --source takes files, as a file does
-    EXPECT_TRUE(std::regex_search(bash, std::regex("\n *([-a-z]+ \\| )*" + std::string(spec.long_name) + "( \\|[-a-z ]+)?\\)")))
-        << spec.long_name;
+    const std::regex pattern("\n *([-a-z]+ \\| )*" + std::string(spec.long_name) + "( \\|[-a-z ]+)?\\)");
+    EXPECT_TRUE(std::regex_search(bash, pattern)) << spec.long_name;
   }
 
   // zsh: one spec per option, and no option the table lacks.
