@@ -22,7 +22,9 @@ namespace {
 constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 
-void Complain(const std::string& message) { std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str()); }
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str());
+}
 
 // --help and --version: their text, checked like every other output.
 int PrintAndFinish(const std::string& text) {
@@ -91,6 +93,8 @@ int RunSourceMode(const CliOptions& o) {
 
 using O = Opt;
 
+// clang-format off
+// (The tables keep a row per line.)
 constexpr OptionSpec kOptions[] = {
     {O::kOrder, "-n", "--order", "N", "orden del código, de 2 a 10 (2 por defecto)"},
     {O::kJson, "", "--json", "", "salida en un objeto JSON"},
@@ -204,10 +208,13 @@ const ModeSpec kModes[] = {
      [](const CliOptions& o) { return PrintAndFinish(VersionText(o.verbose)); }},
     {M::kHelp, "--help", kHelpFlag, {}, {}, "", true, [](const CliOptions&) { return PrintAndFinish(CliHelpText()); }},
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const OptionSpec> CliOptionSpecs() { return kOptions; }
+std::span<const OptionSpec> CliOptionSpecs() {
+  return kOptions;
+}
 
 const OptionSpec& SpecOf(Opt id) {
   for (const OptionSpec& spec : kOptions)
@@ -215,9 +222,13 @@ const OptionSpec& SpecOf(Opt id) {
   return kOptions[0];  // not reached: every option has its row
 }
 
-std::span<const Need> CliNeeds() { return kNeeds; }
+std::span<const Need> CliNeeds() {
+  return kNeeds;
+}
 
-std::span<const ModeSpec> CliModes() { return kModes; }
+std::span<const ModeSpec> CliModes() {
+  return kModes;
+}
 
 const ModeSpec& SpecOf(Mode mode) {
   for (const ModeSpec& spec : kModes)

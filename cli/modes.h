@@ -54,8 +54,21 @@ std::span<const OptionSpec> CliOptionSpecs();
 const OptionSpec& SpecOf(Opt id);
 std::span<const Need> CliNeeds();
 
-enum class Mode { kHelp, kVersion, kTally, kDecode, kCode, kSourceReduction, kSourceTree, kSourceAllOrders,
-                  kSource, kReduction, kTree, kAllOrders, kEncode };
+enum class Mode {
+  kHelp,
+  kVersion,
+  kTally,
+  kDecode,
+  kCode,
+  kSourceReduction,
+  kSourceTree,
+  kSourceAllOrders,
+  kSource,
+  kReduction,
+  kTree,
+  kAllOrders,
+  kEncode
+};
 
 struct Refusal {
   Opt option;

@@ -15,7 +15,9 @@ namespace tarnelo {
 
 namespace {
 
-constexpr std::size_t Index(Opt id) { return static_cast<std::size_t>(id); }
+constexpr std::size_t Index(Opt id) {
+  return static_cast<std::size_t>(id);
+}
 
 // The whole order text must be a whole number from 2 to 10.
 [[nodiscard]] bool ParseOrder(const std::string& text, std::int32_t* order) {
@@ -30,7 +32,9 @@ constexpr std::size_t Index(Opt id) { return static_cast<std::size_t>(id); }
   return ec == std::errc() && ptr == end && *threads >= 1 && *threads <= kMaxCliThreads;
 }
 
-bool IsOption(const OptionSpec& spec) { return spec.long_name.starts_with("--"); }
+bool IsOption(const OptionSpec& spec) {
+  return spec.long_name.starts_with("--");
+}
 
 // What an option given without its value lacks.
 std::string MissingValue(Opt id) {
@@ -96,8 +100,7 @@ const ModeSpec& ModeOf(const CliOptions& options) {
   const ModeSpec* chosen = &SpecOf(Mode::kEncode);
   std::size_t best = 0;
   for (const ModeSpec& mode : CliModes()) {
-    if (!std::all_of(mode.selectors.begin(), mode.selectors.end(), [&](Opt id) { return options.Given(id); }))
-      continue;
+    if (!std::all_of(mode.selectors.begin(), mode.selectors.end(), [&](Opt id) { return options.Given(id); })) continue;
     const std::size_t rank = mode.takes_everything ? SIZE_MAX : mode.selectors.size();
     if (rank >= best) {
       best = rank;
@@ -132,9 +135,8 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
       // Every --source adds its files: their weights are summed.
       registered[i] = app.add_option(names, options->sources)->expected(1, -1);
     } else if (spec.value.empty()) {
-      registered[i] = app.add_flag(names, flags[i])
-                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-                          ->disable_flag_override();
+      registered[i] =
+          app.add_flag(names, flags[i])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->disable_flag_override();
     } else {
       registered[i] = app.add_option(names, values[i])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
@@ -175,8 +177,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   for (const OptionSpec& spec : CliOptionSpecs()) {
     if (!options->Given(spec.id) || Holds(mode.selectors, spec.id) || Holds(mode.takes, spec.id)) continue;
     *err = "«" + ShownName(spec, *options, argc, argv) + "» no va con «" + std::string(mode.name) + "»";
-    if (const std::string_view reason = RefusalReason(mode, spec.id); !reason.empty())
-      err->append(": ").append(reason);
+    if (const std::string_view reason = RefusalReason(mode, spec.id); !reason.empty()) err->append(": ").append(reason);
     return false;
   }
 
@@ -233,12 +234,11 @@ std::string CliHelpText() {
     }
     text += line + "\n";
   }
-  text +=
-      "Construye un código de Huffman óptimo de orden N para los caracteres de un texto\n"
-      "y escribe la tabla del código, el texto codificado, la entropía y la longitud\n"
-      "media del código. Lee ARCHIVO, o la entrada estándar si no se da o es -.\n"
-      "\n"
-      "Opciones:\n";
+  text += "Construye un código de Huffman óptimo de orden N para los caracteres de un texto\n"
+          "y escribe la tabla del código, el texto codificado, la entropía y la longitud\n"
+          "media del código. Lee ARCHIVO, o la entrada estándar si no se da o es -.\n"
+          "\n"
+          "Opciones:\n";
   constexpr std::size_t kHelpColumn = 24;
   for (const OptionSpec& spec : CliOptionSpecs()) {
     if (!IsOption(spec)) continue;
@@ -261,22 +261,21 @@ std::string CliHelpText() {
       help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
     }
   }
-  text +=
-      "Cada línea de «Uso» es un modo con las opciones que toma: otra opción es uso\n"
-      "incorrecto, aunque lleve su valor por defecto. --help y --version ganan sobre\n"
-      "todas las demás. Una opción repetida toma su último valor; --source suma sus\n"
-      "archivos.\n"
-      "\n"
-      "Estado de salida:\n"
-      "  0  bien\n"
-      "  1  entrada no válida (un archivo que no se puede leer, un byte NUL,\n"
-      "     UTF-8 no válido, un carácter sin forma en Windows-1252) o una salida\n"
-      "     que no se puede escribir\n"
-      "  2  uso incorrecto (una opción desconocida, un orden fuera de 2 a 10,\n"
-      "     una opción que el modo no toma)\n"
-      "\n"
-      "Ejemplo:\n"
-      "  printf abracadabra | tarnelo-cli --order 3\n";
+  text += "Cada línea de «Uso» es un modo con las opciones que toma: otra opción es uso\n"
+          "incorrecto, aunque lleve su valor por defecto. --help y --version ganan sobre\n"
+          "todas las demás. Una opción repetida toma su último valor; --source suma sus\n"
+          "archivos.\n"
+          "\n"
+          "Estado de salida:\n"
+          "  0  bien\n"
+          "  1  entrada no válida (un archivo que no se puede leer, un byte NUL,\n"
+          "     UTF-8 no válido, un carácter sin forma en Windows-1252) o una salida\n"
+          "     que no se puede escribir\n"
+          "  2  uso incorrecto (una opción desconocida, un orden fuera de 2 a 10,\n"
+          "     una opción que el modo no toma)\n"
+          "\n"
+          "Ejemplo:\n"
+          "  printf abracadabra | tarnelo-cli --order 3\n";
   return text;
 }
 

@@ -23,8 +23,8 @@ struct CliOptions {
   int threads = 0;  // 0 until parsed: the cores the process may use
   bool json = false;
   bool bytes = false;
-  bool verbose = false;       // with --version: the version block too
-  bool min_variance = false;  // merged nodes above their equals
+  bool verbose = false;              // with --version: the version block too
+  bool min_variance = false;         // merged nodes above their equals
   std::vector<std::string> sources;  // --source files, their weights added
   std::string code_path;             // --code: a code written by --json
   MethodOptions method;              // from the mode: --reduction, --tree, --all-orders

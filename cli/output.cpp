@@ -16,9 +16,9 @@
 #include "command/encoded_blocks.h"
 #include "command/listings.h"
 #include "command/source.h"
-#include "threads/parallel.h"
 #include "text/cp1252.h"
 #include "text/six_digits.h"
+#include "threads/parallel.h"
 
 namespace tarnelo {
 
@@ -147,8 +147,8 @@ bool WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_
   if (with_encoded_text && (!WriteText("\nTexto codificado mediante algoritmo HUFFMANN\n", out, err) ||
                             !StreamEncoded(result, out, err) || !WriteText("\n", out, err)))
     return false;
-  return WriteText("\nValor de entropía\n" + FormatSixDigits(result.entropy) + "\n" +
-                       "\nLongitud media del código\n" + FormatSixDigits(result.average_length) + "\n",
+  return WriteText("\nValor de entropía\n" + FormatSixDigits(result.entropy) + "\n" + "\nLongitud media del código\n" +
+                       FormatSixDigits(result.average_length) + "\n",
                    out, err);
 }
 

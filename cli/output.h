@@ -14,8 +14,7 @@ struct Source;
 // The four results under the window's own labels; the encoded text is
 // streamed as it is made. A source has no text: without
 // `with_encoded_text` the output leaves the encoded text out, label and all.
-[[nodiscard]] bool WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text,
-                                std::string* err);
+[[nodiscard]] bool WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text, std::string* err);
 
 // One JSON object: order, symbols (column 0), entropy, average_length,
 // encoded, table, then `more_members` (each after its comma).

@@ -20,7 +20,9 @@ namespace {
 constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 
-void Complain(const std::string& message) { std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str()); }
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str());
+}
 
 }  // namespace
 

@@ -42,7 +42,9 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-std::string Source(const std::string& relative) { return Slurp(std::string(TARNELO_SOURCE_DIR) + "/" + relative); }
+std::string Source(const std::string& relative) {
+  return Slurp(std::string(TARNELO_SOURCE_DIR) + "/" + relative);
+}
 
 // What a parse should give: its mode and the values that differ from a
 // bare run's.
@@ -73,8 +75,7 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
       {{"--json", "--json"}, {.json = true}},
       {{"--source", "a", "b", "--source", "c", "-n", "3"},
        {.mode = Mode::kSource, .order = 3, .sources = {"a", "b", "c"}}},
-      {{"--source", "a", "--reduction", "--json"},
-       {.mode = Mode::kSourceReduction, .json = true, .sources = {"a"}}},
+      {{"--source", "a", "--reduction", "--json"}, {.mode = Mode::kSourceReduction, .json = true, .sources = {"a"}}},
       {{"--source", "a", "--tree", "svg"}, {.mode = Mode::kSourceTree, .sources = {"a"}, .tree = "svg"}},
       {{"--source", "a", "--all-orders", "--min-variance"},
        {.mode = Mode::kSourceAllOrders, .min_variance = true, .sources = {"a"}}},

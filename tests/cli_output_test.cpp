@@ -31,8 +31,7 @@ using tarnelo::EncodeResult;
 EncodeResult Encode(std::string text, int order = 2) {
   EncodeResult result;
   std::string err;
-  EXPECT_TRUE(tarnelo::EncodeText(std::move(text), order, tarnelo::MergedNodePlace::kBelowEqual, &result, &err))
-      << err;
+  EXPECT_TRUE(tarnelo::EncodeText(std::move(text), order, tarnelo::MergedNodePlace::kBelowEqual, &result, &err)) << err;
   return result;
 }
 
@@ -46,16 +45,14 @@ const Writer kWriters[] = {
     {"source text",
      [](const EncodeResult& r, std::FILE* out, std::string* err) { return WriteResults(r, out, false, err); }},
     {"json", [](const EncodeResult& r, std::FILE* out, std::string* err) { return WriteJson(r, out, "", err); }},
-    {"json --reduction",
+    {"json --reduction", [](const EncodeResult& r, std::FILE* out,
+                            std::string* err) { return WriteJson(r, out, tarnelo::ReductionJsonMembers(r), err); }},
+    {"tree",
      [](const EncodeResult& r, std::FILE* out, std::string* err) {
-       return WriteJson(r, out, tarnelo::ReductionJsonMembers(r), err);
-     }},
-    {"tree", [](const EncodeResult& r, std::FILE* out, std::string* err) {
        return WriteMethodOutput(r, {.reduction = false, .tree = "dot", .all_orders = false}, false, out, true, err);
      }},
-    {"tally json", [](const EncodeResult& r, std::FILE* out, std::string* err) {
-       return WriteTallyJson(tarnelo::TallyText(r.text), out, err);
-     }},
+    {"tally json", [](const EncodeResult& r, std::FILE* out,
+                      std::string* err) { return WriteTallyJson(tarnelo::TallyText(r.text), out, err); }},
 };
 
 // A writer fails either at once, on the write that reaches the descriptor,
