@@ -134,10 +134,10 @@ constexpr Opt kTakesTree[] = {O::kOrder, O::kMinVariance, O::kBytes, O::kThreads
 constexpr Opt kTakesAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesTally[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesCode[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
-constexpr Opt kTakesDecode[] = {O::kBytes, O::kFile};
-constexpr Opt kTakesSource[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes};
-constexpr Opt kTakesSourceTree[] = {O::kOrder, O::kMinVariance, O::kBytes};
-constexpr Opt kTakesSourceAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes};
+constexpr Opt kTakesDecode[] = {O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesSource[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes, O::kThreads};
+constexpr Opt kTakesSourceTree[] = {O::kOrder, O::kMinVariance, O::kBytes, O::kThreads};
+constexpr Opt kTakesSourceAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads};
 
 constexpr Opt kHelpFlag[] = {O::kHelp};
 constexpr Opt kVersionFlag[] = {O::kVersion};
@@ -157,25 +157,23 @@ constexpr std::string_view kCodeOrder = "el orden es el del código de «--code�
 constexpr std::string_view kTreeAlone = "«--tree» escribe solo el árbol, en dot o svg";
 constexpr std::string_view kAllOrdersAlone = "«--all-orders» escribe solo la comparación de los órdenes";
 constexpr std::string_view kEveryOrder = "la comparación recorre los órdenes 2 a 10";
-constexpr std::string_view kSourceThreads = "una fuente no tiene texto que repartir entre hilos";
 constexpr std::string_view kSourceFile = "una fuente se lee de los archivos de «--source»";
 constexpr std::string_view kSourceOnly = "se construye el código de una fuente, no el de un texto";
 
 constexpr Refusal kTallyRefusals[] = {{O::kOrder, "un recuento no tiene orden"}};
 constexpr Refusal kDecodeRefusals[] = {{O::kOrder, kCodeOrder},
                                        {O::kMinVariance, kFromCode},
-                                       {O::kJson, "el texto decodificado se escribe tal cual"},
-                                       {O::kThreads, "la decodificación se hace en un solo hilo"}};
+                                       {O::kJson, "el texto decodificado se escribe tal cual"}};
 constexpr Refusal kCodeRefusals[] = {{O::kOrder, kCodeOrder},
                                      {O::kMinVariance, kFromCode},
                                      {O::kSource, "el código es el del archivo de «--code»"}};
 constexpr Refusal kSourceTreeRefusals[] = {
-    {O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}, {O::kThreads, kSourceThreads}, {O::kFile, kSourceFile}};
+    {O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}, {O::kFile, kSourceFile}};
 constexpr Refusal kSourceAllOrdersRefusals[] = {{O::kOrder, kEveryOrder},     {O::kReduction, kAllOrdersAlone},
-                                                {O::kTree, kAllOrdersAlone},  {O::kThreads, kSourceThreads},
+                                                {O::kTree, kAllOrdersAlone},
                                                 {O::kFile, kSourceFile}};
 constexpr Refusal kSourceRefusals[] = {
-    {O::kThreads, kSourceThreads}, {O::kFile, kSourceFile}, {O::kTally, "una fuente ya da sus recuentos"}};
+    {O::kFile, kSourceFile}, {O::kTally, "una fuente ya da sus recuentos"}};
 constexpr Refusal kTreeRefusals[] = {{O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}};
 constexpr Refusal kAllOrdersRefusals[] = {
     {O::kOrder, kEveryOrder}, {O::kReduction, kAllOrdersAlone}, {O::kTree, kAllOrdersAlone}};
