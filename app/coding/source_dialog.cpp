@@ -122,7 +122,7 @@ void SourceDialog::PasteCells(const std::string& utf8) {
   }
 }
 
-bool SourceDialog::ReadSource(Source* source, std::string* err, int* row) const {
+bool SourceDialog::ReadSource(Source* source, int* row, std::string* err) const {
   // The rows as the source format's lines, one a row, so that the parser's
   // line numbers are the rows.
   std::string lines;
@@ -170,7 +170,7 @@ void SourceDialog::Encode() {
   Source source;
   std::string err;
   int row = 0;
-  if (!ReadSource(&source, &err, &row)) {
+  if (!ReadSource(&source, &row, &err)) {
     m_message->SetLabel(Utf8(err));
     if (row > 0) {
       m_grid->SelectRow(row - 1);

@@ -35,9 +35,9 @@ class SourceDialog : public wxDialog {
   // Fills the grid from text in a spreadsheet's form (rows by line, cells
   // by tab), from the row of the cursor on, adding rows as needed.
   void PasteCells(const std::string& utf8);
-  // The rows as a source; false with the faulty row (1-based, 0 for the
-  // whole) named in *err.
-  [[nodiscard]] bool ReadSource(Source* source, std::string* err, int* row) const;
+  // The rows as a source; false with *err naming the faulty row, which
+  // *row gives too (1-based, 0 for the whole).
+  [[nodiscard]] bool ReadSource(Source* source, int* row, std::string* err) const;
   // What the "Codificar" button does.
   void Encode();
 
