@@ -81,6 +81,7 @@ bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place, Enc
   // Checked before anything changes, so a refused order leaves the
   // workspace and the result as the previous request left them.
   if (!CheckOrder(order, err)) return false;
+  const WorkspaceUse use;
   ResetWorkspace();
   CodingWorkspace& w = Workspace();
   w.TextBuffer = std::move(text);
@@ -110,6 +111,7 @@ bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace plac
            std::to_string(INT64_MAX) + ")";
     return false;
   }
+  const WorkspaceUse use;
   ResetWorkspace();
   CodingWorkspace& w = Workspace();
   w.Order = order;

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "command/encode_request.h"
 #include "engine/steps.h"
 #include "engine/workspace.h"
 
@@ -111,6 +113,61 @@ TEST(Limits, DeepestCodeWordsFromFibonacciWeights) {
   EXPECT_EQ(std::strlen(w.CodeWord[0]), 1u);
   EXPECT_EQ(std::strlen(w.CodeWord[kSymbols - 1]), static_cast<std::size_t>(kSymbols - 1));
   EXPECT_EQ(std::strlen(w.CodeWord[kSymbols - 2]), static_cast<std::size_t>(kSymbols - 1));
+}
+
+// The workspace is the process's one: a request begun while another holds
+// it would mix their tables. A debug build stops there; a release build
+// checks nothing, and these only run the statements.
+constexpr char kTwoUses[] = "two requests use the one coding workspace at once";
+
+TEST(WorkspaceUseDeathTest, TwoAtOnceStopADebugBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEBUG_DEATH(
+      {
+        const WorkspaceUse first;
+        const WorkspaceUse second;
+      },
+      kTwoUses);
+  // One after the other, as requests run, they pass.
+  { const WorkspaceUse first; }
+  { const WorkspaceUse second; }
+}
+
+TEST(WorkspaceUseDeathTest, EveryRequestTakesIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Source source;
+  source.entries = {{'a', 3}, {'b', 1}};
+  const std::vector<std::pair<const char*, std::function<bool(EncodeResult*, std::string*)>>> requests = {
+      {"EncodeText", [](EncodeResult* r, std::string* err) { return EncodeText("abracadabra", 2, r, err); }},
+      {"EncodeText, above equal",
+       [](EncodeResult* r, std::string* err) {
+         return EncodeText("abracadabra", 3, MergedNodePlace::kAboveEqual, r, err);
+       }},
+      {"EncodeSource",
+       [&source](EncodeResult* r, std::string* err) {
+         return EncodeSource(source, 2, MergedNodePlace::kBelowEqual, r, err);
+       }},
+      {"RunEncodeRequest",
+       [](EncodeResult* r, std::string* err) {
+         CodingFormValues form;
+         form.m_text = "abracadabra";
+         return RunEncodeRequest(form, r, err);
+       }},
+  };
+  for (const auto& [name, request] : requests) {
+    SCOPED_TRACE(name);
+    EncodeResult result;
+    std::string err;
+    EXPECT_DEBUG_DEATH(
+        {
+          const WorkspaceUse held;
+          static_cast<void>(request(&result, &err));
+        },
+        kTwoUses);
+    // Once no one holds it, the same request runs.
+    ASSERT_TRUE(request(&result, &err)) << err;
+    EXPECT_FALSE(result.code_words.empty());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/workspace.h"
 
+#include <atomic>
+#include <cassert>
 #include <cstring>
 
 namespace tarnelo {
@@ -10,6 +12,23 @@ CodingWorkspace g_workspace;
 }  // namespace
 
 CodingWorkspace& Workspace() { return g_workspace; }
+
+#ifndef NDEBUG
+namespace {
+// Atomic, so that two threads' requests are caught and not themselves a race.
+std::atomic<bool> g_in_use{false};
+}  // namespace
+
+WorkspaceUse::WorkspaceUse() {
+  [[maybe_unused]] const bool taken = g_in_use.exchange(true, std::memory_order_acquire);
+  assert(!taken && "two requests use the one coding workspace at once");
+}
+
+WorkspaceUse::~WorkspaceUse() { g_in_use.store(false, std::memory_order_release); }
+#else
+WorkspaceUse::WorkspaceUse() = default;
+WorkspaceUse::~WorkspaceUse() = default;
+#endif
 
 // Whether the tables still hold the zeros of program start.
 bool g_untouched = true;

@@ -58,7 +58,19 @@ struct CodingWorkspace {
 };
 
 // The process-wide instance; only the encode request and the steps touch it.
+// One request at a time: a request holds a WorkspaceUse from start to end,
+// and a second one begun meanwhile (on another thread, or from inside the
+// first) fails an assertion in debug builds. Release builds check nothing.
 CodingWorkspace& Workspace();
+
+// A request's hold on the workspace, for as long as it lives.
+class WorkspaceUse {
+ public:
+  WorkspaceUse();
+  ~WorkspaceUse();
+  WorkspaceUse(const WorkspaceUse&) = delete;
+  WorkspaceUse& operator=(const WorkspaceUse&) = delete;
+};
 
 // Starts a request: clears the text and every table, as at program start.
 void ResetWorkspace();
