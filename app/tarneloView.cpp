@@ -16,6 +16,7 @@
 #include "platform/frame_wnd.h"
 #include "platform/message_box.h"
 #include "platform/message_map.h"
+#include "text/line_breaks.h"
 
 namespace tarnelo {
 
@@ -68,7 +69,7 @@ void CTarneloView::OnCreateControls() {
 
 bool CTarneloView::ShowSourceCode(const Source& source, std::string* err) {
   err->clear();
-  if (!UpdateData(true)) return false;
+  if (!ReadInputs()) return false;
   EncodeResult result;
   if (!EncodeSource(source, m_order, m_codeMenu->Place(), &result, err)) return false;
   m_encodedText.clear();
@@ -85,10 +86,20 @@ void CTarneloView::DoDataExchange(CDataExchange* pDX) {
   CFormView::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_ENTROPY, m_entropy);
   DDX_Text(pDX, IDC_AVG_LENGTH, m_averageLength);
-  DDX_Text(pDX, IDC_ORDER, m_order);
-  DDX_Text(pDX, IDC_TEXT, m_text);
+  ExchangeInputs(pDX);
   DDX_Text(pDX, IDC_ENCODED, m_encodedText);
   DDX_Text(pDX, IDC_CODE_TABLE, m_codeTable);
+}
+
+void CTarneloView::ExchangeInputs(CDataExchange* pDX) {
+  DDX_Text(pDX, IDC_ORDER, m_order);
+  DDX_Text(pDX, IDC_TEXT, m_text);
+}
+
+bool CTarneloView::ReadInputs() {
+  CDataExchange dx(this, true);
+  ExchangeInputs(&dx);
+  return !dx.m_bFailed;
 }
 
 void CTarneloView::OnInitialUpdate() {
@@ -120,10 +131,15 @@ void CTarneloView::OnEncode() {
       }
       return;
     }
+    // The check's conversion is the form's text but for its line breaks:
+    // the box keeps it, and the transfer takes it from there instead of
+    // converting the text again (30 ms at the window's limit).
+    if (RememberedFormText(text) == nullptr) RememberFormText(text, ToCrLf(symbols));
   }
   // A refused box has been reported and focused; nothing the user typed is
-  // overwritten and nothing is encoded with stale values.
-  if (!UpdateData(true)) return;
+  // overwritten and nothing is encoded with stale values. The results are
+  // not read: the request replaces them.
+  if (!ReadInputs()) return;
   EncodeResult result;
   std::string error;
   bool encoded;

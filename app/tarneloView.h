@@ -55,6 +55,12 @@ class CTarneloView : public CFormView, public CodingFormValues {
 
  private:
   bool HoldsTarneloDocument() const;
+  // The two values a command takes from the form, the order and the text,
+  // in the form's order. The four results are only ever written: reading
+  // them back would convert megabytes of encoded text to get what the
+  // request replaces.
+  void ExchangeInputs(CDataExchange* pDX);
+  [[nodiscard]] bool ReadInputs();
   void OnChangeText();
   void OnChangeOrder() {}
   void OnChangeEncoded() {}

@@ -12,6 +12,8 @@
 namespace tarnelo {
 namespace {
 
+std::uint64_t g_form_text_conversions = 0;
+
 // Digits with an optional sign and spaces around: a whole number, perhaps
 // one too big for the value.
 bool IsWholeNumber(std::string_view text) {
@@ -24,6 +26,8 @@ bool IsWholeNumber(std::string_view text) {
 }
 
 }  // namespace
+
+std::uint64_t FormTextConversions() { return g_form_text_conversions; }
 
 wxTextCtrl* CDataExchange::PrepareEditCtrl(int id) {
   if (m_bFailed) return nullptr;
@@ -75,6 +79,7 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
       }
       return;
     }
+    ++g_form_text_conversions;
     if (BoxToFormResult result = BoxTextToForm(view->GetText()); result.ok) value = std::move(result.form_text);
     return;
   }
@@ -83,7 +88,9 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
   if (!pDX->m_bSaveAndValidate) {
     // Rewriting a box with what it already shows would only lose its caret,
     // its scroll position and its undo step.
-    if (const std::string* held = RememberedFormText(box); held != nullptr && *held == value) return;
+    if (const std::string* held = RememberedFormText(box);
+        held != nullptr && *held == value && RememberedFormTextShowsBoxText(box))
+      return;
     std::string shown = FormTextToBox(value);
     if (GetBoxText(box) != shown) SetBoxText(box, shown);
     return;
@@ -92,17 +99,15 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
     value = *held;
     return;
   }
-  const std::string text = GetBoxText(box);
-  BoxToFormResult result = BoxTextToForm(text);
+  ++g_form_text_conversions;
+  BoxToFormResult result = BoxTextToForm(GetBoxText(box));
   if (!result.ok) {
     const long at = static_cast<long>(result.char_index);
     pDX->Fail(box, result.message, at, at + 1);
     return;
   }
   value = std::move(result.form_text);
-  // Without a CR of its own the box's text comes back from its form text
-  // exactly, so that form text stands for it both ways.
-  if (text.find('\r') == std::string::npos) RememberFormText(box, value);
+  RememberFormText(box, value);
 }
 
 }  // namespace tarnelo

@@ -31,7 +31,12 @@ class CDataExchange {
 
 void DDX_Text(CDataExchange* pDX, int id, float& value);
 void DDX_Text(CDataExchange* pDX, int id, std::int32_t& value);
-// Strings are Windows-1252 with CR LF line breaks.
+// Strings are Windows-1252 with CR LF line breaks. Reading converts a
+// box's text only when the box does not remember its form text already.
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
+
+// How many control texts the exchange has converted to form strings in this
+// process, for the tests: a conversion of megabytes is the cost to count.
+[[nodiscard]] std::uint64_t FormTextConversions();
 
 }  // namespace tarnelo

@@ -28,8 +28,9 @@ struct EditBoxState : wxClientData {
   // each read out of the toolkit's buffer takes milliseconds a megabyte.
   std::optional<std::string> text;
   // The same text as a form holds it, while `text` holds (see
-  // RememberFormText).
+  // RememberFormText), and whether showing it gives `text` back.
   std::optional<std::string> form_text;
+  bool form_text_shows_text = false;
 };
 
 EditBoxState* StateOf(const wxTextCtrl* box) {
@@ -222,12 +223,18 @@ void RememberFormText(wxTextCtrl* box, std::string_view form_text) {
   EditBoxState* state = StateOf(box);
   if (state == nullptr || !state->text.has_value()) return;
   state->form_text = std::string(form_text);
+  state->form_text_shows_text = state->text->find('\r') == std::string::npos;
 }
 
 const std::string* RememberedFormText(const wxTextCtrl* box) {
   const EditBoxState* state = StateOf(box);
   if (state == nullptr || !state->text.has_value() || !state->form_text.has_value()) return nullptr;
   return &*state->form_text;
+}
+
+bool RememberedFormTextShowsBoxText(const wxTextCtrl* box) {
+  const EditBoxState* state = StateOf(box);
+  return RememberedFormText(box) != nullptr && state->form_text_shows_text;
 }
 
 wxTextCtrl* FocusedEditBox(wxWindow* root) {

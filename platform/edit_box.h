@@ -25,6 +25,10 @@ void SetBoxText(wxTextCtrl* box, std::string_view utf8);
 void RememberFormText(wxTextCtrl* box, std::string_view form_text);
 // nullptr when nothing is remembered for the box's text as it is now.
 [[nodiscard]] const std::string* RememberedFormText(const wxTextCtrl* box);
+// Whether the remembered form text, shown, is the box's text again: it is
+// unless the box holds a CR of its own, which the form's line breaks do not
+// keep.
+[[nodiscard]] bool RememberedFormTextShowsBoxText(const wxTextCtrl* box);
 
 // The edit box among `root`'s children that has the focus, if any.
 wxTextCtrl* FocusedEditBox(wxWindow* root);
