@@ -6,8 +6,12 @@
 namespace tarnelo {
 
 // Sized for every 8-bit text: 255 distinct symbols (0 never occurs in a text)
-// plus the empty row that ends every run, up to 254 reduction stages
-// (order 2 on 255 symbols), and code words of up to 254 digits.
+// plus the empty row that ends every run. Order 2 on 255 symbols takes the
+// most reduction stages, 253: each merges two nodes into one, until the last
+// column holds the two that a word's first digit tells apart (255 - 2), so
+// 254 columns with column 0; kMaxStages leaves the tables a column to spare.
+// A symbol merged at every stage gets a digit at each and one from the last
+// column: code words of up to 254 digits.
 constexpr int kMaxSymbols = 255;
 constexpr int kRows = kMaxSymbols + 1;
 constexpr int kMaxStages = kMaxSymbols - 1;
