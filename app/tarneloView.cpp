@@ -133,7 +133,7 @@ void CTarneloView::OnEncode() {
     }
     // The check's conversion is the form's text but for its line breaks:
     // the box keeps it, and the transfer takes it from there instead of
-    // converting the text again (30 ms at the window's limit).
+    // converting megabytes again.
     if (RememberedFormText(text) == nullptr) RememberFormText(text, ToCrLf(symbols));
   }
   // A refused box has been reported and focused; nothing the user typed is

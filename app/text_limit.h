@@ -1,6 +1,9 @@
 // The longest text the window takes: four novels. Encoding and showing a
-// text of this length blocks the window for about a third of a second on a
-// current machine (bench/gui/gui_bench); longer texts are for tarnelo-cli.
+// text of this length blocks the window for about a tenth of a second: 108 ms,
+// the median of 5 rounds of
+//   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/gui/tarnelo_gui_bench --rounds 5 1000 100000 2000000 8000000
+// on a 15-core machine at a load of 9 (2 000 000 characters: 23 ms). Longer
+// texts are for tarnelo-cli.
 #pragma once
 
 #include <cstdint>
