@@ -24,7 +24,9 @@ WorkspaceUse::WorkspaceUse() {
   assert(!taken && "two requests use the one coding workspace at once");
 }
 
-WorkspaceUse::~WorkspaceUse() { g_in_use.store(false, std::memory_order_release); }
+WorkspaceUse::~WorkspaceUse() {
+  g_in_use.store(false, std::memory_order_release);
+}
 #else
 WorkspaceUse::WorkspaceUse() = default;
 WorkspaceUse::~WorkspaceUse() = default;

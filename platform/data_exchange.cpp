@@ -27,7 +27,9 @@ bool IsWholeNumber(std::string_view text) {
 
 }  // namespace
 
-std::uint64_t FormTextConversions() { return g_form_text_conversions; }
+std::uint64_t FormTextConversions() {
+  return g_form_text_conversions;
+}
 
 wxTextCtrl* CDataExchange::PrepareEditCtrl(int id) {
   if (m_bFailed) return nullptr;
