@@ -6,53 +6,10 @@
 #include "command/input_check.h"
 #include "text/cp1252.h"
 #include "text/line_breaks.h"
+#include "text/utf8.h"
 
 namespace tarnelo {
 namespace {
-
-// Length of the well-formed UTF-8 character that starts `text`, or 0.
-std::size_t Utf8CharLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // UTF-16 after its byte-order mark (`offset` bytes into the file).
 bool DecodeUtf16(std::string_view units, bool big_endian, std::size_t offset, std::string* out,
@@ -92,12 +49,6 @@ bool DecodeUtf16(std::string_view units, bool big_endian, std::size_t offset, st
 
 }  // namespace
 
-std::uint64_t CountCharacters(std::string_view utf8) {
-  std::uint64_t count = 0;
-  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
 bool DecodeDocumentText(std::string_view file_bytes, DocumentText* text, std::string* err) {
   *text = DocumentText{};
   std::string utf8;
@@ -122,7 +73,7 @@ bool DecodeDocumentText(std::string_view file_bytes, DocumentText* text, std::st
     bool multi_byte = false;
     std::optional<std::size_t> first_invalid;
     for (std::size_t at = 0; at < file_bytes.size();) {
-      const std::size_t length = Utf8CharLength(file_bytes.substr(at));
+      const std::size_t length = Utf8CharacterLength(file_bytes.substr(at));
       if (length == 0) {
         if (!first_invalid) first_invalid = at;
         ++at;

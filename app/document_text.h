@@ -30,7 +30,4 @@ std::string EncodeDocumentText(std::string_view box_utf8);
 // The notice for a damaged UTF-8 file (`name` as a message shows it).
 std::string DescribeDamagedUtf8(const std::string& name, const DocumentText& text);
 
-// The number of characters of a UTF-8 text.
-std::uint64_t CountCharacters(std::string_view utf8);
-
 }  // namespace tarnelo

@@ -19,6 +19,7 @@
 #include "cli/text_limit.h"
 #include "command/input_check.h"
 #include "text/cp1252.h"
+#include "text/utf8.h"
 
 namespace tarnelo {
 
@@ -175,31 +176,6 @@ constexpr std::size_t kStreamBlock = std::size_t{4} << 20;
     }
   }
   return true;
-}
-
-// The characters that start in bytes[0, n): every byte but a continuation
-// (10xxxxxx). Eight bytes at a time, each byte of `flags` adding up its own
-// word's continuations (at most 255 rounds), then summed by shifts and a
-// multiply: the baseline x86-64 has no popcount instruction.
-std::size_t CountCharacters(const unsigned char* bytes, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  std::size_t continuations = 0;
-  std::size_t b = 0;
-  while (n - b >= 8) {
-    std::uint64_t flags = 0;
-    for (int round = 0; round < 255 && n - b >= 8; ++round, b += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + b, sizeof word);
-      // Bit 7 set and bit 6 clear, moved to each byte's lowest bit.
-      flags += (word & ~(word << 1)) >> 7 & kOnes;
-    }
-    // Eight byte sums of up to 255 in pairs, then four of up to 510.
-    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFu;
-    const std::uint64_t pairs = (flags & kEvenBytes) + (flags >> 8 & kEvenBytes);
-    continuations += static_cast<std::size_t>((pairs * 0x0001000100010001u) >> 48);
-  }
-  for (; b < n; ++b) continuations += (bytes[b] & 0xC0) == 0x80;
-  return n - continuations;
 }
 
 // What one piece of a long file gave, in the file's offsets.

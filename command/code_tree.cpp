@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "command/symbol_label.h"
+#include "text/utf8.h"
 
 namespace tarnelo {
 
@@ -75,9 +76,7 @@ constexpr double kLevelGap = 42;   // between a node's box and its children's
 constexpr double kMargin = 16;
 
 double TextWidth(const std::string& utf8, bool small = false) {
-  std::size_t chars = 0;
-  for (const char ch : utf8) chars += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-  return static_cast<double>(chars) * (small ? 0.6 * M::kSmallFontSize : M::kCharWidth);
+  return static_cast<double>(CountCharacters(utf8)) * (small ? 0.6 * M::kSmallFontSize : M::kCharWidth);
 }
 
 std::vector<std::string> NodeLines(const EncodeResult& result, const TreeNode& node) {

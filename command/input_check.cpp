@@ -6,6 +6,7 @@
 
 #include "engine/workspace.h"
 #include "text/cp1252.h"
+#include "text/utf8.h"
 
 namespace tarnelo {
 namespace {
@@ -15,18 +16,12 @@ namespace {
 std::size_t CutCharacter(std::string_view data) {
   for (std::size_t back = 1; back <= 3 && back <= data.size(); ++back) {
     const auto byte = static_cast<unsigned char>(data[data.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    if (IsUtf8Continuation(byte)) continue;
     if (byte < 0xC0) return 0;
     const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
     return length > back ? back : 0;
   }
   return 0;
-}
-
-std::uint64_t CountCharacters(std::string_view utf8) {
-  std::uint64_t count = 0;
-  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
 }
 
 }  // namespace

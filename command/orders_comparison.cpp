@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command/encode_request.h"
+#include "text/utf8.h"
 
 namespace tarnelo {
 
@@ -53,11 +54,7 @@ std::string OrdersComparisonText(const std::vector<OrderFigures>& rows, bool of_
   if (!of_text)
     for (auto& line : table) line.resize(line.size() - 2);
   std::vector<std::size_t> widths(table[0].size(), 0);
-  const auto width = [](const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
-      return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }));
-  };
+  const auto width = [](const std::string& text) { return CountCharacters(text); };
   for (const auto& line : table) {
     for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], width(line[i]));
   }

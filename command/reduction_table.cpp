@@ -4,6 +4,7 @@
 
 #include "command/code_statistics.h"
 #include "command/symbol_label.h"
+#include "text/utf8.h"
 
 namespace tarnelo {
 
@@ -88,10 +89,7 @@ std::string CsvField(const std::string& field) {
 
 // Characters a terminal shows for a UTF-8 text: every byte that does not
 // continue a sequence.
-std::size_t DisplayWidth(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
-}
+std::size_t DisplayWidth(const std::string& text) { return CountCharacters(text); }
 
 }  // namespace
 

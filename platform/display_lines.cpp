@@ -4,6 +4,8 @@
 
 #include <emmintrin.h>
 
+#include "text/utf8.h"
+
 namespace tarnelo {
 
 namespace {
@@ -45,7 +47,7 @@ struct LineFill {
       return;
     }
     // Too wide with this character (not inside one: those bytes weigh 0)?
-    if (used <= line_width || (c & 0xC0) == 0x80 || i == line_start) return;
+    if (used <= line_width || IsUtf8Continuation(static_cast<unsigned char>(c)) || i == line_start) return;
     if (after_space > line_start) {
       starts.push_back(after_space);
       line_start = after_space;

@@ -13,6 +13,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "text/utf8.h"
+
 namespace tarnelo {
 namespace {
 
@@ -36,32 +38,6 @@ int Fault(FileStep step, const std::string& path) {
 
 std::string Quoted(const std::string& path) {
   return "\xC2\xAB" + DisplayPath(path) + "\xC2\xBB";  // « »
-}
-
-// Length of the UTF-8 character that starts `text`, or 0 when it is not one.
-std::size_t Utf8Length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  char32_t min = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return length;
 }
 
 // 0, or the errno of the write that failed.
@@ -332,7 +308,7 @@ std::string DisplayPath(std::string_view path) {
   std::string out;
   out.reserve(path.size());
   while (!path.empty()) {
-    const std::size_t length = Utf8Length(path);
+    const std::size_t length = Utf8CharacterLength(path);
     if (length == 0) {
       out += "\xEF\xBF\xBD";  // U+FFFD
       path.remove_prefix(1);

@@ -12,6 +12,7 @@
 #include "platform/display_lines.h"
 #include "platform/framework_texts.h"
 #include "platform/wx_text.h"
+#include "text/utf8.h"
 
 namespace tarnelo {
 
@@ -53,17 +54,6 @@ GtkTargetList* TextTargets() {
   GtkTargetList* list = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(list, 0);
   return list;
-}
-
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Characters (as the toolkit counts them) in a piece of UTF-8.
-std::size_t CharacterCount(std::string_view utf8) {
-  std::size_t count = 0;
-  for (const char c : utf8) count += IsContinuation(c) ? 0 : 1;
-  return count;
 }
 
 }  // namespace
@@ -252,7 +242,7 @@ std::size_t LongTextView::OffsetInLine(std::size_t line, int x) {
   std::size_t offset = m_lineStarts[line];
   const std::size_t end = offset + text.size();
   for (std::size_t seen = 0; offset < end; ++offset) {
-    if (!IsContinuation(m_text[offset]) && seen++ == character) break;
+    if (!IsUtf8Continuation(m_text[offset]) && seen++ == character) break;
   }
   // Past a line's end is before the space it broke at, not on the next line.
   return std::min(offset, LineEnd(line));
@@ -375,7 +365,7 @@ void LongTextView::OnPaint(wxPaintEvent&) {
       wxArrayInt ends;
       if (!shown.empty()) dc.GetPartialTextExtents(shown, ends);
       const auto x_of = [&](std::size_t offset) {
-        const std::size_t characters = CharacterCount(text.substr(0, std::min(offset, end) - start));
+        const std::size_t characters = CountCharacters(text.substr(0, std::min(offset, end) - start));
         return kMarginX + (characters == 0 ? 0 : ends[characters - 1]);
       };
       const int left = x_of(std::max(from, start));
@@ -523,13 +513,13 @@ void LongTextView::OnKeyDown(wxKeyEvent& event) {
   const auto previous = [this](std::size_t offset) {
     if (offset == 0) return offset;
     do --offset;
-    while (offset > 0 && IsContinuation(m_text[offset]));
+    while (offset > 0 && IsUtf8Continuation(m_text[offset]));
     return offset;
   };
   const auto next = [this](std::size_t offset) {
     if (offset >= m_text.size()) return m_text.size();
     do ++offset;
-    while (offset < m_text.size() && IsContinuation(m_text[offset]));
+    while (offset < m_text.size() && IsUtf8Continuation(m_text[offset]));
     return offset;
   };
   const auto word_start = [this](std::size_t offset) {

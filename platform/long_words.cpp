@@ -1,5 +1,7 @@
 #include "platform/long_words.h"
 
+#include "text/utf8.h"
+
 namespace tarnelo {
 
 bool WrapsByCharacter(std::string_view paragraph) {
@@ -7,7 +9,7 @@ bool WrapsByCharacter(std::string_view paragraph) {
   for (const char c : paragraph) {
     if (c == ' ') {
       run = 0;
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++run > kCharWrapWordLength) {
+    } else if (!IsUtf8Continuation(c) && ++run > kCharWrapWordLength) {
       return true;
     }
   }

@@ -211,7 +211,7 @@ TEST(Windows1252, PieceWithRoomStoresNothingPastIt) {
   for (std::size_t start = 0; start < source.size(); start = NextCharacterStart(bytes, start + 1, source.size())) {
     SCOPED_TRACE(start);
     std::size_t expected = 0;
-    for (std::size_t b = start; b < source.size(); ++b) expected += (bytes[b] & 0xC0) != 0x80;
+    for (std::size_t b = start; b < source.size(); ++b) expected += !IsUtf8Continuation(bytes[b]);
     std::string out(expected + 32, '#');
     Utf8Piece piece;
     ConversionError where;

@@ -40,58 +40,6 @@ constexpr int Windows1252ByteOf(char32_t cp) {
   return -1;
 }
 
-void AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Decodes one well-formed UTF-8 sequence (no overlongs, surrogates or code
-// points past U+10FFFF); returns its length, or 0 when it is not one.
-int DecodeUtf8(const unsigned char* p, std::size_t available, char32_t& cp) {
-  if (available == 0) return 0;
-  const unsigned char b = p[0];
-  int length;
-  char32_t min;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  } else if ((b & 0xE0) == 0xC0) {
-    length = 2, cp = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    length = 3, cp = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    length = 4, cp = b & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (available < static_cast<std::size_t>(length)) return 0;
-  for (int i = 1; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
-}
-
-// Eight bytes at once; true when none has its high bit set.
-bool EightAscii(const unsigned char* p, std::uint64_t& word) {
-  std::memcpy(&word, p, sizeof word);
-  return (word & 0x8080808080808080u) == 0;
-}
-
 // The code page's byte for every code point of a two-byte sequence
 // (U+0080 to U+07FF), and for the three-byte ones that start with E2
 // (U+2000 to U+2FFF, where the dashes, quotes, euro and trade mark are); 0
@@ -135,8 +83,6 @@ inline void LoadSixteen(const unsigned char* p, std::uint8_t bytes[16], std::uin
 #endif
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 }  // namespace
 
 void AppendWindows1252AsUtf8(unsigned char byte, std::string& out) {
@@ -151,26 +97,8 @@ std::string Windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  std::size_t at = 0;
-  while (at < size) {
-    std::uint64_t word;
-    if (size - at >= 8 && EightAscii(p + at, word)) {
-      at += 8;
-      continue;
-    }
-    char32_t cp;
-    const int n = DecodeUtf8(p + at, size - at, cp);
-    if (n == 0) return false;
-    at += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::size_t NextCharacterStart(const unsigned char* text, std::size_t at, std::size_t size) {
-  for (int i = 0; i < 4 && at < size && IsContinuation(text[at]); ++i) ++at;
+  for (int i = 0; i < 4 && at < size && IsUtf8Continuation(text[at]); ++i) ++at;
   return at;
 }
 
@@ -215,15 +143,15 @@ bool ConvertUtf8Piece(const unsigned char* in, std::size_t end, std::size_t avai
     // Two-byte forms (C2 to DF: C0 and C1 would be overlong) and the
     // three-byte forms after E2 by table; anything else, and a form the
     // table lacks, is decoded below, which also says what is wrong.
-    if (lead >= 0xC2 && lead <= 0xDF && available - read >= 2 && IsContinuation(in[read + 1])) {
+    if (lead >= 0xC2 && lead <= 0xDF && available - read >= 2 && IsUtf8Continuation(in[read + 1])) {
       const unsigned char byte = kForms.two[(lead & 0x1Fu) << 6 | (in[read + 1] & 0x3Fu)];
       if (byte != 0) {
         out[written++] = byte;
         read += 2;
         continue;
       }
-    } else if (lead == 0xE2 && available - read >= 3 && IsContinuation(in[read + 1]) &&
-               IsContinuation(in[read + 2])) {
+    } else if (lead == 0xE2 && available - read >= 3 && IsUtf8Continuation(in[read + 1]) &&
+               IsUtf8Continuation(in[read + 2])) {
       const unsigned char byte = kForms.e2[(in[read + 1] & 0x3Fu) << 6 | (in[read + 2] & 0x3Fu)];
       if (byte != 0) {
         out[written++] = byte;

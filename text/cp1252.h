@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/utf8.h"  // the UTF-8 rules the conversion follows, IsValidUtf8
+
 namespace tarnelo {
 
 // Where a conversion stopped, and why.
@@ -62,9 +64,6 @@ std::size_t NextCharacterStart(const unsigned char* text, std::size_t at, std::s
 // Appends the UTF-8 form of one Windows-1252 character.
 void AppendWindows1252AsUtf8(unsigned char byte, std::string& out);
 std::string Windows1252ToUtf8(std::string_view text);
-
-// True when the bytes are well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
 
 // A Spanish reason (a phrase, see text/sentence.h) naming the character or
 // byte and where it is: its 1-based position and, for a door that deals in
