@@ -1,6 +1,6 @@
 #include "command/code_book.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,69 @@ namespace {
 std::string Quoted(const std::string& word) { return "«" + word + "»"; }
 
 }  // namespace
+
+CodeTrie::CodeTrie(std::int32_t order)
+    : m_order(order), m_next(kMaxOrder, 0), m_parent(1, 0), m_digit(1, 0) {}
+
+CodeTrie::Added CodeTrie::Add(std::string_view word, unsigned char symbol, unsigned char* other) {
+  const auto digit_at = [&](std::size_t i) { return static_cast<unsigned>(word[i] - '0'); };
+  const auto order = static_cast<unsigned>(m_order);
+  // First the way down, changing nothing, so that a refused word leaves no
+  // node behind (every node then leads to a word).
+  std::int32_t node = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (digit_at(i) >= order) return Added::kBadDigit;
+    const std::int32_t to = Next(node, digit_at(i));
+    const bool last = i + 1 == word.size();
+    if (to < 0) {
+      // Another word ends here: this one is it, or starts with it.
+      if (!last && digit_at(i + 1) >= order) return Added::kBadDigit;
+      *other = static_cast<unsigned char>(-to);
+      return Added::kClash;
+    }
+    if (last && to > 0) {
+      // Words go on below this one: the first branch down finds one.
+      std::int32_t n = to;
+      while (n > 0) {
+        unsigned d = 0;
+        while (Next(n, d) == 0) ++d;
+        n = Next(n, d);
+      }
+      *other = static_cast<unsigned char>(-n);
+      return Added::kClash;
+    }
+    if (to == 0) {
+      // New from here on: only the digits are left to check.
+      for (std::size_t j = i + 1; j < word.size(); ++j)
+        if (digit_at(j) >= order) return Added::kBadDigit;
+      break;
+    }
+    node = to;
+  }
+  node = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const std::size_t at = static_cast<std::size_t>(node) * kMaxOrder + digit_at(i);
+    if (i + 1 == word.size()) {
+      m_next[at] = -static_cast<std::int32_t>(symbol);
+      break;
+    }
+    if (m_next[at] == 0) {
+      m_next[at] = static_cast<std::int32_t>(m_parent.size());
+      m_parent.push_back(node);
+      m_digit.push_back(word[i]);
+      m_next.resize(m_next.size() + kMaxOrder, 0);
+    }
+    node = m_next[at];
+  }
+  return Added::kAdded;
+}
+
+std::string CodeTrie::Prefix(std::int32_t node) const {
+  std::string word;
+  for (; node != 0; node = m_parent[static_cast<std::size_t>(node)])
+    word.insert(word.begin(), m_digit[static_cast<std::size_t>(node)]);
+  return word;
+}
 
 CodeBook CodeBookOf(const EncodeResult& result) {
   CodeBook code;
@@ -31,11 +94,7 @@ bool CheckCodeBook(const CodeBook& code, std::string* err) {
     *err = "el código no tiene ninguna palabra";
     return false;
   }
-  // A trie of the words: child[node][digit] is the next node, 0 for none
-  // (the root is node 0 and never a child). end_of[node] is the entry whose
-  // word ends there, or -1.
-  std::vector<std::array<int, kMaxOrder>> child(1);
-  std::vector<int> end_of(1, -1);
+  CodeTrie trie(code.order);
   int entry_of_byte[256];
   std::fill(std::begin(entry_of_byte), std::end(entry_of_byte), -1);
 
@@ -60,39 +119,14 @@ bool CheckCodeBook(const CodeBook& code, std::string* err) {
              std::to_string(e.word.size()) + " dígitos (como mucho " + std::to_string(kMaxCodeDigits) + ")";
       return false;
     }
-    int node = 0;
-    for (const char c : e.word) {
-      const int digit = c - '0';
-      if (digit < 0 || digit >= code.order) {
-        *err = which + " tiene un carácter que no es un dígito de orden " + std::to_string(code.order);
-        return false;
-      }
-      if (end_of[node] >= 0) break;  // reported below
-      if (child[node][digit] == 0) {
-        child[node][digit] = static_cast<int>(child.size());
-        child.emplace_back();
-        end_of.push_back(-1);
-      }
-      node = child[node][digit];
+    unsigned char symbol = 0;
+    const CodeTrie::Added added = trie.Add(e.word, e.symbol, &symbol);
+    if (added == CodeTrie::Added::kBadDigit) {
+      *err = which + " tiene un carácter que no es un dígito de orden " + std::to_string(code.order);
+      return false;
     }
-    const bool extends_a_word = end_of[node] >= 0;
-    bool starts_a_word = false;
-    for (const int next : child[node]) starts_a_word = starts_a_word || next != 0;
-    if (extends_a_word || starts_a_word) {
-      std::string other;
-      if (extends_a_word) {
-        other = code.entries[static_cast<std::size_t>(end_of[node])].word;
-      } else {
-        // Any word below this node will do: follow the first branch down.
-        int n = node;
-        other = e.word;
-        while (end_of[n] < 0) {
-          int d = 0;
-          while (child[n][d] == 0) ++d;
-          other += static_cast<char>('0' + d);
-          n = child[n][d];
-        }
-      }
+    if (added == CodeTrie::Added::kClash) {
+      const std::string& other = code.entries[static_cast<std::size_t>(entry_of_byte[symbol])].word;
       if (other == e.word) {
         *err = "la palabra " + Quoted(e.word) + " está dos veces en el código";
         return false;
@@ -102,7 +136,6 @@ bool CheckCodeBook(const CodeBook& code, std::string* err) {
       *err = "no es un código prefijo: " + Quoted(shorter) + " es el principio de " + Quoted(longer);
       return false;
     }
-    end_of[node] = static_cast<int>(i);
   }
   return true;
 }

@@ -3,11 +3,14 @@
 // before (a code file, the last result) need.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/encode_result.h"
+#include "engine/limits.h"
 
 namespace tarnelo {
 
@@ -23,6 +26,40 @@ struct CodeBook {
 // The code of an encode: its order and each symbol's word, in the order of
 // column 0.
 CodeBook CodeBookOf(const EncodeResult& result);
+
+// The code words as a trie, the one the code's check and the decoder share:
+// kMaxOrder children a node, Next(node, d) the node digit d leads to: > 0
+// another node, -s the leaf of the word of symbol s, 0 nothing (no word
+// goes that way; the root, node 0, is no child). Leaves hold symbols, not
+// nodes, so a word's end is one load, as the decoder wants it.
+class CodeTrie {
+ public:
+  explicit CodeTrie(std::int32_t order);
+
+  enum class Added {
+    kAdded,
+    kBadDigit,  // a character that is no digit below the order
+    kClash,     // the word is another's, starts one or starts with one
+  };
+  // Adds the word of `symbol` (not 0), one digit after another. On a clash
+  // *other is the symbol of a word it clashes with: the word it starts with,
+  // or else (the first at each branch) one below it. The digits are checked
+  // up to the one after the clash. A refused word leaves the trie as it was.
+  Added Add(std::string_view word, unsigned char symbol, unsigned char* other);
+
+  std::int32_t Next(std::int32_t node, unsigned digit) const {
+    return m_next[static_cast<std::size_t>(node) * kMaxOrder + digit];
+  }
+  // The digits that lead from the root to `node`.
+  std::string Prefix(std::int32_t node) const;
+
+ private:
+  std::int32_t m_order;
+  std::vector<std::int32_t> m_next;
+  // Each node's parent and the digit that leads to it, for Prefix.
+  std::vector<std::int32_t> m_parent;
+  std::vector<char> m_digit;
+};
 
 // A code that decodes: order 2 to 10, every symbol a non-zero byte named
 // once, every word a non-empty run of digits below the order, and no word

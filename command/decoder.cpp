@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -170,13 +171,11 @@ std::string CharacterName(unsigned char c) {
 }  // namespace
 
 struct Decoder::Tables {
-  // The code's trie, kMaxOrder children a node: next[node * kMaxOrder + d]
-  // is the node reached by digit d: > 0 another node, -s the leaf of symbol
-  // s, 0 nothing (no word goes that way; the root, node 0, is no child).
-  std::vector<std::int32_t> next;
-  // For the messages: each node's parent and the digit that leads to it.
-  std::vector<std::int32_t> parent;
-  std::vector<char> digit;
+  explicit Tables(std::int32_t order) : trie(order) {}
+
+  // The careful loop's way through the words, and the fast loops' for a
+  // word longer than they take whole.
+  CodeTrie trie;
 
   // Words of up to kFastDigits digits by a perfect hash of their bytes: the
   // slot Slot(key) holds the key, the symbol in the top byte of its high
@@ -232,7 +231,7 @@ struct Decoder::Tables {
     }
     for (unsigned d = 0; d < static_cast<unsigned>(order); ++d) {
       const std::size_t at = index | std::size_t{d} << (depth * digit_bits);
-      const std::int32_t to = next[static_cast<std::size_t>(node) * kMaxOrder + d];
+      const std::int32_t to = trie.Next(node, d);
       if (to > 0)
         FillWindow(order, depth + 1, at, to, count, used, symbols);
       else if (to < 0)
@@ -252,37 +251,17 @@ struct Decoder::Tables {
       FillRest(order, depth + 1, index | std::size_t{d} << (depth * digit_bits), entry);
   }
 
-  std::string Prefix(std::int32_t node) const {
-    std::string word;
-    for (; node != 0; node = parent[static_cast<std::size_t>(node)])
-      word.insert(word.begin(), digit[static_cast<std::size_t>(node)]);
-    return word;
-  }
 };
 
-Decoder::Decoder(const CodeBook& code) : m_tables(new Tables), m_order(code.order) {
+Decoder::Decoder(const CodeBook& code) : m_tables(new Tables(code.order)), m_order(code.order) {
   Tables& t = *m_tables;
-  t.next.assign(kMaxOrder, 0);
-  t.parent.assign(1, 0);
-  t.digit.assign(1, 0);
   std::vector<Key> keys;
   std::vector<unsigned char> key_symbols;
   for (const CodeBook::Entry& e : code.entries) {
-    std::int32_t node = 0;
-    for (std::size_t i = 0; i < e.word.size(); ++i) {
-      const auto at = static_cast<std::size_t>(node) * kMaxOrder + static_cast<std::size_t>(e.word[i] - '0');
-      if (i + 1 == e.word.size()) {
-        t.next[at] = -static_cast<std::int32_t>(e.symbol);
-        break;
-      }
-      if (t.next[at] == 0) {
-        t.next[at] = static_cast<std::int32_t>(t.parent.size());
-        t.parent.push_back(node);
-        t.digit.push_back(e.word[i]);
-        t.next.resize(t.next.size() + kMaxOrder, 0);
-      }
-      node = t.next[at];
-    }
+    unsigned char other = 0;
+    // The code passed CheckCodeBook, which added these words to a trie too.
+    [[maybe_unused]] const CodeTrie::Added added = t.trie.Add(e.word, e.symbol, &other);
+    assert(added == CodeTrie::Added::kAdded);
     if (e.word.size() <= kFastDigits) {
       unsigned char bytes[16] = {};
       std::memcpy(bytes, e.word.data(), e.word.size());
@@ -355,9 +334,9 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
         return nullptr;
       }
       if (m_node == 0) m_word_start = pos;
-      const std::int32_t next = t.next[static_cast<std::size_t>(m_node) * kMaxOrder + d];
+      const std::int32_t next = t.trie.Next(m_node, d);
       if (next == 0) {
-        const std::string prefix = t.Prefix(m_node) + static_cast<char>(c);
+        const std::string prefix = t.trie.Prefix(m_node) + static_cast<char>(c);
         Fault(m_word_start, prefix.size(),
               "ninguna palabra del código empieza por «" + prefix + "» (byte " +
                   std::to_string(m_word_start) + ")",
@@ -374,7 +353,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
     }
     if (c == ' ' || line_break) {
       if (m_node != 0) {
-        const std::string prefix = t.Prefix(m_node);
+        const std::string prefix = t.trie.Prefix(m_node);
         Fault(m_word_start, prefix.size(),
               "palabra incompleta «" + prefix + "» en el byte " + std::to_string(m_word_start) +
                   ": ninguna palabra del código es así",
@@ -489,7 +468,7 @@ const unsigned char* Decoder::Bare(const unsigned char* p, const unsigned char* 
       std::size_t i = start + window_digits;
       std::int32_t next = node;
       while (next > 0 && i < n) {
-        next = t.next[static_cast<std::size_t>(next) * kMaxOrder + (p[i] - '0')];
+        next = t.trie.Next(next, static_cast<unsigned>(p[i] - '0'));
         ++i;
       }
       if (next == 0) return stop(p + start);
@@ -542,7 +521,7 @@ bool Decoder::Feed(std::string_view piece, unsigned char* out, std::size_t* writ
 bool Decoder::Finish(std::string* err, DecodeFault* fault) {
   if (m_failed) return Fault(m_consumed, 0, "el decodificador ya falló", err, fault);
   if (m_node != 0) {
-    const std::string prefix = m_tables->Prefix(m_node);
+    const std::string prefix = m_tables->trie.Prefix(m_node);
     return Fault(m_word_start, prefix.size(),
                  "la última palabra, «" + prefix + "» en el byte " + std::to_string(m_word_start) +
                      ", está incompleta",

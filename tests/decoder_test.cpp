@@ -29,6 +29,26 @@ const CodeBook kAbra3 = Code(3, {{'a', "0"}, {'b', "2"}, {'r', "10"}, {'c', "11"
 // with 02.
 const CodeBook kGap = Code(3, {{'a', "1"}, {'b', "2"}, {'c', "00"}, {'d', "01"}});
 
+// A refused word leaves no node behind: a node that led to no word would
+// send the search for a longer word past the trie.
+TEST(CodeTrie, ARefusedWordChangesNothing) {
+  CodeTrie trie(2);
+  unsigned char other = 0;
+  EXPECT_EQ(trie.Add("00", 'a', &other), CodeTrie::Added::kAdded);
+  EXPECT_EQ(trie.Add("012", 'b', &other), CodeTrie::Added::kBadDigit);
+  EXPECT_EQ(trie.Add("01", 'c', &other), CodeTrie::Added::kAdded);
+  EXPECT_EQ(trie.Add("0", 'd', &other), CodeTrie::Added::kClash);
+  EXPECT_EQ(other, 'a');
+  EXPECT_EQ(trie.Add("001", 'e', &other), CodeTrie::Added::kClash);
+  EXPECT_EQ(other, 'a');
+  const std::int32_t node = trie.Next(0, 0);
+  ASSERT_GT(node, 0);
+  EXPECT_EQ(trie.Prefix(node), "0");
+  EXPECT_EQ(trie.Next(node, 0), -'a');
+  EXPECT_EQ(trie.Next(node, 1), -'c');
+  EXPECT_EQ(trie.Next(0, 1), 0);
+}
+
 TEST(CodeBookCheck, RefusesWhatCannotDecode) {
   struct Case {
     const char* name;
@@ -47,6 +67,12 @@ TEST(CodeBookCheck, RefusesWhatCannotDecode) {
       {"word twice", Code(2, {{'a', "01"}, {'b', "01"}}), "«01» está dos veces"},
       {"shorter after longer", Code(2, {{'a', "010"}, {'b', "01"}}), "«01» es el principio de «010»"},
       {"longer after shorter", Code(2, {{'a', "0"}, {'b', "011"}}), "«0» es el principio de «011»"},
+      // The digits are read up to the one after a shorter word.
+      {"bad digit right after a shorter word", Code(2, {{'a', "0"}, {'b', "02"}}), "«02» del byte 98 tiene"},
+      {"bad digit later than that", Code(2, {{'a', "0"}, {'b', "012"}}), "«0» es el principio de «012»"},
+      // Of the longer words, the first branch down names one.
+      {"shorter before several", Code(3, {{'a', "10"}, {'b', "02"}, {'c', "01"}, {'d', "0"}}),
+       "«0» es el principio de «01»"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
