@@ -121,7 +121,7 @@ void CTarneloView::OnEncode() {
     std::string reason;
     std::size_t at = 0;
     TextFault fault = TextFault::kNone;
-    if (!CheckText(&symbols, TextForm::kUtf8, kWindowDoor, &reason, &at, &fault)) {
+    if (!CheckText(&symbols, TextForm::kUtf8, kWindowDoor, &at, &fault, &reason)) {
       text->SetFocus();
       if (fault == TextFault::kTooLong) {
         AfxMessageBox(DescribeTooLongText(reason));

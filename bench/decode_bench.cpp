@@ -91,13 +91,13 @@ void Decode(benchmark::State& state, std::size_t bytes, int order, bool bare) {
     for (std::size_t at = 0; at < input.size(); at += kPiece) {
       const std::string_view piece = std::string_view(input).substr(at, kPiece);
       std::size_t written = 0;
-      correct = decoder.Feed(piece, out.get(), &written, &err, &fault) && correct;
+      correct = decoder.Feed(piece, out.get(), &written, &fault, &err) && correct;
       // The first bytes of each block are checked against the text.
       correct = correct && std::memcmp(out.get(), c.text.data() + output, std::min<std::size_t>(written, 8)) == 0;
       output += written;
       benchmark::DoNotOptimize(out.get());
     }
-    correct = decoder.Finish(&err, &fault) && correct;
+    correct = decoder.Finish(&fault, &err) && correct;
   }
   if (!correct || output != c.text.size()) state.SkipWithError("the decoded text differs from the text");
   Counters(state, input.size(), output);

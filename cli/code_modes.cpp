@@ -110,7 +110,7 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
     if (!ReadSymbols(path, true, text, &err)) return Complain(err);
     Source one;
     std::size_t line = 0;
-    if (!ParseSource(text, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText, &one, &err, &line))
+    if (!ParseSource(text, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText, &one, &line, &err))
       return Complain(Name(path) + ": " + err);
     // Probabilities of different files are on different scales: only
     // counts add up.
@@ -261,14 +261,14 @@ bool DecodeInput(int fd, const std::string& path, const CodeBook& code,
     }
     if (n == 0) break;
     std::size_t written = 0;
-    if (!decoder.Feed(std::string_view(in.get(), static_cast<std::size_t>(n)), symbols.get(), &written, err,
-                      &fault)) {
+    if (!decoder.Feed(std::string_view(in.get(), static_cast<std::size_t>(n)), symbols.get(), &written, &fault,
+                      err)) {
       *err = "texto codificado no válido: " + *err;
       return false;
     }
     if (take && !take(symbols.get(), written, err)) return false;
   }
-  if (!decoder.Finish(err, &fault)) {
+  if (!decoder.Finish(&fault, err)) {
     *err = "texto codificado no válido: " + *err;
     return false;
   }

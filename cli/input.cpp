@@ -161,11 +161,11 @@ constexpr std::size_t kStreamBlock = std::size_t{4} << 20;
     }
     if (n == 0) break;
     checked.clear();
-    if (!checker.Take({piece.data(), static_cast<std::size_t>(n)}, size ? &symbols : &checked, err))
+    if (!checker.Take({piece.data(), static_cast<std::size_t>(n)}, size ? &symbols : &checked, nullptr, err))
       return false;
     if (!size) keep(checked);
   }
-  if (!checker.Finish(err)) return false;
+  if (!checker.Finish(nullptr, err)) return false;
   if (!size) {
     std::size_t total = 0;
     for (PageBuffer& block : blocks) total += block.size();

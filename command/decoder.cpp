@@ -299,18 +299,17 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables(code.order)), m_ord
 
 Decoder::~Decoder() = default;
 
-bool Decoder::Fault(std::uint64_t offset, std::uint64_t length, std::string message,
-                    std::string* err, DecodeFault* fault) {
+bool Decoder::Fault(std::uint64_t offset, std::uint64_t length, std::string message, DecodeFault* fault,
+                    std::string* err) {
   m_failed = true;
+  if (fault != nullptr) *fault = {offset, length};
   *err = std::move(message);
-  fault->offset = offset;
-  fault->length = length;
   return false;
 }
 
 const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned char* at,
-                                      const unsigned char* end, unsigned char*& out,
-                                      std::string* err, DecodeFault* fault) {
+                                      const unsigned char* end, unsigned char*& out, DecodeFault* fault,
+                                      std::string* err) {
   const Tables& t = *m_tables;
   for (; at < end; ++at) {
     const unsigned char c = *at;
@@ -320,7 +319,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
       Fault(static_cast<std::uint64_t>(m_break_at), 1,
             "salto de línea en el byte " + std::to_string(m_break_at) +
                 " en medio del texto codificado: solo puede ir al final",
-            err, fault);
+            fault, err);
       return nullptr;
     }
     const unsigned d = static_cast<unsigned>(c - '0');
@@ -330,7 +329,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
               "dígito «" + std::string(1, static_cast<char>(c)) + "» en el byte " + std::to_string(pos) +
                   ": un código de orden " + std::to_string(m_order) + " solo usa los dígitos 0 a " +
                   std::to_string(m_order - 1),
-              err, fault);
+              fault, err);
         return nullptr;
       }
       if (m_node == 0) m_word_start = pos;
@@ -340,7 +339,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
         Fault(m_word_start, prefix.size(),
               "ninguna palabra del código empieza por «" + prefix + "» (byte " +
                   std::to_string(m_word_start) + ")",
-              err, fault);
+              fault, err);
         return nullptr;
       }
       if (next < 0) {
@@ -357,7 +356,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
         Fault(m_word_start, prefix.size(),
               "palabra incompleta «" + prefix + "» en el byte " + std::to_string(m_word_start) +
                   ": ninguna palabra del código es así",
-              err, fault);
+              fault, err);
         return nullptr;
       }
       if (line_break) {
@@ -369,7 +368,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
     Fault(pos, 1,
           "carácter no válido " + CharacterName(c) + " en el byte " + std::to_string(pos) +
               ": el texto codificado solo lleva dígitos y espacios",
-          err, fault);
+          fault, err);
     return nullptr;
   }
   return at;
@@ -492,10 +491,10 @@ const unsigned char* Decoder::Bare(const unsigned char* p, const unsigned char* 
 
 // The fast loops run from a word's start; Careful takes over for one word
 // at a time wherever they stop, and finds the exact message of a fault.
-bool Decoder::Feed(std::string_view piece, unsigned char* out, std::size_t* written,
-                   std::string* err, DecodeFault* fault) {
+bool Decoder::Feed(std::string_view piece, unsigned char* out, std::size_t* written, DecodeFault* fault,
+                   std::string* err) {
   *written = 0;
-  if (m_failed) return Fault(m_consumed, 0, "el decodificador ya falló", err, fault);
+  if (m_failed) return Fault(m_consumed, 0, "el decodificador ya falló", fault, err);
   const auto* const begin = reinterpret_cast<const unsigned char*>(piece.data());
   const unsigned char* const end = begin + piece.size();
   const unsigned char* p = begin;
@@ -507,7 +506,7 @@ bool Decoder::Feed(std::string_view piece, unsigned char* out, std::size_t* writ
       p = Bare(p, end, o);
       if (p == end) break;
     }
-    p = Careful(begin, p, end, o, err, fault);
+    p = Careful(begin, p, end, o, fault, err);
     if (p == nullptr) {
       *written = static_cast<std::size_t>(o - out);
       return false;
@@ -518,25 +517,25 @@ bool Decoder::Feed(std::string_view piece, unsigned char* out, std::size_t* writ
   return true;
 }
 
-bool Decoder::Finish(std::string* err, DecodeFault* fault) {
-  if (m_failed) return Fault(m_consumed, 0, "el decodificador ya falló", err, fault);
+bool Decoder::Finish(DecodeFault* fault, std::string* err) {
+  if (m_failed) return Fault(m_consumed, 0, "el decodificador ya falló", fault, err);
   if (m_node != 0) {
     const std::string prefix = m_tables->trie.Prefix(m_node);
     return Fault(m_word_start, prefix.size(),
                  "la última palabra, «" + prefix + "» en el byte " + std::to_string(m_word_start) +
                      ", está incompleta",
-                 err, fault);
+                 fault, err);
   }
   return true;
 }
 
-bool DecodeText(const CodeBook& code, std::string_view encoded, std::string* text,
-                std::string* err, DecodeFault* fault) {
+bool DecodeText(const CodeBook& code, std::string_view encoded, std::string* text, DecodeFault* fault,
+                std::string* err) {
   Decoder decoder(code);
   text->resize(encoded.size());
   std::size_t written = 0;
-  const bool ok = decoder.Feed(encoded, reinterpret_cast<unsigned char*>(text->data()), &written, err, fault) &&
-                  decoder.Finish(err, fault);
+  const bool ok = decoder.Feed(encoded, reinterpret_cast<unsigned char*>(text->data()), &written, fault, err) &&
+                  decoder.Finish(fault, err);
   text->resize(written);
   return ok;
 }

@@ -32,13 +32,14 @@ class Decoder {
 
   // Decodes the next piece of the encoded text into `out`, which has room
   // for piece.size() symbols (a symbol takes at least one digit), and sets
-  // *written. A word may run on into the next piece. After a fault the
-  // decoder is spent; what was written before it stays valid.
-  [[nodiscard]] bool Feed(std::string_view piece, unsigned char* out, std::size_t* written,
-                          std::string* err, DecodeFault* fault);
+  // *written. A word may run on into the next piece. On a fault *err says
+  // what is wrong and *fault (when not nullptr) where; the decoder is then
+  // spent, and what was written before the fault stays valid.
+  [[nodiscard]] bool Feed(std::string_view piece, unsigned char* out, std::size_t* written, DecodeFault* fault,
+                          std::string* err);
 
   // The encoded text has ended: fails when it ends inside a word.
-  [[nodiscard]] bool Finish(std::string* err, DecodeFault* fault);
+  [[nodiscard]] bool Finish(DecodeFault* fault, std::string* err);
 
  private:
   struct Tables;
@@ -50,10 +51,10 @@ class Decoder {
   // passed a space between words, or the piece ends; returns where it
   // stopped, or nullptr on a fault.
   const unsigned char* Careful(const unsigned char* begin, const unsigned char* at,
-                               const unsigned char* end, unsigned char*& out, std::string* err,
-                               DecodeFault* fault);
-  bool Fault(std::uint64_t offset, std::uint64_t length, std::string message, std::string* err,
-             DecodeFault* fault);
+                               const unsigned char* end, unsigned char*& out, DecodeFault* fault,
+                               std::string* err);
+  bool Fault(std::uint64_t offset, std::uint64_t length, std::string message, DecodeFault* fault,
+             std::string* err);
 
   std::unique_ptr<Tables> m_tables;
   std::int32_t m_order;
@@ -72,6 +73,6 @@ class Decoder {
 
 // The whole encoded text at once.
 [[nodiscard]] bool DecodeText(const CodeBook& code, std::string_view encoded, std::string* text,
-                              std::string* err, DecodeFault* fault);
+                              DecodeFault* fault, std::string* err);
 
 }  // namespace tarnelo

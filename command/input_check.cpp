@@ -124,8 +124,7 @@ std::uint64_t TextLimitFor(const MemoryBounds& bounds, bool gathered) {
   return limit;
 }
 
-bool TextChecker::Take(std::string_view piece, std::string* out, std::string* err,
-                       std::size_t* char_index) {
+bool TextChecker::Take(std::string_view piece, std::string* out, std::size_t* char_index, std::string* err) {
   std::string joined;
   std::string_view data = piece;
   if (!m_pending.empty()) {
@@ -167,7 +166,7 @@ bool TextChecker::Take(std::string_view piece, std::string* out, std::string* er
   return true;
 }
 
-bool TextChecker::Finish(std::string* err, std::size_t* char_index) {
+bool TextChecker::Finish(std::size_t* char_index, std::string* err) {
   if (m_pending.empty()) return true;
   // Not UTF-8 for want of its last bytes: the conversion says where.
   std::string cut = std::move(m_pending);
@@ -183,8 +182,8 @@ bool TextChecker::Finish(std::string* err, std::size_t* char_index) {
   return false;
 }
 
-bool CheckText(std::string* text, TextForm form, const TextDoor& door, std::string* err,
-               std::size_t* char_index, TextFault* fault) {
+bool CheckText(std::string* text, TextForm form, const TextDoor& door, std::size_t* char_index, TextFault* fault,
+               std::string* err) {
   const auto set_fault = [&](TextFault kind) {
     if (fault != nullptr) *fault = kind;
     return false;
@@ -199,7 +198,7 @@ bool CheckText(std::string* text, TextForm form, const TextDoor& door, std::stri
   TextChecker checker(form, door);
   std::string symbols;
   symbols.reserve(text->size());
-  if (!checker.Take(*text, &symbols, err, char_index) || !checker.Finish(err, char_index))
+  if (!checker.Take(*text, &symbols, char_index, err) || !checker.Finish(char_index, err))
     return set_fault(checker.Fault());
   *text = std::move(symbols);
   return true;

@@ -66,11 +66,11 @@ struct MemoryBounds {
 [[nodiscard]] std::uint64_t TextLimitFor(const MemoryBounds& bounds, bool gathered = false);
 
 // Checks `*text` and, for kUtf8, converts it in place to its symbols. On a
-// refusal `*err` holds the reason and, when given, `*char_index` the 0-based
-// character where the fault is (to select it); the text is then unspecified.
-[[nodiscard]] bool CheckText(std::string* text, TextForm form, const TextDoor& door,
-                             std::string* err, std::size_t* char_index = nullptr,
-                             TextFault* fault = nullptr);
+// refusal `*err` holds the reason and, when not nullptr, `*char_index` the
+// 0-based character where the fault is (to select it) and `*fault` its kind;
+// the text is then unspecified.
+[[nodiscard]] bool CheckText(std::string* text, TextForm form, const TextDoor& door, std::size_t* char_index,
+                             TextFault* fault, std::string* err);
 
 // The text checked piece by piece as it is read, so that a stream is
 // refused as soon as it breaks a rule, however long it goes on, and is never
@@ -81,11 +81,11 @@ class TextChecker {
 
   // Checks the next piece of the input and appends its symbols to `*out`
   // (a character cut between two pieces waits for the next one). False at
-  // the first refusal, with `*err` set.
-  [[nodiscard]] bool Take(std::string_view piece, std::string* out, std::string* err,
-                          std::size_t* char_index = nullptr);
+  // the first refusal, with `*err` set and, when not nullptr, `*char_index`
+  // the 0-based character of the whole input where the fault is.
+  [[nodiscard]] bool Take(std::string_view piece, std::string* out, std::size_t* char_index, std::string* err);
   // The input has ended: a character left cut in half is refused.
-  [[nodiscard]] bool Finish(std::string* err, std::size_t* char_index = nullptr);
+  [[nodiscard]] bool Finish(std::size_t* char_index, std::string* err);
   TextFault Fault() const { return m_fault; }
   std::uint64_t Symbols() const { return m_symbols; }
 

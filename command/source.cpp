@@ -156,14 +156,14 @@ bool ParseWeight(std::string_view text, Fraction* weight, bool* whole, std::stri
   return true;
 }
 
-bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std::string* err,
-                 std::size_t* line_at) {
+bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std::size_t* line_at,
+                 std::string* err) {
   source->entries.clear();
   source->probabilities = false;
   std::vector<Fraction> weights;
   std::size_t line_of[256] = {};
   std::size_t number = 0;
-  *line_at = 0;
+  if (line_at != nullptr) *line_at = 0;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
@@ -173,7 +173,7 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     const auto fail = [&](const std::string& what) {
-      *line_at = number;
+      if (line_at != nullptr) *line_at = number;
       *err = LineName(number) + ": " + what;
       return false;
     };
@@ -215,7 +215,7 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std
     const Wide w = Wide{weights[i].numerator} * (common / weights[i].denominator);
     sum += w;
     if (w > kMax64 || sum > kMax64) {
-      *line_at = line_of[source->entries[i].symbol];
+      if (line_at != nullptr) *line_at = line_of[source->entries[i].symbol];
       *err = "los pesos no caben en 64 bits sobre su denominador común";
       return false;
     }

@@ -30,10 +30,10 @@ enum class SymbolSyntax { kText, kBytes };
 // Parses "SYMBOL WEIGHT" lines. SYMBOL is one character or \n, \r, \t, \\,
 // \xHH; WEIGHT a whole count, a decimal (0.4) or a fraction (1/3), taken
 // exactly. Blank lines are skipped; CR LF line ends are fine. Probabilities
-// must sum to 1 exactly. On a fault *line is the 1-based line at fault (0
-// when it is the whole, as a wrong sum).
-[[nodiscard]] bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source,
-                               std::string* err, std::size_t* line);
+// must sum to 1 exactly. On a fault *line (when not nullptr) is the 1-based
+// line at fault (0 when it is the whole, as a wrong sum).
+[[nodiscard]] bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std::size_t* line,
+                               std::string* err);
 
 // Adds the counts of `more` to `into`, symbols new to `into` going after
 // its own in their order. Fails when a count would pass 64 bits.

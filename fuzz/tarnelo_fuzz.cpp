@@ -30,6 +30,7 @@
 #include "command/decoder.h"
 #include "command/encode_request.h"
 #include "command/listings.h"
+#include "command/order.h"
 #include "tests/reference_huffman.h"
 #include "tests/reference_statistics.h"
 #include "text/cp1252.h"
@@ -64,7 +65,8 @@ char g_context[96];
 // Encode request
 
 // Orders the request must refuse, picked by the values 117 to 127.
-constexpr std::int32_t kRefusedOrders[] = {1, 11, 0, -1, 12, -2, 100, -10, 1000, INT32_MIN, INT32_MAX};
+constexpr std::int32_t kRefusedOrders[] = {tarnelo::kMinOrder - 1, tarnelo::kMaxOrder + 1, 0, -1, tarnelo::kMaxOrder + 2,
+                                           -2, 100, -10, 1000, INT32_MIN, INT32_MAX};
 constexpr int kFirstRefusal = 117;
 static_assert(kFirstRefusal + std::size(kRefusedOrders) == 128);
 constexpr unsigned char kLongEncode = 108;
@@ -384,12 +386,12 @@ void CheckRoundTrip(std::string_view text, const EncodeResult& result, const std
     tarnelo::DecodeFault fault;
     for (std::size_t at = 0; at < input->size(); at += piece) {
       std::size_t written = 0;
-      REQUIRE(decoder.Feed(std::string_view(*input).substr(at, piece), out.data(), &written, &err, &fault),
+      REQUIRE(decoder.Feed(std::string_view(*input).substr(at, piece), out.data(), &written, &fault, &err),
               "%s code: decoding fails at byte %llu: %s", which, static_cast<unsigned long long>(fault.offset),
               err.c_str());
       decoded.append(reinterpret_cast<const char*>(out.data()), written);
     }
-    REQUIRE(decoder.Finish(&err, &fault), "%s code: %s", which, err.c_str());
+    REQUIRE(decoder.Finish(&fault, &err), "%s code: %s", which, err.c_str());
     REQUIRE(decoded == text, "%s code: %zu bytes decoded back, %zu expected", which, decoded.size(), text.size());
   }
   // One byte changed to one the text picks, in the spaced and the bare
@@ -403,7 +405,7 @@ void CheckRoundTrip(std::string_view text, const EncodeResult& result, const std
     damaged[at] = text[text.size() / 2];
     std::string decoded;
     tarnelo::DecodeFault fault;
-    const bool whole = tarnelo::DecodeText(code, damaged, &decoded, &err, &fault);
+    const bool whole = tarnelo::DecodeText(code, damaged, &decoded, &fault, &err);
     if (!whole)
       REQUIRE(fault.offset + fault.length <= damaged.size() && !err.empty(),
               "%s code: fault at %llu+%llu past the %zu-byte text", which,
@@ -416,10 +418,10 @@ void CheckRoundTrip(std::string_view text, const EncodeResult& result, const std
     for (std::size_t i = 0; i < damaged.size() && ok; ++i) {
       unsigned char symbol = 0;
       std::size_t written = 0;
-      ok = decoder.Feed(std::string_view(damaged).substr(i, 1), &symbol, &written, &slow_err, &slow_fault);
+      ok = decoder.Feed(std::string_view(damaged).substr(i, 1), &symbol, &written, &slow_fault, &slow_err);
       slow.append(reinterpret_cast<const char*>(&symbol), written);
     }
-    ok = ok && decoder.Finish(&slow_err, &slow_fault);
+    ok = ok && decoder.Finish(&slow_fault, &slow_err);
     REQUIRE(ok == whole && (ok || (slow_err == err && slow_fault.offset == fault.offset &&
                                    slow_fault.length == fault.length && slow == decoded)),
             "%s code: the fast loops say \"%s\" at %llu, byte by byte \"%s\" at %llu", which,
@@ -457,7 +459,7 @@ void CheckMinimumVariance(std::string_view text, int order, const EncodeResult& 
 }
 
 void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
-  const int order = 2 + selector % 9;
+  const int order = tarnelo::kMinOrder + selector % (tarnelo::kMaxOrder - tarnelo::kMinOrder + 1);
   // The request takes the text up to its first 0 character.
   const std::string_view text = input.substr(0, std::min(input.find('\0'), input.size()));
   std::snprintf(g_context, sizeof g_context, "encode, order %d, %zu-byte text", order, text.size());

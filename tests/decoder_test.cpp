@@ -97,14 +97,14 @@ TEST(Decode, SpacedWordsAndBareDigitsAlike) {
     SCOPED_TRACE(input);
     std::string text, err;
     DecodeFault fault;
-    ASSERT_TRUE(DecodeText(kAbra, input, &text, &err, &fault)) << err;
+    ASSERT_TRUE(DecodeText(kAbra, input, &text, &fault, &err)) << err;
     EXPECT_EQ(text, "abracadabra");
   }
   std::string text, err;
   DecodeFault fault;
-  ASSERT_TRUE(DecodeText(kAbra, "", &text, &err, &fault));
+  ASSERT_TRUE(DecodeText(kAbra, "", &text, &fault, &err));
   EXPECT_EQ(text, "");
-  ASSERT_TRUE(DecodeText(kAbra, "   ", &text, &err, &fault));
+  ASSERT_TRUE(DecodeText(kAbra, "   ", &text, &fault, &err));
   EXPECT_EQ(text, "");
 }
 
@@ -132,10 +132,14 @@ TEST(Decode, FaultsNameTheirPlace) {
     SCOPED_TRACE(c.name);
     std::string text, err;
     DecodeFault fault;
-    EXPECT_FALSE(DecodeText(c.code, c.input, &text, &err, &fault));
+    EXPECT_FALSE(DecodeText(c.code, c.input, &text, &fault, &err));
     EXPECT_EQ(fault.offset, c.offset);
     EXPECT_EQ(fault.length, c.length);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    // A caller that wants no place gets the same message.
+    std::string unplaced;
+    EXPECT_FALSE(DecodeText(c.code, c.input, &text, nullptr, &unplaced));
+    EXPECT_EQ(unplaced, err);
   }
 }
 
@@ -160,10 +164,10 @@ TEST(Decode, InPiecesOfEverySize) {
       for (std::size_t at = 0; at < form.m_encodedText.size(); at += piece) {
         const std::string_view part = std::string_view(form.m_encodedText).substr(at, piece);
         std::size_t written = 0;
-        ASSERT_TRUE(decoder.Feed(part, out.data(), &written, &err, &fault)) << err;
+        ASSERT_TRUE(decoder.Feed(part, out.data(), &written, &fault, &err)) << err;
         decoded.append(reinterpret_cast<const char*>(out.data()), written);
       }
-      ASSERT_TRUE(decoder.Finish(&err, &fault)) << err;
+      ASSERT_TRUE(decoder.Finish(&fault, &err)) << err;
       EXPECT_EQ(decoded, text);
     }
   }
@@ -176,11 +180,11 @@ TEST(Decode, FaultOffsetCountsEarlierPieces) {
   std::size_t written = 0;
   std::string err;
   DecodeFault fault;
-  ASSERT_TRUE(decoder.Feed(" 1 01 0", out, &written, &err, &fault));
+  ASSERT_TRUE(decoder.Feed(" 1 01 0", out, &written, &fault, &err));
   EXPECT_EQ(written, 2u);
-  EXPECT_FALSE(decoder.Feed("00 7", out, &written, &err, &fault));
+  EXPECT_FALSE(decoder.Feed("00 7", out, &written, &fault, &err));
   EXPECT_EQ(fault.offset, 10u);
-  EXPECT_FALSE(decoder.Finish(&err, &fault));
+  EXPECT_FALSE(decoder.Finish(&fault, &err));
 }
 
 // Fed one byte at a time, the decoder never has enough in hand for its fast
@@ -198,10 +202,10 @@ Outcome DecodeInPieces(const CodeBook& code, std::string_view input, std::size_t
   r.ok = true;
   for (std::size_t at = 0; at < input.size() && r.ok; at += piece) {
     std::size_t written = 0;
-    r.ok = decoder.Feed(input.substr(at, piece), out.data(), &written, &r.err, &r.fault);
+    r.ok = decoder.Feed(input.substr(at, piece), out.data(), &written, &r.fault, &r.err);
     r.text.append(reinterpret_cast<const char*>(out.data()), written);
   }
-  if (r.ok) r.ok = decoder.Finish(&r.err, &r.fault);
+  if (r.ok) r.ok = decoder.Finish(&r.fault, &r.err);
   return r;
 }
 
@@ -293,7 +297,7 @@ TEST(Decode, OneSymbolCode) {
   const CodeBook code = CodeBookOf(result);
   std::string text, err;
   DecodeFault fault;
-  ASSERT_TRUE(DecodeText(code, form.m_encodedText, &text, &err, &fault)) << err;
+  ASSERT_TRUE(DecodeText(code, form.m_encodedText, &text, &fault, &err)) << err;
   EXPECT_EQ(text, "zzzz");
 }
 

@@ -23,7 +23,7 @@ Built Build(const std::string& text, int order, MergedNodePlace place = MergedNo
   Source source;
   std::string err;
   std::size_t line = 0;
-  EXPECT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &err, &line)) << err;
+  EXPECT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &line, &err)) << err;
   EncodeResult result;
   EXPECT_TRUE(EncodeSource(source, order, place, &result, &err)) << err;
   Built b;

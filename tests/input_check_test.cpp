@@ -67,7 +67,7 @@ TEST(InputCheck, TextsAreRefusedWithTheReasonAndWhere) {
     std::string err;
     std::size_t at = 77;
     TextFault fault = TextFault::kNone;
-    ASSERT_EQ(CheckText(&text, c.form, c.door, &err, &at, &fault), c.ok) << err;
+    ASSERT_EQ(CheckText(&text, c.form, c.door, &at, &fault, &err), c.ok) << err;
     if (c.ok) {
       EXPECT_EQ(text, c.symbols_or_reason);
     } else {
@@ -87,7 +87,8 @@ TEST(InputCheck, PiecesGiveTheSameVerdictAsTheWholeText) {
     SCOPED_TRACE(::testing::PrintToString(whole));
     std::string expected = whole;
     std::string expected_err;
-    const bool expected_ok = CheckText(&expected, TextForm::kUtf8, kDoor, &expected_err);
+    std::size_t expected_at = 0;
+    const bool expected_ok = CheckText(&expected, TextForm::kUtf8, kDoor, &expected_at, nullptr, &expected_err);
     // Cut in two at every place, and one byte at a time.
     for (std::size_t cut = 0; cut <= whole.size() + 1; ++cut) {
       SCOPED_TRACE(cut);
@@ -100,14 +101,16 @@ TEST(InputCheck, PiecesGiveTheSameVerdictAsTheWholeText) {
       }
       TextChecker checker(TextForm::kUtf8, kDoor);
       std::string symbols, err;
+      std::size_t at = 0;
       bool ok = true;
-      for (std::string_view piece : pieces) ok = ok && checker.Take(piece, &symbols, &err);
-      ok = ok && checker.Finish(&err);
+      for (std::string_view piece : pieces) ok = ok && checker.Take(piece, &symbols, &at, &err);
+      ok = ok && checker.Finish(&at, &err);
       EXPECT_EQ(ok, expected_ok);
       if (ok) {
         EXPECT_EQ(symbols, expected);
       } else {
         EXPECT_EQ(err, expected_err);
+        EXPECT_EQ(at, expected_at);
       }
     }
   }
@@ -116,8 +119,8 @@ TEST(InputCheck, PiecesGiveTheSameVerdictAsTheWholeText) {
 TEST(InputCheck, StreamsStopAtTheDoorsLimit) {
   TextChecker checker(TextForm::kBytes, {"la prueba", 10});
   std::string symbols, err;
-  EXPECT_TRUE(checker.Take("0123456789", &symbols, &err));
-  EXPECT_FALSE(checker.Take("x", &symbols, &err));
+  EXPECT_TRUE(checker.Take("0123456789", &symbols, nullptr, &err));
+  EXPECT_FALSE(checker.Take("x", &symbols, nullptr, &err));
   EXPECT_EQ(err, "el texto tiene m\xC3\xA1s de 10 caracteres y la prueba codifica textos de hasta 10");
   EXPECT_EQ(symbols, "0123456789");  // nothing past the limit is kept
 }
@@ -125,7 +128,7 @@ TEST(InputCheck, StreamsStopAtTheDoorsLimit) {
 TEST(InputCheck, TheMachinesNoteFollowsTheLimit) {
   TextChecker checker(TextForm::kBytes, {"la prueba", 3, true, " caracteres aqu\xC3\xAD"});
   std::string symbols, err;
-  EXPECT_FALSE(checker.Take("abcd", &symbols, &err));
+  EXPECT_FALSE(checker.Take("abcd", &symbols, nullptr, &err));
   EXPECT_EQ(err, "el texto tiene m\xC3\xA1s de 3 caracteres y la prueba codifica textos de hasta 3 "
                  "caracteres aqu\xC3\xAD");
 }

@@ -174,11 +174,11 @@ void CheckRoundTrip(const std::string& text, const EncodeResult& encoded, std::m
       const std::size_t n = std::min<std::size_t>(input->size() - at, std::uniform_int_distribution<std::size_t>(1, 200)(rng));
       out.resize(n);
       std::size_t written = 0;
-      ASSERT_TRUE(decoder.Feed(std::string_view(*input).substr(at, n), out.data(), &written, &err, &fault)) << err;
+      ASSERT_TRUE(decoder.Feed(std::string_view(*input).substr(at, n), out.data(), &written, &fault, &err)) << err;
       decoded.append(reinterpret_cast<const char*>(out.data()), written);
       at += n;
     }
-    ASSERT_TRUE(decoder.Finish(&err, &fault)) << err;
+    ASSERT_TRUE(decoder.Finish(&fault, &err)) << err;
     ASSERT_EQ(decoded, text);
   }
 }

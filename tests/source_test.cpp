@@ -41,7 +41,7 @@ TEST(ParseSource, WeightsAreExactOverTheirCommonDenominator) {
     Source source;
     std::string err;
     std::size_t line = 99;
-    ASSERT_TRUE(ParseSource(c.text, SymbolSyntax::kText, &source, &err, &line)) << err;
+    ASSERT_TRUE(ParseSource(c.text, SymbolSyntax::kText, &source, &line, &err)) << err;
     EXPECT_EQ(Weights(source), c.weights);
     EXPECT_EQ(source.probabilities, c.probabilities);
   }
@@ -52,7 +52,7 @@ TEST(ParseSource, SymbolsAndEscapes) {
   std::string err;
   std::size_t line = 0;
   ASSERT_TRUE(ParseSource("\\n 1\n\\r 2\n\\t 3\n\\\\ 4\n  6\n\xc3\xb1 7\n\xe2\x82\xac 8\n\\xff 9\n",
-                          SymbolSyntax::kText, &source, &err, &line))
+                          SymbolSyntax::kText, &source, &line, &err))
       << err;
   ASSERT_EQ(source.entries.size(), 8u);
   const unsigned char expected[] = {10, 13, 9, 92, 32, 0xf1, 0x80, 0xff};
@@ -89,9 +89,12 @@ TEST(ParseSource, BadLinesAreNamed) {
     Source source;
     std::string err;
     std::size_t line = 99;
-    EXPECT_FALSE(ParseSource(c.text, SymbolSyntax::kText, &source, &err, &line));
+    EXPECT_FALSE(ParseSource(c.text, SymbolSyntax::kText, &source, &line, &err));
     EXPECT_EQ(line, c.line);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    std::string unplaced;
+    EXPECT_FALSE(ParseSource(c.text, SymbolSyntax::kText, &source, nullptr, &unplaced));
+    EXPECT_EQ(unplaced, err);
   }
 }
 
@@ -105,7 +108,7 @@ TEST(Tally, ReadsBackAsTheSameSource) {
     Source back;
     std::string err;
     std::size_t line = 0;
-    ASSERT_TRUE(ParseSource(FormatSource(tally, syntax), syntax, &back, &err, &line)) << err;
+    ASSERT_TRUE(ParseSource(FormatSource(tally, syntax), syntax, &back, &line, &err)) << err;
     ASSERT_EQ(back.entries.size(), tally.entries.size());
     for (std::size_t i = 0; i < back.entries.size(); ++i) {
       EXPECT_EQ(back.entries[i].symbol, tally.entries[i].symbol);

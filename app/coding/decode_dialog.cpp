@@ -58,7 +58,7 @@ void DecodeDialog::Decode() {
   const std::string encoded = ToUtf8(m_input->GetValue());
   std::string text;
   DecodeFault fault;
-  if (!DecodeText(code, encoded, &text, &err, &fault)) {
+  if (!DecodeText(code, encoded, &text, &fault, &err)) {
     m_message->SetLabel(Utf8(err));
     const auto from = static_cast<long>(fault.offset);
     m_input->SetFocus();

@@ -152,7 +152,7 @@ bool SourceDialog::ReadSource(Source* source, int* row, std::string* err) const 
     lines += symbol + " " + weight + "\n";
   }
   std::size_t line = 0;
-  if (!ParseSource(lines, SymbolSyntax::kText, source, err, &line)) {
+  if (!ParseSource(lines, SymbolSyntax::kText, source, &line, err)) {
     *row = static_cast<int>(line);
     *err = AsRows(*err);
     return false;

@@ -350,7 +350,7 @@ TEST_F(DocumentFiles, CodificarRefusesATextWithTheInputChecksReason) {
     SCOPED_TRACE(text.substr(0, 20));
     std::string symbols = text;
     std::string reason;
-    ASSERT_FALSE(CheckText(&symbols, TextForm::kUtf8, kWindowDoor, &reason));
+    ASSERT_FALSE(CheckText(&symbols, TextForm::kUtf8, kWindowDoor, nullptr, nullptr, &reason));
     SetBox(IDC_TEXT, text);
     ExpectAnswer({wxID_OK});
     ClickEncode();
