@@ -261,8 +261,7 @@ bool DecodeInput(int fd, const std::string& path, const CodeBook& code,
     }
     if (n == 0) break;
     std::size_t written = 0;
-    if (!decoder.Feed(std::string_view(in.get(), static_cast<std::size_t>(n)), symbols.get(), &written, &fault,
-                      err)) {
+    if (!decoder.Feed(std::string_view(in.get(), static_cast<std::size_t>(n)), symbols.get(), &written, &fault, err)) {
       *err = "texto codificado no válido: " + *err;
       return false;
     }

@@ -14,8 +14,7 @@ std::string Quoted(const std::string& word) { return "«" + word + "»"; }
 
 }  // namespace
 
-CodeTrie::CodeTrie(std::int32_t order)
-    : m_order(order), m_next(kMaxOrder, 0), m_parent(1, 0), m_digit(1, 0) {}
+CodeTrie::CodeTrie(std::int32_t order) : m_order(order), m_next(kMaxOrder, 0), m_parent(1, 0), m_digit(1, 0) {}
 
 CodeTrie::Added CodeTrie::Add(std::string_view word, unsigned char symbol, unsigned char* other) {
   const auto digit_at = [&](std::size_t i) { return static_cast<unsigned>(word[i] - '0'); };

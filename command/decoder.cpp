@@ -250,7 +250,6 @@ struct Decoder::Tables {
     for (unsigned d = 0; d < static_cast<unsigned>(order); ++d)
       FillRest(order, depth + 1, index | std::size_t{d} << (depth * digit_bits), entry);
   }
-
 };
 
 Decoder::Decoder(const CodeBook& code) : m_tables(new Tables(code.order)), m_order(code.order) {
@@ -307,9 +306,8 @@ bool Decoder::Fault(std::uint64_t offset, std::uint64_t length, std::string mess
   return false;
 }
 
-const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned char* at,
-                                      const unsigned char* end, unsigned char*& out, DecodeFault* fault,
-                                      std::string* err) {
+const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned char* at, const unsigned char* end,
+                                      unsigned char*& out, DecodeFault* fault, std::string* err) {
   const Tables& t = *m_tables;
   for (; at < end; ++at) {
     const unsigned char c = *at;
@@ -337,8 +335,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
       if (next == 0) {
         const std::string prefix = t.trie.Prefix(m_node) + static_cast<char>(c);
         Fault(m_word_start, prefix.size(),
-              "ninguna palabra del código empieza por «" + prefix + "» (byte " +
-                  std::to_string(m_word_start) + ")",
+              "ninguna palabra del código empieza por «" + prefix + "» (byte " + std::to_string(m_word_start) + ")",
               fault, err);
         return nullptr;
       }
@@ -522,8 +519,7 @@ bool Decoder::Finish(DecodeFault* fault, std::string* err) {
   if (m_node != 0) {
     const std::string prefix = m_tables->trie.Prefix(m_node);
     return Fault(m_word_start, prefix.size(),
-                 "la última palabra, «" + prefix + "» en el byte " + std::to_string(m_word_start) +
-                     ", está incompleta",
+                 "la última palabra, «" + prefix + "» en el byte " + std::to_string(m_word_start) + ", está incompleta",
                  fault, err);
   }
   return true;

@@ -50,11 +50,9 @@ class Decoder {
   // Decodes byte by byte from `at` until the decoder has ended a word or
   // passed a space between words, or the piece ends; returns where it
   // stopped, or nullptr on a fault.
-  const unsigned char* Careful(const unsigned char* begin, const unsigned char* at,
-                               const unsigned char* end, unsigned char*& out, DecodeFault* fault,
-                               std::string* err);
-  bool Fault(std::uint64_t offset, std::uint64_t length, std::string message, DecodeFault* fault,
-             std::string* err);
+  const unsigned char* Careful(const unsigned char* begin, const unsigned char* at, const unsigned char* end,
+                               unsigned char*& out, DecodeFault* fault, std::string* err);
+  bool Fault(std::uint64_t offset, std::uint64_t length, std::string message, DecodeFault* fault, std::string* err);
 
   std::unique_ptr<Tables> m_tables;
   std::int32_t m_order;
@@ -72,7 +70,7 @@ class Decoder {
 };
 
 // The whole encoded text at once.
-[[nodiscard]] bool DecodeText(const CodeBook& code, std::string_view encoded, std::string* text,
-                              DecodeFault* fault, std::string* err);
+[[nodiscard]] bool DecodeText(const CodeBook& code, std::string_view encoded, std::string* text, DecodeFault* fault,
+                              std::string* err);
 
 }  // namespace tarnelo

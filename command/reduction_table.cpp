@@ -89,7 +89,9 @@ std::string CsvField(const std::string& field) {
 
 // Characters a terminal shows for a UTF-8 text: every byte that does not
 // continue a sequence.
-std::size_t DisplayWidth(const std::string& text) { return CountCharacters(text); }
+std::size_t DisplayWidth(const std::string& text) {
+  return CountCharacters(text);
+}
 
 }  // namespace
 

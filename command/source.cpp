@@ -156,8 +156,7 @@ bool ParseWeight(std::string_view text, Fraction* weight, bool* whole, std::stri
   return true;
 }
 
-bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std::size_t* line_at,
-                 std::string* err) {
+bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std::size_t* line_at, std::string* err) {
   source->entries.clear();
   source->probabilities = false;
   std::vector<Fraction> weights;

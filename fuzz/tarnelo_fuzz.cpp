@@ -65,8 +65,7 @@ char g_context[96];
 // Encode request
 
 // Orders the request must refuse, picked by the values 117 to 127.
-constexpr std::int32_t kRefusedOrders[] = {tarnelo::kMinOrder - 1, tarnelo::kMaxOrder + 1, 0, -1, tarnelo::kMaxOrder + 2,
-                                           -2, 100, -10, 1000, INT32_MIN, INT32_MAX};
+constexpr std::int32_t kRefusedOrders[] = {1, 11, 0, -1, 12, -2, 100, -10, 1000, INT32_MIN, INT32_MAX};
 constexpr int kFirstRefusal = 117;
 static_assert(kFirstRefusal + std::size(kRefusedOrders) == 128);
 constexpr unsigned char kLongEncode = 108;

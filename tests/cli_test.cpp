@@ -432,8 +432,8 @@ TEST_F(CliTest, BadTextsAreRefusedWithTheInputChecksReason) {
     SCOPED_TRACE(::testing::PrintToString(text));
     std::string symbols = text;
     std::string reason;
-    ASSERT_FALSE(tarnelo::CheckText(&symbols, tarnelo::TextForm::kUtf8,
-                                    {"tarnelo-cli", UINT64_MAX}, nullptr, nullptr, &reason));
+    ASSERT_FALSE(
+        tarnelo::CheckText(&symbols, tarnelo::TextForm::kUtf8, {"tarnelo-cli", UINT64_MAX}, nullptr, nullptr, &reason));
     for (const char* threads : {"1", "4"}) {
       const CliRun run = Cli(std::string("--threads ") + threads, text);
       EXPECT_EQ(run.status, 1);

@@ -20,14 +20,22 @@ int ReferenceLength(const unsigned char* p, std::size_t available) {
   int n = 0;
   unsigned low = 0x80, high = 0xBF;
   if (b <= 0x7F) return 1;
-  if (b >= 0xC2 && b <= 0xDF) n = 2;
-  else if (b == 0xE0) n = 3, low = 0xA0;
-  else if (b == 0xED) n = 3, high = 0x9F;
-  else if (b >= 0xE1 && b <= 0xEF) n = 3;
-  else if (b == 0xF0) n = 4, low = 0x90;
-  else if (b == 0xF4) n = 4, high = 0x8F;
-  else if (b >= 0xF1 && b <= 0xF3) n = 4;
-  else return 0;
+  if (b >= 0xC2 && b <= 0xDF)
+    n = 2;
+  else if (b == 0xE0)
+    n = 3, low = 0xA0;
+  else if (b == 0xED)
+    n = 3, high = 0x9F;
+  else if (b >= 0xE1 && b <= 0xEF)
+    n = 3;
+  else if (b == 0xF0)
+    n = 4, low = 0x90;
+  else if (b == 0xF4)
+    n = 4, high = 0x8F;
+  else if (b >= 0xF1 && b <= 0xF3)
+    n = 4;
+  else
+    return 0;
   if (available < static_cast<std::size_t>(n) || p[1] < low || p[1] > high) return 0;
   for (int i = 2; i < n; ++i)
     if (p[i] < 0x80 || p[i] > 0xBF) return 0;
@@ -88,7 +96,7 @@ TEST(Utf8, CharactersAndWhatIsNoCharacter) {
       {"four bytes cut at the end", "\xF0\x9F\x98", 0, 0},
       {"lone continuation, first", "\x80", 0, 0},
       {"lone continuation, last", "\xBF", 0, 0},
-      {"continuation missing", "\xC3" "A", 0, 0},
+      {"continuation missing", "\xC3\x41", 0, 0},
       {"continuation missing inside", "\xE2\x28\xA1", 0, 0},
       {"cut by a new lead", "\xE2\x82\xC3\xB1", 0, 0},
       {"empty", "", 0, 0},
@@ -154,10 +162,19 @@ TEST(Utf8, AppendedCodePointsReadBack) {
     std::string bytes;
   };
   const Case cases[] = {
-      {0x00, std::string(1, '\0')}, {0x41, "A"}, {0x7F, "\x7F"}, {0x80, "\xC2\x80"},
-      {0xF1, "\xC3\xB1"}, {0x7FF, "\xDF\xBF"}, {0x800, "\xE0\xA0\x80"}, {0x20AC, "\xE2\x82\xAC"},
-      {0xD7FF, "\xED\x9F\xBF"}, {0xE000, "\xEE\x80\x80"}, {0xFFFF, "\xEF\xBF\xBF"},
-      {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0x00, std::string(1, '\0')},
+      {0x41, "A"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0xF1, "\xC3\xB1"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0x20AC, "\xE2\x82\xAC"},
+      {0xD7FF, "\xED\x9F\xBF"},
+      {0xE000, "\xEE\x80\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
   };
   for (const Case& c : cases) {
     std::string out = "x";
@@ -206,10 +223,10 @@ TEST(Utf8, CountsEveryByteButContinuations) {
       {"ni\xC3\xB1o", 4},
       {"\xE2\x82\xAC 5", 3},
       {"\xF0\x9F\x98\x80!", 2},
-      {"\x80\xBF", 0},                // lone continuations start nothing
-      {"\xC3", 1},                    // a lead cut short still starts one
-      {"\xC0\x80\xED\xA0\x80", 2},    // overlong and surrogate: one each
-      {"a\r\nb", 4},                  // a line break's two bytes are two
+      {"\x80\xBF", 0},              // lone continuations start nothing
+      {"\xC3", 1},                  // a lead cut short still starts one
+      {"\xC0\x80\xED\xA0\x80", 2},  // overlong and surrogate: one each
+      {"a\r\nb", 4},                // a line break's two bytes are two
   };
   for (const Case& c : cases) EXPECT_EQ(CountCharacters(c.text), c.characters) << ::testing::PrintToString(c.text);
 }

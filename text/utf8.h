@@ -12,8 +12,12 @@
 namespace tarnelo {
 
 // A byte that continues a character (10xxxxxx): it starts none.
-constexpr bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-constexpr bool IsUtf8Continuation(char byte) { return IsUtf8Continuation(static_cast<unsigned char>(byte)); }
+constexpr bool IsUtf8Continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+constexpr bool IsUtf8Continuation(char byte) {
+  return IsUtf8Continuation(static_cast<unsigned char>(byte));
+}
 
 // Decodes the well-formed character that starts p[0, available) into `cp`
 // and returns its length, 1 to 4; 0 when there is none there: a lone
