@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command/encode_request.h"
+#include "command/order.h"
 #include "text/utf8.h"
 
 namespace tarnelo {
@@ -26,7 +27,7 @@ std::vector<OrderFigures> CompareOrders(const EncodeResult& result) {
   for (const ReductionNode& s : result.Symbols())
     tally.entries.push_back({s.label, static_cast<std::uint64_t>(s.weight)});
   std::vector<OrderFigures> rows;
-  for (int order = 2; order <= 10; ++order) {
+  for (int order = kMinOrder; order <= kMaxOrder; ++order) {
     OrderFigures row;
     row.order = order;
     EncodeResult other;
