@@ -32,6 +32,7 @@
 #include "cli/text_limit.h"
 #include "command/input_check.h"
 #include "text/cp1252.h"
+#include "tests/cli_support.h"
 #include "threads/parallel.h"
 
 namespace tarnelo {
@@ -661,10 +662,7 @@ TEST_F(CliInputTest, AHugeFileIsRefusedUnread) {
 // tarnelo-cli with `args`, standard input from `path` positioned at
 // `position`, and its environment plus `env`: its exit status, output and
 // errors.
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
+using tarnelo::testing::CliRun;
 
 CliRun RunCli(const std::vector<std::string>& args, const std::string& path, off_t position,
               const std::vector<std::string>& env = {}) {
@@ -687,32 +685,12 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& path, off
   }
   int raw = 0;
   waitpid(child, &raw, 0);
-  const auto slurp = [](const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  };
-  CliRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
+  CliRun run{testing::ExitStatus(raw), testing::Slurp(dir + "/out"), testing::Slurp(dir + "/err")};
   std::filesystem::remove_all(dir);
   return run;
 }
 
-class CliProcessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnelo-input-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string File(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-  std::string dir_;
-};
+using CliProcessTest = tarnelo::testing::CliFixture;
 
 // Standard input positioned past the end of its file holds the empty text:
 // every mode that reads a text takes it as an empty file.

@@ -18,8 +18,21 @@ struct CliRun {
   std::string out, err;
 };
 
+inline std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The exit status of a std::system or waitpid status; -1 for a signal.
+inline int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+
 class CliFixture : public ::testing::Test {
  protected:
+  static std::string Slurp(const std::filesystem::path& path) { return testing::Slurp(path); }
+  static int ExitStatus(int raw) { return testing::ExitStatus(raw); }
+
   void SetUp() override {
     char pattern[] = "/tmp/tarnelo-cli-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -32,15 +45,6 @@ class CliFixture : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << content;
     return path.string();
   }
-
-  static std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  static int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
   // Runs tarnelo-cli with `args` (shell words) and `input` on standard input.
   CliRun Cli(const std::string& args, const std::string& input = "") {
