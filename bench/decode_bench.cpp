@@ -69,10 +69,12 @@ void Encode(benchmark::State& state, std::size_t bytes, int order) {
   std::size_t output = 0;
   for (auto _ : state) {
     output = 0;
-    tarnelo::StreamEncodedText(result, [&](std::string_view piece) {
+    const bool streamed = tarnelo::StreamEncodedText(result, [&](std::string_view piece) {
       benchmark::DoNotOptimize(piece.data());
       output += piece.size();
+      return true;
     });
+    if (!streamed) state.SkipWithError("the stream stopped");
   }
   Counters(state, c.text.size(), output);
 }

@@ -76,7 +76,8 @@ const EncodeResult* Prepare(benchmark::State& state, const std::string& text) {
     correct = tarnelo::EncodeText(text, 2, &result, &err);
     ReferenceEncoder reference(result);
     bool matches = true;
-    tarnelo::StreamEncodedText(result, [&](std::string_view piece) { matches = matches && reference.Matches(piece); });
+    // A piece that differs stops the stream.
+    matches = tarnelo::StreamEncodedText(result, [&](std::string_view piece) { return reference.Matches(piece); });
     correct = correct && matches && reference.AtEnd();
     prepared = &text;
   }
@@ -99,10 +100,12 @@ void StreamEncoded(benchmark::State& state, std::size_t text_bytes) {
   if (!result) return;
   const auto sink = std::make_unique<char[]>(kSinkBytes);
   for (auto _ : state) {
-    tarnelo::StreamEncodedText(*result, [&](std::string_view piece) {
+    const bool streamed = tarnelo::StreamEncodedText(*result, [&](std::string_view piece) {
       std::memcpy(sink.get(), piece.data(), std::min(piece.size(), kSinkBytes));
       benchmark::ClobberMemory();
+      return true;
     });
+    if (!streamed) state.SkipWithError("the stream stopped");
   }
   SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength(*result));
 }
@@ -111,7 +114,11 @@ void StreamEncodedDiscarded(benchmark::State& state, std::size_t text_bytes) {
   const EncodeResult* result = Prepare(state, Prose(text_bytes));
   if (!result) return;
   for (auto _ : state) {
-    tarnelo::StreamEncodedText(*result, [&](std::string_view piece) { benchmark::DoNotOptimize(piece.data()); });
+    const bool streamed = tarnelo::StreamEncodedText(*result, [&](std::string_view piece) {
+      benchmark::DoNotOptimize(piece.data());
+      return true;
+    });
+    if (!streamed) state.SkipWithError("the stream stopped");
   }
   SetOutputCounters(state, text_bytes, tarnelo::EncodedTextLength(*result));
 }
@@ -190,10 +197,12 @@ void WholeRequest(benchmark::State& state, std::size_t text_bytes) {
     state.ResumeTiming();
     if (!tarnelo::EncodeText(std::move(copy), 2, &result, &err)) state.SkipWithError(err.c_str());
     output = 0;
-    tarnelo::StreamEncodedText(result, [&](std::string_view piece) {
+    const bool streamed = tarnelo::StreamEncodedText(result, [&](std::string_view piece) {
       benchmark::DoNotOptimize(piece.data());
       output += piece.size();
+      return true;
     });
+    if (!streamed) state.SkipWithError("the stream stopped");
   }
   SetOutputCounters(state, text_bytes, output);
 }

@@ -173,22 +173,16 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
   // The encoded text holds only digits and spaces: it goes between the
   // quotes as it is.
   if (json && !WriteText("{\"encoded\":\"", stdout, &err)) return Complain(err);
-  try {
-    const auto write = [&](std::string_view piece) {
-      if (!WriteText(piece, stdout, &err)) throw std::runtime_error(err);
-    };
-    if (n >= kParallelMinText) {
-      StreamEncodedBlocks(table, symbols, n, table.EncodedLength(symbols, n), write);
-    } else {
-      const std::size_t step = kBlock / table.MaxBytesPerSymbol() + 1;
-      std::string block(step * table.MaxBytesPerSymbol() + CodeTableForEncoding::kSlack, '\0');
-      for (std::size_t at = 0; at < n; at += step) {
-        const std::size_t k = std::min(step, n - at);
-        write(std::string_view(block.data(), table.Encode(symbols + at, k, block.data())));
-      }
+  const auto write = [&](std::string_view piece) { return WriteText(piece, stdout, &err); };
+  if (n >= kParallelMinText) {
+    if (!StreamEncodedBlocks(table, symbols, n, table.EncodedLength(symbols, n), write)) return Complain(err);
+  } else {
+    const std::size_t step = kBlock / table.MaxBytesPerSymbol() + 1;
+    std::string block(step * table.MaxBytesPerSymbol() + CodeTableForEncoding::kSlack, '\0');
+    for (std::size_t at = 0; at < n; at += step) {
+      const std::size_t k = std::min(step, n - at);
+      if (!write(std::string_view(block.data(), table.Encode(symbols + at, k, block.data())))) return Complain(err);
     }
-  } catch (const std::runtime_error&) {
-    return Complain(err);
   }
   if (json && !WriteText("\"}\n", stdout, &err)) return Complain(err);
   return Finish();

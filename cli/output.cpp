@@ -69,11 +69,6 @@ bool TakesWritesAt(int fd, std::uint64_t* start) {
   return true;
 }
 
-// A write that failed: the encoded text stops there.
-struct WriteFailed {
-  int error_number;
-};
-
 // The encoded text goes straight to the descriptor in the blocks it is made
 // in: through the stream's buffer each block would be split into two writes.
 [[nodiscard]] bool StreamEncoded(const EncodeResult& result, std::FILE* out, std::string* err) {
@@ -103,15 +98,11 @@ struct WriteFailed {
     *err = WriteErrorMessage(written ? errno : error.load());
     return false;
   }
-  try {
-    StreamEncodedText(result, [fd](std::string_view piece) {
-      if (const int e = WriteAll(fd, piece); e != 0) throw WriteFailed{e};
-    });
-  } catch (const WriteFailed& failure) {
-    *err = WriteErrorMessage(failure.error_number);
-    return false;
-  }
-  return true;
+  int error = 0;
+  if (StreamEncodedText(result, [&](std::string_view piece) { return (error = WriteAll(fd, piece)) == 0; }))
+    return true;
+  *err = WriteErrorMessage(error);
+  return false;
 }
 
 std::string CodeTable(const EncodeResult& result) {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "command/encode_result.h"
@@ -32,28 +30,13 @@ constexpr std::size_t kStep = 4096;
 // Encoders at most; each has two blocks in flight.
 constexpr std::size_t kMaxEncoders = 15;
 
-// One block's buffer. `free_for` is the index of the next block that may be
-// encoded into it (block i goes to slot i % slots); `ready` is the index of
-// the block it holds once encoded, and `bytes` its length. 32-bit indices
-// wait on a futex of their own.
+// One block's buffer, made when its first block is encoded (a run on one
+// thread uses one), and the length of the block it holds.
 struct Slot {
   std::unique_ptr<char[]> buffer;
   std::size_t capacity = 0;
   std::size_t bytes = 0;
-  std::atomic<std::uint32_t> free_for;
-  std::atomic<std::uint32_t> ready;
 };
-
-constexpr std::uint32_t kNone = ~std::uint32_t{0};
-
-// Waits until `value` holds `wanted`; false when `stop` was set instead.
-bool WaitFor(const std::atomic<std::uint32_t>& value, std::uint32_t wanted, const std::atomic<bool>& stop) {
-  for (std::uint32_t seen; (seen = value.load()) != wanted;) {
-    if (stop) return false;
-    value.wait(seen);
-  }
-  return !stop;
-}
 
 // Encodes one block into its slot, growing the buffer when the block's
 // characters need more than it holds.
@@ -127,8 +110,8 @@ bool EncodeTextAt(const EncodeResult& result, const WriteAt& write_at, std::uint
   return !failed;
 }
 
-void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char* text, std::size_t n,
-                         std::size_t encoded_length, const std::function<void(std::string_view)>& sink) {
+bool StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char* text, std::size_t n,
+                         std::size_t encoded_length, const std::function<bool(std::string_view)>& sink) {
   const std::size_t encoders =
       std::clamp<std::size_t>(static_cast<std::size_t>(WorkerThreads()) - 1, 1, kMaxEncoders);
   const std::size_t block_bytes = std::clamp<std::size_t>(kSlotMemory / (2 * encoders), 64 << 10, kBlockBytes);
@@ -139,51 +122,19 @@ void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char*
   // Encoder e takes blocks e, e + encoders, ... into its own two slots, in
   // turn: a slot's lines stay in the cache of the core that writes them
   // (slots shared by every encoder measured slower than one thread).
-  const std::size_t slots = 2 * encoders;
-  const auto slot_of = [&](std::size_t i) { return i % encoders * 2 + i / encoders % 2; };
-  std::vector<Slot> slot(slots);
-  for (std::size_t i = 0; i < slots; ++i) {
-    Slot& s = slot[slot_of(i)];
-    s.capacity = block_bytes;
-    s.buffer = std::make_unique_for_overwrite<char[]>(block_bytes);
-    s.free_for = static_cast<std::uint32_t>(i);
-    s.ready = kNone;
-  }
-  std::atomic<bool> stop{false};
-
-  const auto encode = [&](std::size_t first) {
-    for (std::size_t i = first; i < blocks; i += encoders) {
-      Slot& s = slot[slot_of(i)];
-      if (!WaitFor(s.free_for, static_cast<std::uint32_t>(i), stop)) return;
-      const std::size_t at = i * per_block;
-      EncodeBlock(table, text + at, std::min(per_block, n - at), s);
-      s.ready.store(static_cast<std::uint32_t>(i));
-      s.ready.notify_one();
-    }
-  };
-  std::vector<std::thread> workers;
-  workers.reserve(encoders);
-  for (std::size_t e = 0; e < encoders; ++e) workers.emplace_back(encode, e);
-
-  std::exception_ptr failure;
-  try {
-    for (std::size_t i = 0; i < blocks; ++i) {
-      Slot& s = slot[slot_of(i)];
-      (void)WaitFor(s.ready, static_cast<std::uint32_t>(i), stop);
-      sink(std::string_view(s.buffer.get(), s.bytes));
-      s.free_for.store(static_cast<std::uint32_t>(i + slots));
-      s.free_for.notify_one();
-    }
-  } catch (...) {
-    failure = std::current_exception();
-    stop = true;
-    for (Slot& s : slot) {
-      s.free_for.store(kNone);
-      s.free_for.notify_all();
-    }
-  }
-  for (std::thread& worker : workers) worker.join();
-  if (failure) std::rethrow_exception(failure);
+  std::vector<Slot> slot(OrderedSlots(encoders));
+  return ProduceInOrder(
+      blocks, encoders,
+      [&](std::size_t i, std::size_t k) {
+        Slot& s = slot[k];
+        if (!s.buffer) {
+          s.buffer = std::make_unique_for_overwrite<char[]>(block_bytes);
+          s.capacity = block_bytes;
+        }
+        const std::size_t at = i * per_block;
+        EncodeBlock(table, text + at, std::min(per_block, n - at), s);
+      },
+      [&](std::size_t, std::size_t k) { return sink(std::string_view(slot[k].buffer.get(), slot[k].bytes)); });
 }
 
 }  // namespace tarnelo

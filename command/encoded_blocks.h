@@ -14,11 +14,13 @@ struct EncodeResult;
 
 // Encodes text[0, n) with `table` and hands the result to `sink` in order,
 // in pieces of about a megabyte; `encoded_length` (the whole result's
-// length) sizes them. At most a fixed number of blocks of at most a few
-// megabytes is held at once, whatever the length. If `sink` throws, the
-// workers stop and the exception reaches the caller.
-void StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char* text, std::size_t n,
-                         std::size_t encoded_length, const std::function<void(std::string_view)>& sink);
+// length) sizes them. The blocks are made on the process's worker threads
+// (with one, or inside a loop, each block is made and handed on in turn on
+// the calling thread). At most a fixed number of blocks of at most a few
+// megabytes is held at once, whatever the length. Returns false once `sink`
+// has returned false: the workers stop after their current block.
+[[nodiscard]] bool StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char* text, std::size_t n,
+                                       std::size_t encoded_length, const std::function<bool(std::string_view)>& sink);
 
 // For an output that takes writes at any offset (a regular file): encodes
 // the result's text in pieces on the worker threads, each into a buffer of

@@ -72,15 +72,14 @@ void AppendEncodedText(const EncodeResult& result, std::string& out) {
 // block is handed on when the next step might not fit: steps of a few
 // thousand characters fill it to within a few percent and cost nothing to
 // call; long code words take shorter steps, so that a step always fits.
-void StreamEncodedText(const EncodeResult& result, const std::function<void(std::string_view)>& sink) {
+bool StreamEncodedText(const EncodeResult& result, const std::function<bool(std::string_view)>& sink) {
   // Half of this machine's 512 KiB second-level cache: 256 KiB measured
   // faster than 128 KiB and 1 MiB.
   constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
   const std::string& text = result.text;
   const CodeTableForEncoding table(result, text.size());
   if (WorkerThreads() > 1 && text.size() >= kParallelMinText) {
-    StreamEncodedBlocks(table, TextBytes(result), text.size(), EncodedTextLength(result), sink);
-    return;
+    return StreamEncodedBlocks(table, TextBytes(result), text.size(), EncodedTextLength(result), sink);
   }
   const std::size_t step = std::min<std::size_t>(
       4096, (kBlockBytes - CodeTableForEncoding::kSlack) / table.MaxBytesPerSymbol());
@@ -92,12 +91,12 @@ void StreamEncodedText(const EncodeResult& result, const std::function<void(std:
   for (std::size_t at = 0; at < text.size(); at += step) {
     const std::size_t n = std::min(step, text.size() - at);
     if (used + room(n) > block_bytes) {
-      sink(std::string_view(buffer.get(), used));
+      if (!sink(std::string_view(buffer.get(), used))) return false;
       used = 0;
     }
     used += table.Encode(TextBytes(result) + at, n, buffer.get() + used);
   }
-  if (used != 0) sink(std::string_view(buffer.get(), used));
+  return used == 0 || sink(std::string_view(buffer.get(), used));
 }
 
 }  // namespace tarnelo

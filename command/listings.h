@@ -22,8 +22,9 @@ void AppendEncodedText(const EncodeResult& result, std::string& out);
 std::size_t EncodedTextLength(const EncodeResult& result);
 
 // Produces the same encoded text in pieces, each handed to `sink` as soon as
-// it is made, so the whole never has to be held in memory.
-void StreamEncodedText(const EncodeResult& result, const std::function<void(std::string_view)>& sink);
+// it is made, so the whole never has to be held in memory. Returns false once
+// `sink` has returned false, which stops the stream.
+[[nodiscard]] bool StreamEncodedText(const EncodeResult& result, const std::function<bool(std::string_view)>& sink);
 
 // The listing's text for one symbol: "RC", "SL" or the character itself, in
 // storage of its own that lives as long as the program.

@@ -471,7 +471,11 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
   REQUIRE(tarnelo::EncodeText(std::string(input), order, &handed, &err), "order refused: %s", err.c_str());
   REQUIRE(handed.text == text, "the result holds %zu bytes of text, expected %zu", handed.text.size(), text.size());
   std::string streamed;
-  tarnelo::StreamEncodedText(handed, [&](std::string_view piece) { streamed += piece; });
+  REQUIRE(tarnelo::StreamEncodedText(handed, [&](std::string_view piece) {
+            streamed += piece;
+            return true;
+          }),
+          "the stream stopped with a sink that never refuses");
 
   CodingFormValues form;
   form.m_order = order;
@@ -526,12 +530,14 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
     for (std::size_t i = 0; i < copies; ++i) expected += form.m_encodedText;
     std::size_t pieces = 0;
     std::size_t at = 0;
-    tarnelo::StreamEncodedText(long_result, [&](std::string_view piece) {
+    const bool streamed = tarnelo::StreamEncodedText(long_result, [&](std::string_view piece) {
       REQUIRE(expected.compare(at, piece.size(), piece) == 0, "streamed piece %zu differs at byte %zu", pieces,
               at);
       at += piece.size();
       ++pieces;
+      return true;
     });
+    REQUIRE(streamed, "the stream stopped with a sink that never refuses");
     REQUIRE(at == expected.size(), "streamed %zu bytes in %zu pieces, expected %zu", at, pieces, expected.size());
     REQUIRE(tarnelo::EncodedTextLength(long_result) == expected.size(), "EncodedTextLength %zu, expected %zu",
             tarnelo::EncodedTextLength(long_result), expected.size());

@@ -252,7 +252,10 @@ TEST(EncodeRequest, HandedOverTextGivesTheSameResultAndTheFormKeepsItsText) {
   EXPECT_EQ(table, form.m_codeTable);
   EXPECT_EQ(handed.text, text);
   std::string streamed;
-  StreamEncodedText(handed, [&](std::string_view piece) { streamed += piece; });
+  ASSERT_TRUE(StreamEncodedText(handed, [&](std::string_view piece) {
+    streamed += piece;
+    return true;
+  }));
   EXPECT_EQ(streamed, form.m_encodedText);
 }
 

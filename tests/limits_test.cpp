@@ -146,7 +146,10 @@ TEST(Limits, LongTextsEncodeAsCharacterByCharacter) {
       const std::string expected = ReferenceEncoding(result, *text);
       ASSERT_EQ(form.m_encodedText, expected);
       std::string streamed;
-      StreamEncodedText(result, [&](std::string_view piece) { streamed += piece; });
+      ASSERT_TRUE(StreamEncodedText(result, [&](std::string_view piece) {
+        streamed += piece;
+        return true;
+      }));
       ASSERT_EQ(streamed, expected);
     }
   }

@@ -126,7 +126,10 @@ void CheckRequest(const std::string& text, int order) {
 
   // Streaming gives the same encoded text.
   std::string streamed;
-  StreamEncodedText(encoded, [&](std::string_view piece) { streamed += piece; });
+  ASSERT_TRUE(StreamEncodedText(encoded, [&](std::string_view piece) {
+    streamed += piece;
+    return true;
+  }));
   ASSERT_EQ(streamed, form.m_encodedText);
 
   ASSERT_GE(form.m_averageLength + 1e-4f, form.m_entropy);
