@@ -219,6 +219,107 @@ TEST_F(CliThreadsTest, EncodingWithAGivenCodeIsTheWholeRunsEncodedText) {
   }
 }
 
+// Every mode of tarnelo-cli on a long text, as a command line in which "%"
+// stands for the program and its --threads option.
+struct Mode {
+  const char* name;
+  std::string command;
+};
+
+class CliThreadShimTest : public CliThreadsTest {
+ protected:
+  void SetUp() override {
+#ifndef TARNELO_THREAD_SHIM
+    GTEST_SKIP() << "the thread shim is not loaded under the sanitizers";
+#else
+    CliThreadsTest::SetUp();
+    text_ = File("text", LongUtf8Text());
+    const std::string code = (dir_ / "code.json").string();
+    ASSERT_EQ(ExitStatus(std::system((Cli("1") + " --json '" + text_ + "' > '" + code + "'").c_str())), 0);
+    File("encoded", nlohmann::json::parse(Slurp(code))["encoded"].get<std::string>());
+    ASSERT_EQ(ExitStatus(std::system((Cli("1") + " --tally '" + text_ + "' > '" + Path("tally") + "'").c_str())), 0);
+#endif
+  }
+
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+  static std::string Cli(const std::string& threads) {
+    return std::string("'") + TARNELO_CLI + "' --threads " + threads;
+  }
+
+  std::vector<Mode> Modes() const {
+    const std::string text = "'" + text_ + "'";
+    const std::string code = "'" + Path("code.json") + "'";
+    return {
+        {"encode a file", "% -n 3 " + text},
+        {"encode standard input", "% -n 3 < " + text},
+        {"encode a pipe", "cat " + text + " | % -n 3 -"},
+        {"encode into a pipe", "% -n 3 " + text + " | cat"},
+        {"bytes", "% --bytes " + text},
+        {"json", "% --json -n 5 " + text},
+        {"reduction", "% --reduction -n 4 " + text},
+        {"tree", "% --tree dot " + text},
+        {"all orders", "% --all-orders " + text},
+        {"tally", "% --tally " + text},
+        {"tally of a pipe", "cat " + text + " | % --tally"},
+        {"source", "% --source '" + Path("tally") + "'"},
+        {"code", "% --code " + code + " " + text},
+        {"code into a pipe", "% --code " + code + " " + text + " | cat"},
+        {"code from a pipe", "cat " + text + " | % --code " + code},
+        {"decode", "% --decode --code " + code + " '" + Path("encoded") + "'"},
+        {"decode a pipe", "cat '" + Path("encoded") + "' | % --decode --code " + code},
+    };
+  }
+
+  // The mode's command line with tarnelo-cli under the shim.
+  std::string Shimmed(const Mode& mode, const std::string& threads, const std::string& env) const {
+    std::string command = mode.command;
+    const std::string run = env + " LD_PRELOAD='" + std::string(kShim) + "' TARNELO_THREAD_MARKER='" +
+                            Path("marker") + "' " + Cli(threads);
+    command.replace(command.find('%'), 1, run);
+    return command;
+  }
+
+  bool AskedForAThread() const { return std::filesystem::exists(dir_ / "marker"); }
+
+#ifdef TARNELO_THREAD_SHIM
+  static constexpr const char* kShim = TARNELO_THREAD_SHIM;
+#else
+  static constexpr const char* kShim = "";
+#endif
+  std::string text_;
+};
+
+TEST_F(CliThreadShimTest, OneThreadAsksForNoOtherInAnyMode) {
+  // The shim sees the threads of a run that has them.
+  ASSERT_EQ(Run(Shimmed(Modes()[0], "4", "")).first, 0);
+  ASSERT_TRUE(AskedForAThread());
+  for (const Mode& mode : Modes()) {
+    SCOPED_TRACE(mode.name);
+    std::filesystem::remove(dir_ / "marker");
+    const auto [status, out] = Run(Shimmed(mode, "1", ""));
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(out.empty());
+    EXPECT_FALSE(AskedForAThread());
+  }
+}
+
+// Threads the system will not start leave the work to the calling thread:
+// the same output, and no abort.
+TEST_F(CliThreadShimTest, ThreadsTheSystemRefusesLeaveTheSameOutput) {
+  for (const Mode& mode : Modes()) {
+    SCOPED_TRACE(mode.name);
+    std::string reference = mode.command;
+    reference.replace(reference.find('%'), 1, Cli("1"));
+    const auto [status, expected] = Run(reference);
+    ASSERT_EQ(status, 0);
+    std::filesystem::remove(dir_ / "marker");
+    const auto [code, out] = Run(Shimmed(mode, "8", "TARNELO_REFUSE_THREADS=1"), true);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(out == expected) << "output differs (" << out.size() << " against " << expected.size() << " bytes)";
+  }
+}
+
 TEST_F(CliThreadsTest, ThreadCountMustBePositive) {
   const std::string cli = std::string("'") + TARNELO_CLI + "'";
   const std::string path = File("text", "abc");

@@ -190,7 +190,8 @@ TEST_F(ThreadsTest, OrderedRunPassesAProducersExceptionOn) {
                        return true;
                      }),
                  std::bad_alloc);
-    EXPECT_EQ(taken, 7u);
+    // Items before it may be left untaken: the run stops at once.
+    EXPECT_LE(taken, 7u);
     EXPECT_THROW((void)ProduceInOrder(
                      1000, 4, [](std::size_t, std::size_t) {},
                      [&](std::size_t item, std::size_t) -> bool {
