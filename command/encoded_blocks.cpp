@@ -30,8 +30,7 @@ constexpr std::size_t kStep = 4096;
 // Encoders at most; each has two blocks in flight.
 constexpr std::size_t kMaxEncoders = 15;
 
-// One block's buffer, made when its first block is encoded (a run on one
-// thread uses one), and the length of the block it holds.
+// One block's buffer and the length of the block it holds.
 struct Slot {
   std::unique_ptr<char[]> buffer;
   std::size_t capacity = 0;
@@ -122,15 +121,17 @@ bool StreamEncodedBlocks(const CodeTableForEncoding& table, const unsigned char*
   // Encoder e takes blocks e, e + encoders, ... into its own two slots, in
   // turn: a slot's lines stay in the cache of the core that writes them
   // (slots shared by every encoder measured slower than one thread).
+  // Made here and left untouched until a block is encoded into it: a run on
+  // one thread uses one.
   std::vector<Slot> slot(OrderedSlots(encoders));
+  for (Slot& s : slot) {
+    s.capacity = block_bytes;
+    s.buffer = std::make_unique_for_overwrite<char[]>(block_bytes);
+  }
   return ProduceInOrder(
       blocks, encoders,
       [&](std::size_t i, std::size_t k) {
         Slot& s = slot[k];
-        if (!s.buffer) {
-          s.buffer = std::make_unique_for_overwrite<char[]>(block_bytes);
-          s.capacity = block_bytes;
-        }
         const std::size_t at = i * per_block;
         EncodeBlock(table, text + at, std::min(per_block, n - at), s);
       },
