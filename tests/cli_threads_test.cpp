@@ -262,10 +262,12 @@ class CliThreadShimTest : public CliThreadsTest {
         {"all orders", "% --all-orders " + text},
         {"tally", "% --tally " + text},
         {"tally of a pipe", "cat " + text + " | % --tally"},
+        {"tally as json", "% --tally --json " + text},
         {"source", "% --source '" + Path("tally") + "'"},
         {"code", "% --code " + code + " " + text},
         {"code into a pipe", "% --code " + code + " " + text + " | cat"},
         {"code from a pipe", "cat " + text + " | % --code " + code},
+        {"code as json", "% --code " + code + " --json " + text},
         {"decode", "% --decode --code " + code + " '" + Path("encoded") + "'"},
         {"decode a pipe", "cat '" + Path("encoded") + "' | % --decode --code " + code},
     };
