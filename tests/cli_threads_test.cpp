@@ -286,8 +286,10 @@ class CliThreadShimTest : public CliThreadsTest {
 
 #ifdef TARNELO_THREAD_SHIM
   static constexpr const char* kShim = TARNELO_THREAD_SHIM;
+  static constexpr const char* kAllocShim = TARNELO_ALLOC_SHIM;
 #else
   static constexpr const char* kShim = "";
+  static constexpr const char* kAllocShim = "";
 #endif
   std::string text_;
 };
@@ -320,6 +322,39 @@ TEST_F(CliThreadShimTest, ThreadsTheSystemRefusesLeaveTheSameOutput) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(out == expected) << "output differs (" << out.size() << " against " << expected.size() << " bytes)";
   }
+}
+
+// Memory that runs out on a helper (each of its allocations of 64 KiB or
+// more fails) is told as on the calling thread: the Spanish message and exit
+// status 1, or the whole output where the mode asked for no such block on a
+// helper; never an abort.
+TEST_F(CliThreadShimTest, MemoryRunningOutOnAHelperIsToldNotAborted) {
+  for (const Mode& mode : Modes()) {
+    // Into a pipe the status and errors would be cat's.
+    if (mode.command.ends_with("| cat")) continue;
+    SCOPED_TRACE(mode.name);
+    std::string reference = mode.command;
+    reference.replace(reference.find('%'), 1, Cli("1"));
+    const auto [status, expected] = Run(reference);
+    ASSERT_EQ(status, 0);
+    std::string command = mode.command;
+    command.replace(command.find('%'), 1,
+                    "TARNELO_FAIL_HELPER_ALLOC=65536 LD_PRELOAD='" + std::string(kAllocShim) + "' " + Cli("8"));
+    const std::string err = Path("err");
+    const auto [code, out] = Run(command + " 2> '" + err + "'");
+    if (code == 0) {
+      EXPECT_TRUE(out == expected) << "output differs (" << out.size() << " against " << expected.size() << " bytes)";
+    } else {
+      EXPECT_EQ(code, 1);
+      EXPECT_EQ(Slurp(err), "tarnelo-cli: no hay memoria suficiente para este texto\n");
+    }
+  }
+  // Into a regular file the helpers encode into buffers of their own: the
+  // fault is certain there.
+  const std::string text = "'" + text_ + "'";
+  const auto [code, out] =
+      Run("TARNELO_FAIL_HELPER_ALLOC=65536 LD_PRELOAD='" + std::string(kAllocShim) + "' " + Cli("8") + " " + text);
+  EXPECT_EQ(code, 1);
 }
 
 TEST_F(CliThreadsTest, ThreadCountMustBePositive) {
