@@ -12,7 +12,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "cli/input.h"
