@@ -8,6 +8,9 @@
 #   ROUNDS        rounds (default 7)
 #   BASELINE_CLI  an older tarnelo-cli (one that takes --threads) to hold
 #                 --threads 1 against (optional)
+#   COMPARE_CLI   another build's tarnelo-cli (optional): every row's command
+#                 is run with it too, in the same rounds, and a last column
+#                 gives the median ratio of this build's time to its
 #   OCTAVE=1      adds the 10 MB comparison with Octave's communications
 #                 package (huffmandict + huffmanenco; slow, not run in CI):
 #                 Octave's own time from reading the file to the encoded
@@ -29,11 +32,12 @@ fi
 echo "text: $text_bytes characters ($(stat -c %s "$tmp/prose.txt") bytes of UTF-8)," \
   "--bytes output $(stat -c %s "$tmp/bytes.out") bytes; $(nproc) cores; $rounds rounds"
 
-TMP=$tmp CLI=$cli ROUNDS=$rounds BASELINE_CLI=${BASELINE_CLI:-} OCTAVE=${OCTAVE:-0} python3 - <<'EOF'
+TMP=$tmp CLI=$cli ROUNDS=$rounds BASELINE_CLI=${BASELINE_CLI:-} COMPARE_CLI=${COMPARE_CLI:-} OCTAVE=${OCTAVE:-0} python3 - <<'EOF'
 import os, statistics, subprocess, time
 
 tmp, cli, rounds = os.environ["TMP"], os.environ["CLI"], int(os.environ["ROUNDS"])
 baseline = os.environ["BASELINE_CLI"]
+compare = os.environ["COMPARE_CLI"]
 prose, small, out = f"{tmp}/prose.txt", f"{tmp}/small.txt", f"{tmp}/bytes.out"
 null = open(os.devnull, "wb")
 
@@ -86,19 +90,29 @@ if os.environ["OCTAVE"] == "1":
 
 with open("/proc/loadavg") as f:
     load_before = f.read().split()[0]
+def with_compare(command):
+    """The command with the other build's tarnelo-cli in place of this one's."""
+    if isinstance(command, str):
+        return command.replace(cli, compare)
+    return [compare if word == cli else word for word in command]
+
 times = [([], []) for _ in pairs]
+other = [[] for _ in pairs]
 for _ in range(rounds):
-    for (what, goal, a, b, how, repeat), (ta, tb) in zip(pairs, times):
+    for (what, goal, a, b, how, repeat), (ta, tb), to in zip(pairs, times, other):
         ta.append(run(a, repeat, inner=how == "octave"))
         tb.append(run(b, repeat))
+        if compare and how != "octave" and cli in (a if isinstance(a, str) else " ".join(a)):
+            to.append(run(with_compare(a), repeat))
 
 def load():
     with open("/proc/loadavg") as f:
         return f.read().split()[0]
 
 print(f"load average before: {load_before}, after: {load()} (a figure taken while other work runs is not the program's)")
-print(f"{'what':64} {'command':>10} {'reference':>10} {'measured':>11}   goal")
-for (what, goal, a, b, how, repeat), (ta, tb) in zip(pairs, times):
+print(f"{'what':64} {'command':>10} {'reference':>10} {'measured':>11}   goal" +
+      ("   this build / COMPARE_CLI" if compare else ""))
+for (what, goal, a, b, how, repeat), (ta, tb), to in zip(pairs, times, other):
     ma, mb = statistics.median(ta), statistics.median(tb)
     if how == "ratio":
         measured = f"{statistics.median(x / y for x, y in zip(ta, tb)):.2f}x"
@@ -106,7 +120,8 @@ for (what, goal, a, b, how, repeat), (ta, tb) in zip(pairs, times):
         measured = f"{statistics.median(x / y for x, y in zip(ta, tb)):.0f} times"
     else:
         measured = f"{statistics.median((x - y) * 1e3 for x, y in zip(ta, tb)):+.2f} ms"
-    print(f"{what:64} {ma * 1e3:7.1f} ms {mb * 1e3:7.1f} ms {measured:>11}   {goal}")
+    against = f"   {statistics.median(x / y for x, y in zip(ta, to)):.3f}x" if to else ""
+    print(f"{what:64} {ma * 1e3:7.1f} ms {mb * 1e3:7.1f} ms {measured:>11}   {goal}{against}")
 if octave_whole:
     print(f"Octave's whole process (start-up and pkg load too): {statistics.median(octave_whole):.2f} s")
 EOF
