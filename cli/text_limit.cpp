@@ -118,9 +118,8 @@ MemoryBounds MachineMemoryBounds() {
   // threads), the encoders of an ordered output beside them (as many), and
   // the calling thread.
   bounds.threads = 2 * WorkerThreads();
-  // Up to 3 MiB every step stays on the calling thread: the tally takes the
-  // threads from four pieces of 1 MiB, the reading and the encoder from 4 MiB.
-  bounds.threads_from = (std::uint64_t{3} << 20) + 1;
+  // A shorter text keeps every step on the calling thread.
+  bounds.threads_from = kParallelMinText;
   return bounds;
 }
 

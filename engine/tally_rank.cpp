@@ -35,11 +35,11 @@ void CountBytes(const unsigned char* text, std::size_t length,
 }  // namespace
 
 // Counts are a sum: a long text is counted in pieces on the worker threads
-// and their tables added. Below a few MiB the threads cost more than they save.
+// and their tables added.
 void CountByteValues(const unsigned char* text, std::size_t length, std::uint64_t counts[256]) {
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   const std::size_t pieces = (length + kPiece - 1) / kPiece;
-  if (WorkerThreads() == 1 || pieces < 4) {
+  if (WorkerThreads() == 1 || length < kParallelMinText) {
     CountBytes(text, length, counts);
     return;
   }
