@@ -8,14 +8,10 @@
 #include "app/coding/code_ids.h"
 #include "app/resource.h"
 #include "platform/message_map.h"
-#include "platform/win_app.h"
 
 namespace tarnelo {
 
 namespace {
-
-constexpr const char* kSection = "Codigo";
-constexpr const char* kMinimumVarianceEntry = "MinimaVarianza";
 
 // Beside the form where the screen has room, so that neither hides the
 // other's boxes.
@@ -33,7 +29,6 @@ void PlaceBeside(wxWindow* top, wxWindow* dialog) {
 
 CodeMenu::CodeMenu(wxWindow* form, LastEncodeResult& source, SourceDialog::Encoder encode_source)
     : m_form(form), m_source(source), m_encodeSource(std::move(encode_source)) {
-  if (CWinApp* app = AfxGetApp()) m_minimumVariance = app->GetProfileInt(kSection, kMinimumVarianceEntry, 0) != 0;
   form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { OpenDecode(); }); },
              WxIdOfCommand(kIdCodeDecode));
   form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { OpenSource(); }); },
@@ -61,7 +56,6 @@ CodeMenu::CodeMenu(wxWindow* form, LastEncodeResult& source, SourceDialog::Encod
 
 void CodeMenu::ToggleMinimumVariance() {
   m_minimumVariance = !m_minimumVariance;
-  if (CWinApp* app = AfxGetApp()) (void)app->WriteProfileInt(kSection, kMinimumVarianceEntry, m_minimumVariance);
 }
 
 DecodeDialog* CodeMenu::OpenDecode() {

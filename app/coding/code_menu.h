@@ -1,6 +1,7 @@
 // The "Código" menu: decoding with the last code, a source given by its
-// probabilities, and the choice of the minimum-variance code (kept in the
-// profile). Its commands reach the form, which the frame asks first.
+// probabilities, and the choice of the minimum-variance code, for this run
+// only: every start builds the usual code, whatever an older profile says.
+// Its commands reach the form, which the frame asks first.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,6 @@
 // The "Código" menu in the real window: decoding with the last code, a
 // source given by probabilities in its grid, and the minimum-variance code
-// kept across a restart.
+// for the run only.
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/grid.h>
@@ -207,7 +207,7 @@ TEST_F(CodeMenuTest, BadRowsAreRefusedWithTheRowNamed) {
   }
 }
 
-TEST_F(CodeMenuTest, MinimumVarianceIsCheckedAndKeptAcrossARestart) {
+TEST_F(CodeMenuTest, MinimumVarianceIsCheckedForTheRunOnly) {
   wxMenuBar* bar = Frame().GetMenuBar();
   const int item = WxIdOfCommand(kIdCodeMinimumVariance);
   Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -222,12 +222,12 @@ TEST_F(CodeMenuTest, MinimumVarianceIsCheckedAndKeptAcrossARestart) {
 
   Stop();
   ASSERT_TRUE(Start());
-  EXPECT_TRUE(View().Code().MinimumVariance());
+  EXPECT_FALSE(View().Code().MinimumVariance());
   wxMenuBar* again = Frame().GetMenuBar();
   Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
-  WaitUntil([&] { return again->IsChecked(item); }, "the item shown checked after the restart");
+  EXPECT_FALSE(again->IsChecked(item));
   ChooseCommand(kIdCodeMinimumVariance);
-  EXPECT_FALSE(View().Code().MinimumVariance());
+  EXPECT_TRUE(View().Code().MinimumVariance());
 }
 
 }  // namespace
