@@ -18,8 +18,12 @@ ResultWindow::ResultWindow(wxWindow* parent, const wxString& title, LastEncodeRe
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   m_none = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                             wxALIGN_CENTRE_HORIZONTAL);
+  m_heading = new wxStaticText(this, wxID_ANY, wxString());
+  m_heading->SetName(wxS("encabezado"));
+  m_heading->SetFont(m_heading->GetFont().Bold());
   m_content = new wxPanel(this);
   sizer->Add(m_none, 0, wxEXPAND | wxALL, 24);
+  sizer->Add(m_heading, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
   sizer->Add(m_content, 1, wxEXPAND);
   SetSizer(sizer);
 }
@@ -33,6 +37,10 @@ wxString ResultWindow::NoResultText() const {
   return m_none->IsShown() ? m_none->GetLabel() : wxString();
 }
 
+wxString ResultWindow::HeadingText() const {
+  return m_heading->IsShown() ? m_heading->GetLabel() : wxString();
+}
+
 void ResultWindow::ShowLatest() {
   m_shown = m_source.Get();
   const bool has_symbols = m_shown != nullptr && m_shown->SymbolCount() > 0;
@@ -43,9 +51,21 @@ void ResultWindow::ShowLatest() {
     m_none->SetLabel(Utf8("El último texto codificado está vacío: no tiene símbolos que mostrar."));
   }
   m_none->Show(!has_symbols);
+  m_heading->Show(has_symbols);
   m_content->Show(has_symbols);
-  if (has_symbols) ShowResult(*m_shown);
+  if (has_symbols) {
+    m_heading->SetLabel(Utf8(ResultHeading(*m_shown)));
+    ShowResult(*m_shown);
+  }
   Layout();
+}
+
+std::string ResultHeading(const EncodeResult& result) {
+  std::string heading = "El código ";
+  if (result.merged_place == MergedNodePlace::kAboveEqual) heading += "de mínima varianza ";
+  // A source's code has symbols and no text.
+  heading += result.text.empty() ? "de la fuente por probabilidades" : "del texto del formulario";
+  return heading;
 }
 
 bool CopyToClipboard(const std::string& text) {

@@ -1,5 +1,6 @@
 // A window of its own beside the form that shows the form's last result and
-// follows the next "Codificar"; until there is one it says so.
+// follows the next "Codificar"; until there is one it says so. A line at its
+// head says which result it shows (ResultHeading).
 #pragma once
 
 #include <memory>
@@ -23,6 +24,8 @@ class ResultWindow : public wxFrame {
   const std::shared_ptr<const EncodeResult>& Shown() const { return m_shown; }
   // The sentence shown in place of the content, or "" while it is shown.
   wxString NoResultText() const;
+  // The line above the content, or "" while there is no content.
+  wxString HeadingText() const;
 
  protected:
   // Subclasses build their controls on Content() in their constructor, then
@@ -39,8 +42,14 @@ class ResultWindow : public wxFrame {
   LastEncodeResult& m_source;
   std::shared_ptr<const EncodeResult> m_shown;
   wxStaticText* m_none = nullptr;
+  wxStaticText* m_heading = nullptr;
   wxPanel* m_content = nullptr;
 };
+
+// Which code a window shows: of the form's text or of a source, and, for
+// one built with "Código de mínima varianza", that it is: the choice lasts
+// only a run, so a window that shows such a code says so.
+std::string ResultHeading(const EncodeResult& result);
 
 // Puts `text` (UTF-8) on the clipboard; false when the clipboard is busy.
 bool CopyToClipboard(const std::string& text);

@@ -1,6 +1,7 @@
 // "Código de mínima varianza" in the real window: it changes the next
-// "Codificar" and no earlier code, and it lasts only the run (an old
-// profile that kept it does not turn it on).
+// "Codificar" and no earlier code, it lasts only the run (an old profile
+// that kept it does not turn it on), and the "Ver" windows say when the
+// code they show was built with it.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "app/coding/code_ids.h"
 #include "app/coding/code_menu.h"
 #include "app/resource.h"
+#include "app/views/result_windows.h"
+#include "app/views/view_ids.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
 
@@ -22,6 +25,9 @@ namespace {
 constexpr const char* kSpaced = "xxx  abccc";
 constexpr const char* kSpacedUsual = "\n` x ` => 00\n` c ` => 01\n`   ` => 10\n` a ` => 110\n` b ` => 111";
 constexpr const char* kSpacedEven = "\n` x ` => 00\n` c ` => 01\n`   ` => 11\n` a ` => 100\n` b ` => 101";
+
+constexpr const char* kHeadingUsual = "El código del texto del formulario";
+constexpr const char* kHeadingEven = "El código de mínima varianza del texto del formulario";
 
 class MinimumVariance : public TarneloWindow {
  protected:
@@ -40,6 +46,31 @@ class MinimumVariance : public TarneloWindow {
     SetBox(IDC_TEXT, text);
     SetBox(IDC_ORDER, order);
     ClickEncode();
+  }
+
+  template <class Window>
+  Window* OpenView(unsigned command) {
+    ChooseCommand(command);
+    Window* found = nullptr;
+    WaitUntil([&] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* view = dynamic_cast<Window*>(w); view != nullptr && view->IsShownOnScreen()) found = view;
+      }
+      return found != nullptr;
+    }, "the window of the command shown");
+    if (found == nullptr) throw TestCannotGoOn("no window");
+    return found;
+  }
+
+  std::vector<ResultWindow*> OpenAllViews() {
+    return {OpenView<ReductionWindow>(kIdViewReduction), OpenView<TreeWindow>(kIdViewTree),
+            OpenView<StatisticsWindow>(kIdViewStatistics), OpenView<OrdersWindow>(kIdViewOrders)};
+  }
+
+  static std::vector<std::string> Headings(const std::vector<ResultWindow*>& windows) {
+    std::vector<std::string> headings;
+    for (ResultWindow* w : windows) headings.push_back(ToUtf8(w->HeadingText()));
+    return headings;
   }
 };
 
@@ -109,6 +140,46 @@ TEST_F(MinimumVariance, AnOldProfilesChoiceDoesNotTurnItOn) {
   ChooseCommand(kIdCodeMinimumVariance);
   ClickEncode();
   EXPECT_EQ(BoxText(IDC_CODE_TABLE), kSpacedEven);
+}
+
+// Each window's heading follows the result it shows, not the menu: a
+// choice made after "Codificar" shows at the next one.
+TEST_F(MinimumVariance, TheViewsHeadingsSayWhenTheirCodeIsOfMinimumVariance) {
+  ASSERT_TRUE(Start());
+  std::vector<ResultWindow*> windows = OpenAllViews();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Headings(windows), V(4, "")) << "no heading without a result";
+
+  Encode(kSpaced);
+  EXPECT_EQ(Headings(windows), V(4, kHeadingUsual));
+  ChooseCommand(kIdCodeMinimumVariance);
+  EXPECT_EQ(Headings(windows), V(4, kHeadingUsual));
+  Encode(kSpaced);
+  EXPECT_EQ(Headings(windows), V(4, kHeadingEven));
+  for (ResultWindow* w : windows) {
+    EXPECT_NE(ToUtf8(w->HeadingText()).find("código de mínima varianza"), std::string::npos);
+    w->Close();
+  }
+  Settle();
+
+  // Windows opened on a result built with it say so from the start.
+  windows = OpenAllViews();
+  EXPECT_EQ(Headings(windows), V(4, kHeadingEven));
+
+  // A source's code, with and without it.
+  ChooseCommand(kIdCodeSource);
+  SourceDialog* dialog = View().Code().OpenSource();
+  ASSERT_TRUE(WaitUntil([&] { return dialog->IsShownOnScreen(); }, "the source dialog shown"));
+  dialog->PasteCells("a\t0.4\nb\t0.2\nc\t0.2\nd\t0.1\ne\t0.1\n");
+  Click(dialog->FindWindow(SourceDialog::kIdEncode));
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 00\n` b ` => 10\n` c ` => 11\n` d ` => 010\n` e ` => 011");
+  EXPECT_EQ(Headings(windows), V(4, "El código de mínima varianza de la fuente por probabilidades"));
+  ChooseCommand(kIdCodeMinimumVariance);
+  Click(dialog->FindWindow(SourceDialog::kIdEncode));
+  EXPECT_EQ(Headings(windows), V(4, "El código de la fuente por probabilidades"));
+
+  Encode(kSpaced);
+  EXPECT_EQ(Headings(windows), V(4, kHeadingUsual));
 }
 
 }  // namespace
