@@ -1,6 +1,8 @@
 #include "cli/method_output.h"
 
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 #include <nlohmann/json.hpp>
 
 #include "cli/write_check.h"
@@ -67,13 +69,23 @@ bool WritesUsualResults(const MethodOptions& options) {
 }
 
 std::string ReductionJsonMembers(const EncodeResult& result, bool of_text) {
+  // Every node's weight over column 0's sum, exact and in lowest terms.
+  std::uint64_t total = 0;
+  for (const ReductionNode& node : result.Symbols()) total += static_cast<std::uint64_t>(node.weight);
+  const auto probability = [total](Weight weight) {
+    const auto part = static_cast<std::uint64_t>(weight);
+    const std::uint64_t divisor = std::gcd(part, total);
+    if (divisor == total) return std::to_string(part / divisor);  // "1" at the root
+    return std::to_string(part / divisor) + "/" + std::to_string(total / divisor);
+  };
   Json columns = Json::array();
   Json groups = Json::array();
   for (const ReductionColumn& column : result.columns) {
     if (column.group_size > 0) groups.push_back(column.group_size);
     Json nodes = Json::array();
     for (const ReductionNode& node : column.nodes)
-      nodes.push_back({{"label", Utf8Of(node.label)}, {"weight", node.weight}});
+      nodes.push_back(
+          {{"label", Utf8Of(node.label)}, {"weight", node.weight}, {"probability", probability(node.weight)}});
     columns.push_back(std::move(nodes));
   }
   return ",\"reduction\":" + columns.dump() +

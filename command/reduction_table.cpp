@@ -20,6 +20,10 @@ int ReductionTable::GroupSize(int column) const {
   return m_result.columns[column].group_size;
 }
 
+int ReductionTable::DummyRows() const {
+  return Columns() > 1 ? Order() - GroupSize(0) : 0;
+}
+
 double ReductionTable::Probability(int row) const {
   return m_characters == 0 ? 0.0
                            : static_cast<double>(Count(row)) /
@@ -30,6 +34,14 @@ ReductionCell ReductionTable::Cell(int column, int row) const {
   ReductionCell cell;
   const auto& nodes = m_result.columns[column].nodes;
   const int length = static_cast<int>(nodes.size());
+  if (column == 0 && IsDummy(row) && row < ShownRows()) {
+    // Merged with the first group, after its real nodes: the free digits.
+    cell.present = true;
+    cell.dummy = true;
+    cell.merged = true;
+    cell.digit = row - (length - GroupSize(0));
+    return cell;
+  }
   if (row >= length) return cell;
   cell.present = true;
   cell.label = nodes[row].label;
@@ -45,6 +57,18 @@ ReductionCell ReductionTable::Cell(int column, int row) const {
     if (cell.merged) cell.digit = row - first;
   }
   return cell;
+}
+
+std::string ReductionRowLabel(const ReductionTable& table, int row) {
+  return table.IsDummy(row) ? "ficticio" : SymbolLabel(table.SymbolAt(row));
+}
+
+std::string ReductionRowProbability(const ReductionTable& table, int row) {
+  return table.IsDummy(row) ? "0" : FormatFigure(table.Probability(row));
+}
+
+std::string ReductionRowCode(const ReductionTable& table, int row) {
+  return table.IsDummy(row) ? "—" : table.CodeWord(row);
 }
 
 std::vector<std::string> ReductionHeaders(const ReductionTable& table) {
@@ -63,15 +87,15 @@ namespace {
 std::vector<std::vector<std::string>> Fields(const ReductionTable& table) {
   std::vector<std::vector<std::string>> rows;
   rows.push_back(ReductionHeaders(table));
-  for (int r = 0; r < table.Rows(); ++r) {
-    std::vector<std::string> fields = {SymbolLabel(table.SymbolAt(r)),
-                                       FormatFigure(table.Probability(r))};
+  for (int r = 0; r < table.ShownRows(); ++r) {
+    std::vector<std::string> fields = {ReductionRowLabel(table, r), ReductionRowProbability(table, r)};
     for (int c = 0; c < table.Columns(); ++c) {
       const ReductionCell cell = table.Cell(c, r);
       fields.push_back(cell.present ? std::to_string(cell.weight) : "");
       fields.push_back(cell.digit >= 0 ? std::to_string(cell.digit) : "");
     }
-    fields.push_back(table.CodeWord(r));
+    // No word for a dummy row: an empty field, not the dash, for a spreadsheet.
+    fields.push_back(table.IsDummy(r) ? "" : table.CodeWord(r));
     rows.push_back(std::move(fields));
   }
   return rows;
@@ -139,11 +163,10 @@ std::string ReductionTableText(const ReductionTable& table) {
     headers.push_back(c == 0 ? "Cuenta" : "Col. " + std::to_string(c));
   headers.push_back("Código");
   rows.push_back(headers);
-  for (int r = 0; r < table.Rows(); ++r) {
-    std::vector<std::string> fields = {SymbolLabel(table.SymbolAt(r)),
-                                       FormatFigure(table.Probability(r))};
+  for (int r = 0; r < table.ShownRows(); ++r) {
+    std::vector<std::string> fields = {ReductionRowLabel(table, r), ReductionRowProbability(table, r)};
     for (int c = 0; c < table.Columns(); ++c) fields.push_back(ReductionCellText(table.Cell(c, r)));
-    fields.push_back(table.CodeWord(r));
+    fields.push_back(ReductionRowCode(table, r));
     rows.push_back(std::move(fields));
   }
   std::vector<std::size_t> widths(headers.size(), 0);
@@ -163,6 +186,8 @@ std::string ReductionTableText(const ReductionTable& table) {
   out +=
       "* nodo que la etapa de esa columna agrupa; + nodo que formó la etapa anterior; "
       "(d) dígito que recibe\n";
+  if (table.DummyRows() > 0)
+    out += "ficticio: nodo de probabilidad 0 que completa la primera etapa; su dígito queda sin uso\n";
   return out;
 }
 

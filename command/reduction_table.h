@@ -2,7 +2,10 @@
 // is the ranked alphabet, then one column per stage; in every column but the
 // last the group merged at that stage is marked, the node it makes is marked
 // where it lands in the next column, and each node shows the digit it gets
-// in the walk from the last column back to column 0.
+// in the walk from the last column back to column 0. When the first stage
+// groups fewer than Order nodes, column 0 ends with the missing ones as
+// dummy rows of weight 0 ("ficticio"), merged by that stage and carrying the
+// digits no symbol uses; later columns never hold them.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@ namespace tarnelo {
 
 struct ReductionCell {
   bool present = false;     // the column has this row
+  bool dummy = false;       // a dummy row of column 0: no symbol, weight 0
   unsigned char label = 0;  // the node's leader
   Weight weight = 0;
   bool merged = false;      // one of the nodes this column's stage merges
@@ -27,7 +31,12 @@ class ReductionTable {
   // `result` must outlive the table.
   explicit ReductionTable(const EncodeResult& result);
 
+  // Rows of symbols; the dummy rows follow them.
   int Rows() const { return m_result.SymbolCount(); }
+  // Order minus the first stage's group, or 0 without a stage.
+  int DummyRows() const;
+  int ShownRows() const { return Rows() + DummyRows(); }
+  bool IsDummy(int row) const { return row >= Rows(); }
   // Reduction columns, 0 to the last stage's; 0 for an empty text.
   int Columns() const { return Rows() == 0 ? 0 : static_cast<int>(m_result.columns.size()); }
   int ColumnLength(int column) const;
@@ -35,7 +44,9 @@ class ReductionTable {
   // Nodes merged at the stage that reduces `column` (0 for the last).
   int GroupSize(int column) const;
 
+  // Rows from 0 to ShownRows() - 1.
   ReductionCell Cell(int column, int row) const;
+  // The symbol rows' own: row < Rows().
   Symbol SymbolAt(int row) const { return m_result.Symbols()[row].label; }
   Weight Count(int row) const { return m_result.Symbols()[row].weight; }
   const std::string& CodeWord(int row) const { return m_result.code_words[row]; }
@@ -46,6 +57,13 @@ class ReductionTable {
   const EncodeResult& m_result;
   std::uint64_t m_characters = 0;
 };
+
+// The symbol field of a row ("ficticio" for a dummy one).
+std::string ReductionRowLabel(const ReductionTable& table, int row);
+// The probability field of a row: 0 for a dummy one.
+std::string ReductionRowProbability(const ReductionTable& table, int row);
+// The code word field of a row: a dummy row has none and shows "—".
+std::string ReductionRowCode(const ReductionTable& table, int row);
 
 // Headers and rows of the table with one field per cell: symbol,
 // probability, then per column its weight and digit, then the code word.

@@ -45,8 +45,9 @@ TEST_F(CliMethod, ReductionInJsonAddsTheColumnsTheGroupsAndTheFigures) {
   EXPECT_EQ(json["order"], 3);
   ASSERT_EQ(json["reduction"].size(), 2u);
   EXPECT_EQ(json["reduction"][1],
-            nlohmann::json::parse(R"([{"label":"c","weight":6},{"label":"a","weight":3},)"
-                                  R"({"label":"b","weight":3}])"));
+            nlohmann::json::parse(R"([{"label":"c","weight":6,"probability":"1/2"},)"
+                                  R"({"label":"a","weight":3,"probability":"1/4"},)"
+                                  R"({"label":"b","weight":3,"probability":"1/4"}])"));
   EXPECT_EQ(json["reduction_groups"], nlohmann::json::parse("[2]"));
   const auto& stats = json["stats"];
   EXPECT_EQ(stats["kraft_fraction"], "8/9");

@@ -34,7 +34,7 @@ class ReductionGridTable : public wxGridTableBase {
   }
   const ReductionTable* Table() const { return m_table.get(); }
 
-  int GetNumberRows() override { return m_table ? m_table->Rows() : 0; }
+  int GetNumberRows() override { return m_table ? m_table->ShownRows() : 0; }
   int GetNumberCols() override { return m_table ? kFixedColumns + m_table->Columns() + 1 : 0; }
   bool IsReductionColumn(int col) const {
     return m_table && col >= kFixedColumns && col < kFixedColumns + m_table->Columns();
@@ -43,13 +43,13 @@ class ReductionGridTable : public wxGridTableBase {
 
   wxString GetValue(int row, int col) override {
     if (!m_table) return {};
-    if (col == 0) return Utf8(SymbolLabel(m_table->SymbolAt(row)));
-    if (col == 1) return Utf8(FormatFigure(m_table->Probability(row)));
+    if (col == 0) return Utf8(ReductionRowLabel(*m_table, row));
+    if (col == 1) return Utf8(ReductionRowProbability(*m_table, row));
     if (IsReductionColumn(col)) {
       const ReductionCell cell = Cell(row, col);
       return cell.present ? Utf8(std::to_string(cell.weight)) : wxString();
     }
-    return Utf8(m_table->CodeWord(row));
+    return Utf8(ReductionRowCode(*m_table, row));
   }
   void SetValue(int, int, const wxString&) override {}
   wxString GetColLabelValue(int col) override {
@@ -191,7 +191,7 @@ void ReductionWindow::ShowResult(const EncodeResult& result) {
   const ReductionTable& table = *m_table->Table();
   const int char_width = m_grid->GetCharWidth();
   std::size_t longest_code = 6;
-  std::size_t longest_label = 7;
+  std::size_t longest_label = 8;  // "ficticio"
   for (int r = 0; r < result.SymbolCount(); ++r) {
     longest_code = std::max(longest_code, result.code_words[r].size());
     longest_label = std::max(longest_label, SymbolLabel(result.Symbols()[r].label).size());
@@ -209,10 +209,13 @@ void ReductionWindow::ShowResult(const EncodeResult& result) {
   m_grid->EndBatch();
   m_grid->ForceRefresh();
 
+  std::string dummies;
+  if (table.DummyRows() > 0)
+    dummies = " y " + std::to_string(table.DummyRows()) + (table.DummyRows() == 1 ? " ficticio" : " ficticios");
   m_summary->SetLabel(Utf8("Orden " + std::to_string(result.order) + "; " +
                            std::to_string(table.Rows()) + " símbolos; " +
                            std::to_string(table.Columns() - 1) + " etapas; la primera agrupa " +
-                           std::to_string(table.GroupSize(0)) + " nodos"));
+                           std::to_string(table.GroupSize(0)) + " nodos" + dummies));
 }
 
 }  // namespace tarnelo
