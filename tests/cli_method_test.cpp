@@ -7,12 +7,15 @@
 
 #include "tests/cli_support.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +141,109 @@ TEST_F(CliMethod, OptionsThatCannotGoTogetherAreWrongUsage) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("tarnelo-cli: ", 0), 0u) << run.err;
   }
+}
+
+// A fraction "p/q" (or "p") read from the JSON; the texts below are short,
+// so 64 bits hold every sum.
+struct Fraction {
+  std::uint64_t num = 0;
+  std::uint64_t den = 1;
+};
+
+Fraction Parse(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  Fraction f;
+  f.num = std::stoull(text.substr(0, slash));
+  if (slash != std::string::npos) f.den = std::stoull(text.substr(slash + 1));
+  return f;
+}
+
+Fraction Add(Fraction a, Fraction b) {
+  const Fraction sum{a.num * b.den + b.num * a.den, a.den * b.den};
+  const std::uint64_t g = std::gcd(sum.num, sum.den);
+  return {sum.num / g, sum.den / g};
+}
+
+// Every node of the JSON's reduction has its weight over column 0's sum,
+// exact and in lowest terms, and each column's sum to 1; the arrays hold no
+// dummy node, whatever the first stage groups.
+TEST_F(CliMethod, ReductionInJsonGivesEveryNodeItsExactProbability) {
+  struct Case {
+    std::string text;
+    int order;
+    std::vector<std::string> column0;
+  };
+  const Case cases[] = {
+      {"aaaabbbccd", 3, {"2/5", "3/10", "1/5", "1/10"}},
+      {"aaaaaabbbbbccccdddeef", 3, {"2/7", "5/21", "4/21", "1/7", "2/21", "1/21"}},
+      {"aaaaabbbbcccdde", 4, {"1/3", "4/15", "1/5", "2/15", "1/15"}},
+      {"abracadabra", 2, {"5/11", "2/11", "2/11", "1/11", "1/11"}},
+      {"abab", 3, {"1/2", "1/2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " order " + std::to_string(c.order));
+    const CliRun run = Cli("--reduction --json -n " + std::to_string(c.order), c.text);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    const auto& reduction = json["reduction"];
+    ASSERT_EQ(reduction[0].size(), c.column0.size());
+    for (std::size_t r = 0; r < c.column0.size(); ++r) EXPECT_EQ(reduction[0][r]["probability"], c.column0[r]);
+    ASSERT_EQ(reduction.size(), json["reduction_groups"].size() + 1);
+    for (std::size_t col = 0; col < reduction.size(); ++col) {
+      SCOPED_TRACE(col);
+      Fraction sum;
+      for (const auto& node : reduction[col]) {
+        ASSERT_EQ(node.size(), 3u);
+        const Fraction p = Parse(node["probability"].get<std::string>());
+        EXPECT_EQ(std::gcd(p.num, p.den), 1u);
+        EXPECT_GT(node["weight"].get<std::int64_t>(), 0);
+        EXPECT_EQ(p.num * c.text.size(), node["weight"].get<std::uint64_t>() * p.den);
+        sum = Add(sum, p);
+      }
+      EXPECT_TRUE(sum.num == 1 && sum.den == 1);
+    }
+    // Column 1 on: one node fewer than the column before for each merged
+    // node but the one the group makes.
+    for (std::size_t col = 0; col + 1 < reduction.size(); ++col)
+      EXPECT_EQ(reduction[col + 1].size(),
+                reduction[col].size() - json["reduction_groups"][col].get<std::size_t>() + 1);
+  }
+  const CliRun root = Cli("--reduction --json -n 3", "abab");
+  EXPECT_EQ(nlohmann::json::parse(root.out)["reduction"][1][0]["probability"], "1");
+}
+
+// Weights of a source near 64 bits: the fractions are reduced exactly.
+TEST_F(CliMethod, ReductionProbabilitiesOfWeightsNear64Bits) {
+  const std::filesystem::path source =
+      std::filesystem::temp_directory_path() / ("tarnelo_big_source_" + std::to_string(getpid()) + ".txt");
+  std::ofstream(source) << "a 3000000000000000000\nb 3000000000000000000\nc 3\n";
+  const CliRun run = Cli("--source " + source.string() + " --reduction --json -n 3");
+  std::filesystem::remove(source);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto reduction = nlohmann::json::parse(run.out)["reduction"];
+  EXPECT_EQ(reduction[0][0]["probability"], "1000000000000000000/2000000000000000001");
+  EXPECT_EQ(reduction[0][2]["probability"], "1/2000000000000000001");
+  EXPECT_EQ(reduction[1][0]["probability"], "1");
+}
+
+// The aligned table of --reduction ends column 0 with the dummy rows.
+TEST_F(CliMethod, ReductionTextShowsTheDummyRows) {
+  const CliRun run = Cli("--reduction -n 4", "aaaaabbbbcccdde");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Tabla de reducción\n"
+                         "Símbolo   Probabilidad  Cuenta  Col. 1  Código\n"
+                         "a         0.333333      5       5(0)    0\n"
+                         "b         0.266667      4       4(1)    1\n"
+                         "c         0.2           3       3(2)    2\n"
+                         "d         0.133333      2*(0)   +3(3)   30\n"
+                         "e         0.0666667     1*(1)           31\n"
+                         "ficticio  0             0*(2)           —\n"
+                         "ficticio  0             0*(3)           —\n"),
+            std::string::npos)
+      << run.out;
+  const CliRun full = Cli("--reduction -n 2", "abracadabra");
+  ASSERT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(full.out.find("ficticio"), std::string::npos) << full.out;
 }
 
 }  // namespace
