@@ -9,6 +9,7 @@
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 
 #include "app/resource.h"
 #include "app/views/result_windows.h"
@@ -149,6 +150,66 @@ TEST_F(Views, TheTableIsCopiedAsTabSeparatedTextAndSavedAsCsv) {
   Click(save);
   WaitUntil([&] { return !ReadFile(path).empty(); }, "the CSV file written");
   EXPECT_EQ(ReadFile(path), view->Csv());
+}
+
+// The label of the first static text of `window` that starts with `start`.
+std::string StaticTextOf(wxWindow* window, const std::string& start) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* text = dynamic_cast<wxStaticText*>(child);
+        text != nullptr && ToUtf8(text->GetLabel()).rfind(start, 0) == 0)
+      return ToUtf8(text->GetLabel());
+    if (std::string found = StaticTextOf(child, start); !found.empty()) return found;
+  }
+  return {};
+}
+
+TEST_F(Views, TheReductionTableEndsColumn0WithTheDummyRowsAndCopiesThem) {
+  // Five symbols of order 4: the first stage groups two symbols and two
+  // dummies.
+  Encode("aaaaabbbbcccdde", 4);
+  auto* view = OpenView<ReductionWindow>(kIdViewReduction);
+  ASSERT_NE(view, nullptr);
+  wxGrid* grid = view->Grid();
+  ASSERT_EQ(grid->GetNumberRows(), 7);
+  ASSERT_EQ(grid->GetNumberCols(), 2 + 2 + 1);
+  const auto column = [&](int c) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < grid->GetNumberRows(); ++r) cells.push_back(ToUtf8(grid->GetCellValue(r, c)));
+    return cells;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(column(0), (V{"a", "b", "c", "d", "e", "ficticio", "ficticio"}));
+  EXPECT_EQ(column(1).back(), "0");
+  EXPECT_EQ(column(2), (V{"5", "4", "3", "2", "1", "0", "0"}));
+  EXPECT_EQ(column(3), (V{"5", "4", "3", "3", "", "", ""}));
+  EXPECT_EQ(column(4), (V{"0", "1", "2", "30", "31", "—", "—"}));
+  EXPECT_EQ(StaticTextOf(view, "Orden "),
+            "Orden 4; 5 símbolos; 1 etapas; la primera agrupa 2 nodos y 2 ficticios");
+  // The dummy rows are drawn with the group they complete.
+  grid->MakeCellVisible(6, 2);
+  Settle();
+
+  wxButton* copy = ButtonOf(view, "&Copiar");
+  ASSERT_NE(copy, nullptr);
+  Click(copy);
+  const std::string copied = ClipboardText();
+  EXPECT_EQ(copied, view->Tsv());
+  EXPECT_NE(copied.find("\ne\t0.0666667\t1\t1\t\t\t31\n"
+                        "ficticio\t0\t0\t2\t\t\t\n"
+                        "ficticio\t0\t0\t3\t\t\t\n"),
+            std::string::npos)
+      << copied;
+  EXPECT_NE(view->Csv().find("\r\nficticio,0,0,3,,,\r\n"), std::string::npos) << view->Csv();
+
+  // A binary code has no dummy; the next ternary one has one again.
+  Encode("abracadabra", 2);
+  ASSERT_EQ(grid->GetNumberRows(), 5);
+  EXPECT_EQ(view->Tsv().find("ficticio"), std::string::npos);
+  EXPECT_EQ(StaticTextOf(view, "Orden "), "Orden 2; 5 símbolos; 3 etapas; la primera agrupa 2 nodos");
+  Encode("aaaabbbccd", 3);
+  ASSERT_EQ(grid->GetNumberRows(), 5);
+  EXPECT_EQ(column(0).back(), "ficticio");
+  EXPECT_EQ(column(2).back(), "0");
 }
 
 TEST_F(Views, TheTreeZoomsWithTheKeysAndSavesItsPictures) {
