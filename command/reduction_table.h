@@ -62,7 +62,8 @@ class ReductionTable {
 std::string ReductionRowLabel(const ReductionTable& table, int row);
 // The probability field of a row: 0 for a dummy one.
 std::string ReductionRowProbability(const ReductionTable& table, int row);
-// The code word field of a row: a dummy row has none and shows "—".
+// The code word field of the grid and the aligned text: a dummy row has none
+// and shows "—" (the tab-separated and CSV fields stay empty).
 std::string ReductionRowCode(const ReductionTable& table, int row);
 
 // Headers and rows of the table with one field per cell: symbol,
