@@ -23,24 +23,31 @@ Json Number(double value) {
   return std::isfinite(value) ? Json(value) : Json(nullptr);
 }
 
+// An exact fraction as "11/5", also "2/1", as the Kraft sum always was.
+std::string Fraction(const std::string& fraction) {
+  return fraction.find('/') == std::string::npos ? fraction + "/1" : fraction;
+}
+
 Json StatsJson(const CodeStatistics& s, bool of_text) {
-  Json kraft_fraction = nullptr;
-  if (s.kraft_exact)
-    kraft_fraction = std::to_string(s.kraft_numerator) + "/" + std::to_string(s.kraft_denominator);
   Json stats{{"order", s.order},
               {"symbols", s.symbols},
               {"characters", s.characters},
               {"entropy_digits", Number(s.entropy_digits)},
               {"entropy_bits", Number(s.entropy_bits)},
               {"average_length_digits", Number(s.average_digits)},
+              {"average_length_fraction", Fraction(s.average_fraction)},
               {"average_length_bits", Number(s.average_bits)},
               {"efficiency", Number(s.efficiency)},
               {"redundancy", Number(s.redundancy)},
+              {"length_minus_entropy", Number(s.length_over_entropy)},
+              {"bounds_hold", s.bounds_hold},
               {"kraft_sum", Number(s.kraft)},
-              {"kraft_fraction", kraft_fraction},
+              {"kraft_fraction", KraftFraction(s)},
               {"length_variance", Number(s.length_variance)},
+              {"length_variance_fraction", Fraction(s.variance_fraction)},
               {"shortest", s.shortest},
               {"longest", s.longest},
+              {"dummies", s.dummies},
               {"fixed_length", s.fixed_length},
               {"saving_digits_per_character", Number(s.saving_digits)},
               {"saving_share", Number(s.saving_share)},

@@ -16,7 +16,8 @@ CodeStatistics StatisticsOf(const EncodeResult& result) {
     lengths.push_back(static_cast<int>(result.code_words[r].size()));
   }
   CodeStatistics stats = ComputeCodeStatistics(result.order, counts, lengths);
-  UseEngineFigures(stats, result.entropy, result.average_length);
+  // The first stage is the one that may group fewer than the order.
+  if (result.columns.size() > 1) stats.dummies = result.order - result.columns[0].group_size;
   return stats;
 }
 
@@ -47,10 +48,9 @@ std::string OrdersComparisonText(const std::vector<OrderFigures>& rows, bool of_
        "Dígitos", "Bits"}};
   for (const OrderFigures& row : rows) {
     const CodeStatistics& s = row.stats;
-    table.push_back({std::to_string(row.order), FormatFigure(s.entropy_digits),
-                     FormatFigure(s.average_digits), FormatFigure(s.efficiency),
-                     FormatFigure(s.redundancy), std::to_string(s.longest),
-                     std::to_string(s.encoded_digits), FormatFigure(s.encoded_bits)});
+    table.push_back({std::to_string(row.order), s.entropy_digits_text, s.average_digits_text,
+                     s.efficiency_text, s.redundancy_text, std::to_string(s.longest),
+                     std::to_string(s.encoded_digits), s.encoded_bits_text});
   }
   if (!of_text)
     for (auto& line : table) line.resize(line.size() - 2);

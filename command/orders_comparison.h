@@ -17,7 +17,8 @@ struct OrderFigures {
 // (the tally is not repeated); the entry of result's own order is `result`'s.
 std::vector<OrderFigures> CompareOrders(const EncodeResult& result);
 
-// The statistics of a result: its counts and its code words' lengths.
+// The statistics of a result: its counts and its code words' lengths, and
+// the digits its first stage leaves unused.
 CodeStatistics StatisticsOf(const EncodeResult& result);
 
 // The comparison as aligned text, one line per order; without `of_text` (a

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 build="cmake g++ make pkg-config
   libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev fonts-liberation2 fonts-dejavu-core
-  libcli11-dev nlohmann-json3-dev"
+  libcli11-dev nlohmann-json3-dev libgmp-dev"
 test="libgtest-dev libbenchmark-dev libxtst-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick librsvg2-bin time
   desktop-file-utils appstream lintian man-db bash-completion zsh

@@ -74,9 +74,63 @@ TEST_F(CliMethod, AllOrdersPrintsNineRowsAsTextOrJson) {
     SCOPED_TRACE(i + 2);
     const auto alone = nlohmann::json::parse(Cli("--json -n " + std::to_string(i + 2), "abracadabra").out);
     EXPECT_EQ(orders[i]["order"], i + 2);
-    EXPECT_NEAR(orders[i]["entropy"].get<double>(), alone["entropy"].get<double>(), 1e-7);
-    EXPECT_NEAR(orders[i]["average_length"].get<double>(), alone["average_length"].get<double>(), 1e-7);
+    // The comparison's figures are the exact ones of the statistics; the
+    // usual results keep the form's floats, a few parts in 10^5 away.
+    const auto stats =
+        nlohmann::json::parse(Cli("--reduction --json -n " + std::to_string(i + 2), "abracadabra").out)["stats"];
+    EXPECT_EQ(orders[i]["entropy"], stats["entropy_digits"]);
+    EXPECT_EQ(orders[i]["average_length"], stats["average_length_digits"]);
+    EXPECT_EQ(orders[i]["efficiency"], stats["efficiency"]);
+    EXPECT_EQ(orders[i]["redundancy"], stats["redundancy"]);
+    EXPECT_NEAR(orders[i]["entropy"].get<double>(), alone["entropy"].get<double>(), 3e-5);
+    EXPECT_NEAR(orders[i]["average_length"].get<double>(), alone["average_length"].get<double>(), 3e-5);
   }
+}
+
+// The figures of the statistics come from the integer weights: the doubles
+// nearest the exact values (2.2, not a float's 2.200000047683716), the
+// fractions whole, however deep the code.
+TEST_F(CliMethod, StatsInJsonAreExactFiguresAndWholeFractions) {
+  const std::filesystem::path source =
+      std::filesystem::temp_directory_path() / ("tarnelo_exact_" + std::to_string(getpid()) + ".txt");
+  std::ofstream(source) << "a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n";
+  const CliRun run = Cli("--source " + source.string() + " --reduction --json");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"average_length_digits\":2.2,"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"length_variance\":1.36,"), std::string::npos) << run.out;
+  const auto json = nlohmann::json::parse(run.out);
+  const auto& stats = json["stats"];
+  EXPECT_EQ(stats["average_length_fraction"], "11/5");
+  EXPECT_EQ(stats["length_variance_fraction"], "34/25");
+  EXPECT_EQ(stats["kraft_fraction"], "1/1");
+  EXPECT_EQ(stats["dummies"], 0);
+  EXPECT_EQ(stats["bounds_hold"], true);
+  EXPECT_DOUBLE_EQ(stats["saving_digits_per_character"].get<double>(), 0.8);
+  EXPECT_LE(stats["efficiency"].get<double>(), 1.0);
+  EXPECT_NEAR(stats["redundancy"].get<double>(), 1 - 2.1219280948873623 / 2.2, 1e-15);
+
+  // A ternary chain 39 levels deep: K = 1 - 3^-39, past 64 bits.
+  std::ofstream deep(source);
+  std::uint64_t pair = 2;
+  deep << "\\x01 1\n\\x02 1\n";
+  const auto symbol = [](int byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "\\x%02x", byte);
+    return std::string(text);
+  };
+  for (int level = 0; level < 38; ++level, pair *= 3)
+    deep << symbol(3 + 2 * level) << " " << pair << "\n" << symbol(4 + 2 * level) << " " << pair << "\n";
+  deep.close();
+  const CliRun text = Cli("--source " + source.string() + " -n 3 --reduction");
+  const CliRun deep_run = Cli("--source " + source.string() + " -n 3 --reduction --json");
+  std::filesystem::remove(source);
+  ASSERT_EQ(deep_run.status, 0) << deep_run.err;
+  const auto deep_stats = nlohmann::json::parse(deep_run.out)["stats"];
+  EXPECT_EQ(deep_stats["kraft_fraction"], "4052555153018976266/4052555153018976267");
+  EXPECT_EQ(deep_stats["dummies"], 1);
+  EXPECT_EQ(deep_stats["longest"], 39);
+  EXPECT_NE(text.out.find("Suma de Kraft: 1 − 1/3^39 (1)\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Dígitos sin uso en la primera etapa: 1\n"), std::string::npos) << text.out;
 }
 
 TEST_F(CliMethod, TreeWritesOnlyTheTree) {

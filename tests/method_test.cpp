@@ -2,6 +2,7 @@
 // read from encode results: held against the worked examples, against the
 // code words themselves, and against figures worked out here apart.
 #include <gtest/gtest.h>
+#include <gmpxx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -211,12 +212,12 @@ TEST(CodeStatistics, AgreeWithTheFiguresWorkedOutApart) {
     const CodeStatistics s = StatisticsOf(result);
     const Independent x = WorkOut(result);
     const double log2n = std::log2(static_cast<double>(order));
-    // H and L are the form's own single-precision figures, whose sums of up
-    // to 255 float terms drift from the exact ones by a few parts in 10^5.
-    EXPECT_EQ(s.entropy_digits, static_cast<double>(result.entropy));
-    EXPECT_EQ(s.average_digits, static_cast<double>(result.average_length));
+    // The form keeps its single-precision H and L, a few parts in 10^5
+    // from the exact ones that the statistics show.
+    EXPECT_NEAR(s.entropy_digits, static_cast<double>(result.entropy), 3e-5 * std::max(1.0, s.entropy_digits));
+    EXPECT_NEAR(s.average_digits, static_cast<double>(result.average_length), 3e-5 * s.average_digits);
     const auto near = [](double got, double want) {
-      EXPECT_NEAR(got, want, 3e-5 * std::max(1.0, std::fabs(want)));
+      EXPECT_NEAR(got, want, 1e-12 * std::max(1.0, std::fabs(want)));
     };
     const double h = x.entropy_bits / log2n;
     near(s.entropy_digits, h);
@@ -226,10 +227,6 @@ TEST(CodeStatistics, AgreeWithTheFiguresWorkedOutApart) {
     near(s.efficiency, h / x.average);
     near(s.redundancy, 1 - h / x.average);
     EXPECT_NEAR(s.kraft, x.kraft, 1e-12);
-    if (s.kraft_exact) {
-      EXPECT_NEAR(static_cast<double>(s.kraft_numerator) / static_cast<double>(s.kraft_denominator),
-                  x.kraft, 1e-12);
-    }
     EXPECT_NEAR(s.length_variance, x.variance, 1e-9);
     EXPECT_EQ(s.fixed_length, x.fixed);
     std::uint64_t digits = 0;
@@ -239,6 +236,199 @@ TEST(CodeStatistics, AgreeWithTheFiguresWorkedOutApart) {
     EXPECT_NEAR(s.encoded_bits, static_cast<double>(digits) * log2n, 1e-6 * static_cast<double>(digits));
     EXPECT_EQ(s.plain_bits, 8 * text.size());
   }
+}
+
+EncodeResult SourceResult(const std::vector<std::uint64_t>& weights, int order) {
+  Source source;
+  for (std::size_t i = 0; i < weights.size(); ++i)
+    source.entries.push_back({static_cast<unsigned char>(i + 1), weights[i]});
+  EncodeResult result;
+  std::string err;
+  EXPECT_TRUE(EncodeSource(source, order, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+  return result;
+}
+
+// The figure a six-digit text stands for.
+double ValueOf(const std::string& text) { return std::stod(text); }
+
+// Half a unit in the sixth significant digit of x.
+double HalfUnit(double x) { return 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 5); }
+
+// The exact figures worked out again here, with GMP's rationals, from the
+// counts and the code words; and the others from long-double logarithms,
+// which the six digits must round.
+void CheckAgainstRationals(const EncodeResult& result, const CodeStatistics& s) {
+  const int n = result.order;
+  mpz_class total = 0, digits = 0;
+  for (int r = 0; r < result.SymbolCount(); ++r) {
+    total += static_cast<unsigned long>(result.Symbols()[r].weight);
+    digits += static_cast<unsigned long>(result.Symbols()[r].weight) * result.code_words[r].size();
+  }
+  mpq_class average(digits, total);
+  average.canonicalize();
+  mpq_class variance = 0, kraft = 0;
+  long double entropy_bits = 0;
+  bool reached = true;
+  for (int r = 0; r < result.SymbolCount(); ++r) {
+    mpq_class p(static_cast<unsigned long>(result.Symbols()[r].weight), total);
+    p.canonicalize();
+    const auto l = static_cast<long>(result.code_words[r].size());
+    variance += p * (l - average) * (l - average);
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), static_cast<unsigned long>(n), static_cast<unsigned long>(l));
+    kraft += mpq_class(1, power);
+    reached = reached && p == mpq_class(1, power);
+    const long double pl = static_cast<long double>(result.Symbols()[r].weight) /
+                           static_cast<long double>(total.get_d());
+    entropy_bits -= pl * std::log2(pl);
+  }
+  mpq_class canonical_average = average;
+  canonical_average.canonicalize();
+  EXPECT_EQ(s.average_fraction, canonical_average.get_str());
+  EXPECT_EQ(s.variance_fraction, variance.get_str());
+  EXPECT_EQ(s.saving_fraction, mpq_class(s.fixed_length - canonical_average).get_str());
+  EXPECT_EQ(KraftFraction(s), kraft.get_num().get_str() + "/" + kraft.get_den().get_str());
+  EXPECT_NEAR(s.average_digits, average.get_d(), 1e-15 * average.get_d());
+  EXPECT_EQ(s.entropy_reached, reached);
+  // Every unused digit is a leaf of the deepest level: K = 1 - dummies / n^longest.
+  mpz_class deepest;
+  mpz_ui_pow_ui(deepest.get_mpz_t(), static_cast<unsigned long>(n), static_cast<unsigned long>(s.longest));
+  mpq_class unused(s.dummies, deepest);
+  unused.canonicalize();
+  EXPECT_EQ(kraft, 1 - unused) << s.dummies;
+
+  EXPECT_LE(s.efficiency, 1.0);
+  EXPECT_GE(s.redundancy, 0.0);
+  EXPECT_LE(ValueOf(s.efficiency_text), 1.0);
+  EXPECT_GE(ValueOf(s.redundancy_text), 0.0);
+  EXPECT_NE(s.redundancy_text[0], '-');
+  if (reached) {
+    EXPECT_EQ(s.redundancy_text, "0");
+    EXPECT_EQ(s.efficiency_text, "1");
+    EXPECT_EQ(s.length_over_entropy, 0.0);
+  } else {
+    EXPECT_GT(s.redundancy, 0.0);
+  }
+  EXPECT_EQ(s.bounds_hold, result.SymbolCount() > 1);
+
+  const long double h = entropy_bits / std::log2(static_cast<long double>(n));
+  const long double l = static_cast<long double>(average.get_d());
+  const auto rounds = [](const std::string& text, long double exact) {
+    // The six digits are within half a unit of the long-double figure (and
+    // a hair for its own error).
+    if (exact == 0) return ValueOf(text) == 0;
+    const double x = static_cast<double>(exact);
+    return std::fabs(ValueOf(text) - x) <= HalfUnit(x) * (1 + 1e-9) + 1e-15 * std::fabs(x);
+  };
+  EXPECT_TRUE(rounds(s.entropy_digits_text, h)) << s.entropy_digits_text << " " << static_cast<double>(h);
+  EXPECT_TRUE(rounds(s.entropy_bits_text, entropy_bits)) << s.entropy_bits_text;
+  EXPECT_NEAR(s.entropy_digits, static_cast<double>(h), 1e-13 * std::max(1.0, static_cast<double>(h)));
+  if (!reached) {
+    // 1 - H / L in long double loses digits where H is near L; (L - H) / L
+    // does not gain them back, so hold it only where it is well away.
+    const long double redundancy = (l - h) / l;
+    if (redundancy > 1e-6L) {
+      EXPECT_TRUE(rounds(s.redundancy_text, redundancy)) << s.redundancy_text;
+    }
+    EXPECT_TRUE(rounds(s.efficiency_text, h / l)) << s.efficiency_text;
+  }
+}
+
+TEST(CodeStatistics, RandomSourcesAgreeWithRationalsWorkedOutHere) {
+  std::mt19937_64 random(20261221);
+  for (int round = 0; round < 300; ++round) {
+    const int order = 2 + static_cast<int>(random() % 9);
+    const int symbols = 1 + static_cast<int>(random() % 60);
+    std::vector<std::uint64_t> weights;
+    const std::uint64_t base = 1 + random() % 1000000;
+    for (int i = 0; i < symbols; ++i) {
+      // Near-uniform sources (where 1 - H / L in floats went below 0), wide
+      // ones and small ones.
+      switch (round % 3) {
+        case 0: weights.push_back(base + random() % 3); break;
+        case 1: weights.push_back(1 + random() % (std::uint64_t{1} << (random() % 40))); break;
+        default: weights.push_back(1 + random() % 10); break;
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", order " << order << ", " << symbols << " symbols");
+    const EncodeResult result = SourceResult(weights, order);
+    const CodeStatistics s = StatisticsOf(result);
+    CheckAgainstRationals(result, s);
+    if (result.columns.size() > 1) {
+      EXPECT_EQ(s.dummies, order - result.columns[0].group_size);
+    }
+  }
+}
+
+TEST(CodeStatistics, TextbookSources) {
+  struct Case {
+    std::vector<std::uint64_t> weights;
+    int order;
+    std::string average, variance, entropy, efficiency, redundancy, kraft;
+    int dummies;
+  };
+  const Case cases[] = {
+      // 0.4 0.2 0.2 0.1 0.1: L = 2.2, H = 2.12193 bits.
+      {{4, 2, 2, 1, 1}, 2, "11/5", "34/25", "2.12193", "0.964513", "0.0354872", "1", 0},
+      // Dyadic: every probability 2^-l, so L = H and nothing is redundant.
+      {{4, 2, 1, 1}, 2, "7/4", "11/16", "1.75", "1", "0", "1", 0},
+      {{3, 3, 3}, 3, "1", "0", "1", "1", "0", "1", 0},
+      {{3, 3, 1, 1, 1}, 3, "4/3", "2/9", "1.33333", "1", "0", "1", 0},
+      // Four symbols at order 3: the first stage groups two, one digit unused.
+      {{3, 3, 3, 3}, 3, "3/2", "1/4", "1.26186", "0.84124", "0.15876", "8/9", 1},
+      {{1}, 5, "1", "0", "0", "0", "1", "1/5", 4},
+      {{1, 1}, 10, "1", "0", "0.30103", "0.30103", "0.69897", "1/5", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.weights.size() << " symbols, order " << c.order);
+    const EncodeResult result = SourceResult(c.weights, c.order);
+    const CodeStatistics s = StatisticsOf(result);
+    EXPECT_EQ(s.average_fraction, c.average);
+    EXPECT_EQ(s.variance_fraction, c.variance);
+    EXPECT_EQ(s.entropy_digits_text, c.entropy);
+    EXPECT_EQ(s.efficiency_text, c.efficiency);
+    EXPECT_EQ(s.redundancy_text, c.redundancy);
+    EXPECT_EQ(KraftText(s), c.kraft);
+    EXPECT_EQ(s.dummies, c.dummies);
+    CheckAgainstRationals(result, s);
+  }
+}
+
+// A chain of a ternary tree 39 levels deep: 1 1, then pairs 2 2, 6 6, 18 18,
+// each stage merging the node before with the next pair; the first stage
+// groups two, so one leaf at the bottom is unused and K = 1 - 3^-39.
+TEST(CodeStatistics, ADeepTernaryCodeHasItsKraftSumWhole) {
+  std::vector<std::uint64_t> weights = {1, 1};
+  std::uint64_t pair = 2;
+  for (int level = 0; level < 38; ++level, pair *= 3) weights.insert(weights.begin(), 2, pair);
+  const EncodeResult result = SourceResult(weights, 3);
+  const CodeStatistics s = StatisticsOf(result);
+  ASSERT_EQ(s.longest, 39);
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 3, 39);
+  EXPECT_EQ(KraftFraction(s), mpz_class(power - 1).get_str() + "/" + power.get_str());
+  EXPECT_EQ(KraftText(s), "1 − 1/3^39");
+  EXPECT_EQ(s.kraft_text, "1");
+  EXPECT_EQ(s.dummies, 1);
+  EXPECT_NE(StatisticsText(s, false).find("Suma de Kraft: 1 − 1/3^39 (1)\n"), std::string::npos);
+  CheckAgainstRationals(result, s);
+}
+
+TEST(CodeStatistics, LinesShowTheFractionsTheBoundsAndTheUnusedDigits) {
+  const CodeStatistics s = StatisticsOf(SourceResult({4, 2, 2, 1, 1}, 2));
+  EXPECT_EQ(s.average_digits, 2.2);  // the double nearest 11/5, not a float's
+  const std::string text = StatisticsText(s, false);
+  for (const char* line : {"Longitud media L (dígitos por carácter): 2.2 (11/5)\n",
+                           "Varianza de las longitudes: 1.36 (34/25)\n",
+                           "Cotas H ≤ L < H + 1: se cumplen (L − H = 0.0780719)\n",
+                           "Redundancia 1 − H / L: 0.0354872\n",
+                           "Dígitos sin uso en la primera etapa: 0\n",
+                           "Ahorro frente al código fijo (por carácter): 0.8 (4/5) dígitos (26.6667 %)\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  // One symbol: L = 1 and H = 0, the one code that misses L < H + 1.
+  const std::string alone = StatisticsText(StatisticsOf(Result("zzzz", 2)));
+  EXPECT_NE(alone.find("Cotas H ≤ L < H + 1: no se cumplen (L − H = 1)\n"), std::string::npos) << alone;
+  EXPECT_NE(alone.find("Longitud media L (dígitos por carácter): 1\n"), std::string::npos) << alone;
 }
 
 TEST(CodeStatistics, KraftSumAsAnExactFraction) {

@@ -102,10 +102,10 @@ void OrdersWindow::ShowResult(const EncodeResult& result) {
   for (const OrderFigures& row : m_rows) {
     const CodeStatistics& s = row.stats;
     const long item = m_list->InsertItem(m_list->GetItemCount(), wxString::Format(wxS("%d"), row.order));
-    const std::string cells[] = {FormatFigure(s.entropy_digits), FormatFigure(s.average_digits),
-                                 FormatFigure(s.efficiency),     FormatFigure(s.redundancy),
-                                 std::to_string(s.longest),      std::to_string(s.encoded_digits),
-                                 FormatFigure(s.encoded_bits)};
+    const std::string cells[] = {s.entropy_digits_text, s.average_digits_text,
+                                 s.efficiency_text,     s.redundancy_text,
+                                 std::to_string(s.longest), std::to_string(s.encoded_digits),
+                                 s.encoded_bits_text};
     for (int c = 0; c < 7; ++c) m_list->SetItem(item, c + 1, Utf8(cells[c]));
   }
   m_list->Thaw();
