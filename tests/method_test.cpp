@@ -414,6 +414,26 @@ TEST(CodeStatistics, ADeepTernaryCodeHasItsKraftSumWhole) {
   CheckAgainstRationals(result, s);
 }
 
+// Past 24 characters the text gives 1 − a/N^j, or each number's ends; the
+// fraction itself stays whole. Any lengths will do for the sum.
+TEST(CodeStatistics, LongKraftSumsAreShortenedOnlyInTheText) {
+  const std::uint64_t counts[] = {1, 1};
+  const int deep[] = {1, 253};
+  const CodeStatistics s = ComputeCodeStatistics(3, counts, deep);
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), 3, 253);
+  mpq_class kraft = mpq_class(1, 3) + mpq_class(1, power);
+  EXPECT_EQ(KraftFraction(s), kraft.get_num().get_str() + "/" + kraft.get_den().get_str());
+  const std::string text = KraftText(s);
+  EXPECT_EQ(text, kraft.get_num().get_str().substr(0, 10) + "…" + kraft.get_num().get_str().substr(111) + "/" +
+                      power.get_str().substr(0, 10) + "…" + power.get_str().substr(111));
+  const int wide[] = {1, 41};
+  const std::uint64_t many[] = {1, 1, 1};
+  const int filled[] = {1, 1, 41};
+  EXPECT_EQ(KraftText(ComputeCodeStatistics(3, many, filled)), "1 − 12157665459056928800/3^41");
+  EXPECT_EQ(KraftText(ComputeCodeStatistics(2, counts, wide)), "1 − 1099511627775/2^41");
+}
+
 TEST(CodeStatistics, LinesShowTheFractionsTheBoundsAndTheUnusedDigits) {
   const CodeStatistics s = StatisticsOf(SourceResult({4, 2, 2, 1, 1}, 2));
   EXPECT_EQ(s.average_digits, 2.2);  // the double nearest 11/5, not a float's
