@@ -258,7 +258,7 @@ CodeStatistics ComputeCodeStatistics(int order, std::span<const std::uint64_t> c
 
   // L = H exactly where every probability is order^-length: count order^l = total.
   s.entropy_reached = true;
-  bool one_symbol = counts.size() == 1;
+  const bool one_symbol = counts.size() == 1;
   for (std::size_t i = 0; i < counts.size(); ++i)
     s.entropy_reached = s.entropy_reached && mpz_class(static_cast<unsigned long>(counts[i]) *
                                                        Power(n, static_cast<unsigned long>(lengths[i]))) == total;
