@@ -282,6 +282,7 @@ CodeStatistics ComputeCodeStatistics(int order, std::span<const std::uint64_t> c
     // T H in nats: sum c ln(T / c), every term >= 0.
     mpz_class sum_value = 0, sum_error = 0;
     for (const std::uint64_t count : counts) {
+      if (count == 0) continue;  // a source's symbol never emitted: 0 ln(T / 0) is 0
       const mpz_class c = static_cast<unsigned long>(count);
       logs.Ln(total, c, value, error);
       sum_value += c * value;

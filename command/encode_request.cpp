@@ -106,6 +106,16 @@ bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace plac
   // signed.
   std::uint64_t total = 0;
   for (const Source::Entry& e : source.entries) total += e.weight;
+  // Weights of 0 are symbols never emitted; with nothing but them the
+  // statistics would divide by 0.
+  if (source.entries.empty()) {
+    *err = "la fuente no tiene símbolos";
+    return false;
+  }
+  if (total == 0) {
+    *err = "todos los pesos son 0: la fuente no emite ningún símbolo";
+    return false;
+  }
   if (total > static_cast<std::uint64_t>(INT64_MAX)) {
     *err = "los pesos suman " + std::to_string(total) + ", más de lo que admite la tabla (" +
            std::to_string(INT64_MAX) + ")";

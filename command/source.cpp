@@ -156,7 +156,11 @@ bool ParseWeight(std::string_view text, Fraction* weight, bool* whole, std::stri
   return true;
 }
 
-bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std::size_t* line_at, std::string* err) {
+bool ParseSource(std::string_view text, SymbolSyntax syntax, bool normalize, Source* source, std::size_t* line_at,
+                 std::string* err) {
+  // An editor on Windows may start the file with a byte-order mark; in byte
+  // mode its bytes could not start a valid line either.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   source->entries.clear();
   source->probabilities = false;
   std::vector<Fraction> weights;
@@ -191,7 +195,6 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std
     Fraction weight;
     bool whole = true;
     if (!ParseWeight(rest, &weight, &whole, &problem)) return fail(problem);
-    if (weight.numerator == 0) return fail("peso 0: un símbolo de la fuente tiene peso positivo");
     if (line_of[symbol] != 0)
       return fail("símbolo repetido, ya en la " + LineName(line_of[symbol]));
     line_of[symbol] = number;
@@ -200,6 +203,10 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std
     weights.push_back(weight);
   }
 
+  if (weights.empty()) {
+    *err = "la fuente no tiene símbolos";
+    return false;
+  }
   // Exact: every weight over the least common denominator.
   Wide common = 1;
   for (const Fraction& w : weights) {
@@ -220,9 +227,21 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std
     }
     source->entries[i].weight = static_cast<std::uint64_t>(w);
   }
-  if (source->probabilities && sum != common) {
-    *err = "las probabilidades suman " + FractionText(sum, common) + ", no 1";
+  if (sum == 0) {
+    *err = "todos los pesos son 0: la fuente no emite ningún símbolo";
     return false;
+  }
+  if (source->probabilities && sum != common) {
+    if (!normalize) {
+      *err = "las probabilidades suman " + FractionText(sum, common) + ", no 1; con --normalize se toman relativos a "
+             "su suma";
+      return false;
+    }
+    // Each weight over the sum, exactly: the whole weights in the least
+    // terms, so that 0.333 three times is 1/3 three times.
+    std::uint64_t g = 0;
+    for (const Source::Entry& e : source->entries) g = std::gcd(g, e.weight);
+    for (Source::Entry& e : source->entries) e.weight /= g;
   }
   return true;
 }

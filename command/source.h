@@ -11,7 +11,8 @@
 
 namespace tarnelo {
 
-// Symbols in order of first mention, each with a positive whole weight.
+// Symbols in order of first mention, each with a whole weight, not all 0. A
+// weight of 0 is a symbol the source never emits: it still gets a word.
 struct Source {
   struct Entry {
     unsigned char symbol = 0;
@@ -29,11 +30,18 @@ enum class SymbolSyntax { kText, kBytes };
 
 // Parses "SYMBOL WEIGHT" lines. SYMBOL is one character or \n, \r, \t, \\,
 // \xHH; WEIGHT a whole count, a decimal (0.4) or a fraction (1/3), taken
-// exactly. Blank lines are skipped; CR LF line ends are fine. Probabilities
-// must sum to 1 exactly. On a fault *line (when not nullptr) is the 1-based
-// line at fault (0 when it is the whole, as a wrong sum).
-[[nodiscard]] bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std::size_t* line,
-                               std::string* err);
+// exactly, 0 included. A UTF-8 byte-order mark at the start and blank lines
+// are skipped; CR LF line ends are fine. Probabilities must sum to 1
+// exactly, or, with `normalize`, are taken over their sum. A source without
+// symbols, or with every weight 0, is refused. On a fault *line (when not
+// nullptr) is the 1-based line at fault (0 when it is the whole, as a wrong
+// sum).
+[[nodiscard]] bool ParseSource(std::string_view text, SymbolSyntax syntax, bool normalize, Source* source,
+                               std::size_t* line, std::string* err);
+[[nodiscard]] inline bool ParseSource(std::string_view text, SymbolSyntax syntax, Source* source, std::size_t* line,
+                                      std::string* err) {
+  return ParseSource(text, syntax, false, source, line, err);
+}
 
 // Adds the counts of `more` to `into`, symbols new to `into` going after
 // its own in their order. Fails when a count would pass 64 bits.

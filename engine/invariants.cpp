@@ -23,7 +23,7 @@ std::int64_t AssertColumn(int column, int length) {
   std::int64_t total = 0;
   for (int r = 0; r < length; ++r) {
     assert(r == 0 || w.StageCount[column][r] <= w.StageCount[column][r - 1]);
-    assert(w.StageCount[column][r] > 0);
+    assert(w.StageCount[column][r] >= 0);  // 0: a source's symbol never emitted
     assert(!seen[w.StageSymbol[column][r]]);
     seen[w.StageSymbol[column][r]] = true;
     total += w.StageCount[column][r];
@@ -36,7 +36,9 @@ std::int64_t AssertColumn(int column, int length) {
 void AssertRanked() {
   const CodingWorkspace& w = Workspace();
   const int n = ColumnLengthOf(0);
-  AssertColumn(0, n);
+  const std::int64_t total = AssertColumn(0, n);
+  assert(n == 0 || total > 0);
+  (void)total;
   int first_seen[256];
   std::fill(std::begin(first_seen), std::end(first_seen), -1);
   for (int i = 0; i < kRows && w.Alphabet[i] != 0; ++i) {

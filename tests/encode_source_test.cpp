@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,90 @@ TEST(EncodeSource, CountsBeyond32Bits) {
   Source too_much{{{'a', std::uint64_t{1} << 63}, {'b', 1}}, false};
   EXPECT_FALSE(EncodeSource(too_much, 2, MergedNodePlace::kBelowEqual, &result, &err));
   EXPECT_NE(err.find("los pesos suman"), std::string::npos);
+}
+
+// A weight of 0 is a symbol never emitted: it still gets a word, as
+// Octave's communications package gives huffmandict (1:4, [1 0 0 0]) the
+// lengths 1, 2, 3, 3; and it adds nothing to the entropy or the average.
+TEST(EncodeSource, ZeroWeightsGetWordsAndAddNothingToTheEntropy) {
+  struct Case {
+    const char* text;
+    int order;
+    std::vector<int> lengths;  // in the source's order
+    double entropy, average;   // in digits of the order
+  };
+  const Case cases[] = {
+      {"a 1\nb 0\nc 0\nd 0\n", 2, {1, 2, 3, 3}, 0, 1},
+      {"a 1\nb 0\nc 0\nd 0\n", 3, {1, 1, 2, 2}, 0, 1},
+      // The zero merged first takes a digit from the symbol beside it.
+      {"a 0.5\nb 0\nc 0.5\n", 2, {1, 2, 2}, 1, 1.5},
+      // Ternary, four symbols: the first group is two, the two zeros.
+      {"a 0.5\nb 0.5\nc 0\nd 0\n", 3, {1, 1, 2, 2}, std::log(2.0) / std::log(3.0), 1},
+      // The textbook's five with a zero: the same entropy, e a digit longer.
+      {"a 0.4\nz 0\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n", 2, {1, 5, 2, 3, 4, 5}, 2.1219280948873623, 2.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " order " + std::to_string(c.order));
+    Source source;
+    std::string err;
+    std::size_t line = 0;
+    ASSERT_TRUE(ParseSource(c.text, SymbolSyntax::kText, &source, &line, &err)) << err;
+    EncodeResult result;
+    ASSERT_TRUE(EncodeSource(source, c.order, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+    std::vector<int> lengths;
+    for (const Source::Entry& e : source.entries)
+      lengths.push_back(static_cast<int>(result.code_words[result.row_of_symbol[e.symbol]].size()));
+    EXPECT_EQ(lengths, c.lengths);
+    EXPECT_NEAR(result.entropy, c.entropy, 1e-6);
+    EXPECT_NEAR(result.average_length, c.average, 1e-6);
+    // The zeros are ranked last, after every symbol the source emits.
+    for (int r = 1; r < result.SymbolCount(); ++r)
+      EXPECT_LE(result.Symbols()[r].weight, result.Symbols()[r - 1].weight);
+  }
+  // The minimum-variance code puts the merged zeros above the other zero.
+  Source octave{{{'a', 1}, {'b', 0}, {'c', 0}, {'d', 0}}, false};
+  EncodeResult result;
+  std::string err;
+  ASSERT_TRUE(EncodeSource(octave, 2, MergedNodePlace::kAboveEqual, &result, &err)) << err;
+  EXPECT_EQ(result.code_words[result.row_of_symbol['a']].size(), 1u);
+}
+
+// Nothing to code, or nothing the source emits: refused, not a code of NaN.
+TEST(EncodeSource, RefusesASourceWithoutSymbolsOrWithOnlyZeros) {
+  EncodeResult result;
+  std::string err;
+  EXPECT_FALSE(EncodeSource(Source{}, 2, MergedNodePlace::kBelowEqual, &result, &err));
+  EXPECT_EQ(err, "la fuente no tiene símbolos");
+  EXPECT_FALSE(EncodeSource(Source{{{'a', 0}, {'b', 0}}, false}, 2, MergedNodePlace::kBelowEqual, &result, &err));
+  EXPECT_EQ(err, "todos los pesos son 0: la fuente no emite ningún símbolo");
+}
+
+// Three lines of 0.333 normalized are 1/3 three times, and counts 1, 1, 1:
+// the same code and the same figures, to the last bit.
+TEST(EncodeSource, NormalizedProbabilitiesAreTheExactSource) {
+  const auto build = [](const char* text, bool normalize) {
+    Source source;
+    std::string err;
+    std::size_t line = 0;
+    EXPECT_TRUE(ParseSource(text, SymbolSyntax::kText, normalize, &source, &line, &err)) << err;
+    EncodeResult result;
+    EXPECT_TRUE(EncodeSource(source, 2, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+    return result;
+  };
+  const EncodeResult thirds = build("a 1/3\nb 1/3\nc 1/3\n", false);
+  for (const auto& [text, normalize] : {std::pair{"a 0.333\nb 0.333\nc 0.333\n", true},
+                                        std::pair{"a 1\nb 1\nc 1\n", false},
+                                        std::pair{"a 1/3\nb 1/3\nc 1/3\n", true}}) {
+    SCOPED_TRACE(text);
+    const EncodeResult other = build(text, normalize);
+    EXPECT_EQ(other.code_words, thirds.code_words);
+    EXPECT_EQ(other.entropy, thirds.entropy);
+    EXPECT_EQ(other.average_length, thirds.average_length);
+    ASSERT_EQ(other.columns.size(), thirds.columns.size());
+    for (std::size_t c = 0; c < other.columns.size(); ++c)
+      for (std::size_t r = 0; r < other.columns[c].nodes.size(); ++r)
+        EXPECT_EQ(other.columns[c].nodes[r].weight, thirds.columns[c].nodes[r].weight);
+  }
 }
 
 TEST(EncodeSource, RefusesAnOrderOutOfRange) {

@@ -35,6 +35,11 @@ TEST(ParseSource, WeightsAreExactOverTheirCommonDenominator) {
       {"a 18446744073709551615", "a=18446744073709551615", false},
       {"a  \t 7  ", "a=7", false},
       {"a .5\nb 0.50", "a=1 b=1", true},
+      // A weight of 0 is a symbol never emitted, as a count or a probability.
+      {"a 1\nb 0\n", "a=1 b=0", false},
+      {"a 0.5\nb 0/3\nc 1/2\nd 0.0\n", "a=1 b=0 c=1 d=0", true},
+      // A byte-order mark before the first line is not its symbol.
+      {"\xEF\xBB\xBF" "a 2\nb 1\n", "a=2 b=1", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -69,8 +74,13 @@ TEST(ParseSource, BadLinesAreNamed) {
       {"a 1\nb x\n", 2, "línea 2: peso no válido «x»"},
       {"a 1\nb -1\n", 2, "peso no válido «-1»"},
       {"a 1\nb 1e3\n", 2, "peso no válido «1e3»"},
-      {"a 1\nb 0\n", 2, "línea 2: peso 0"},
-      {"a 0.5\nb 0/3\n", 2, "peso 0"},
+      {"", 0, "la fuente no tiene símbolos"},
+      {"\n\r\n\n", 0, "la fuente no tiene símbolos"},
+      {"\xEF\xBB\xBF", 0, "la fuente no tiene símbolos"},
+      {"\xEF\xBB\xBF\n\n", 0, "la fuente no tiene símbolos"},
+      {"a 0\nb 0\n", 0, "todos los pesos son 0: la fuente no emite ningún símbolo"},
+      {"a 0.0\nb 0/7\n", 0, "todos los pesos son 0"},
+      {"a 0.5\nb 0/3\n", 0, "las probabilidades suman 1/2 (0.5), no 1"},
       {"a 1\nb 1\na 2\n", 3, "línea 3: símbolo repetido, ya en la línea 1"},
       {"a 1\nb\n", 2, "tras el símbolo va un espacio"},
       {"a 1\nbb 1\n", 2, "tras el símbolo va un espacio"},
@@ -79,7 +89,7 @@ TEST(ParseSource, BadLinesAreNamed) {
       {"a 1\n\xe4\xb8\xad 1\n", 2, "sin forma en Windows-1252"},
       {"a 1/0\n", 1, "denominador 0"},
       {"a 18446744073709551616\n", 1, "demasiado grande"},
-      {"a 0.4\nb 0.5\n", 0, "las probabilidades suman 9/10 (0.9), no 1"},
+      {"a 0.4\nb 0.5\n", 0, "las probabilidades suman 9/10 (0.9), no 1; con --normalize se toman relativos a su suma"},
       {"a 1/3\nb 1/3\nc 0.3333\n", 0, "las probabilidades suman 29999/30000"},
       {"a 1\nb 0.5\n", 0, "las probabilidades suman 3/2 (1.5), no 1"},
       {"a 18446744073709551615\nb 1\n", 2, "no caben en 64 bits"},
@@ -95,6 +105,57 @@ TEST(ParseSource, BadLinesAreNamed) {
     std::string unplaced;
     EXPECT_FALSE(ParseSource(c.text, SymbolSyntax::kText, &source, nullptr, &unplaced));
     EXPECT_EQ(unplaced, err);
+  }
+}
+
+// Only the BOM's three bytes together, at the very start, are skipped.
+TEST(ParseSource, AByteOrderMarkIsSkippedOnlyAtTheStart) {
+  Source source;
+  std::string err;
+  std::size_t line = 0;
+  ASSERT_TRUE(ParseSource("\xEF\xBB\xBF" "a 1\n", SymbolSyntax::kBytes, &source, &line, &err)) << err;
+  ASSERT_EQ(source.entries.size(), 1u);
+  EXPECT_EQ(source.entries[0].symbol, 'a');
+  // Further on, or in part, the bytes are the line's own.
+  EXPECT_FALSE(ParseSource("a 1\n\xEF\xBB\xBF" "b 1\n", SymbolSyntax::kText, &source, &line, &err));
+  EXPECT_EQ(line, 2u);
+  EXPECT_FALSE(ParseSource("\xEF\xBB" "a 1\n", SymbolSyntax::kBytes, &source, &line, &err));
+  EXPECT_EQ(line, 1u);
+}
+
+// With normalize, probabilities that do not sum to 1 are each taken over
+// their exact sum, in least terms; sources that sum to 1, and counts, are
+// as without it.
+TEST(ParseSource, NormalizeTakesWeightsOverTheirExactSum) {
+  struct Case {
+    const char* text;
+    const char* weights;
+  };
+  const Case cases[] = {
+      {"a 0.333\nb 0.333\nc 0.333\n", "a=1 b=1 c=1"},
+      {"a 1/3\nb 1/3\nc 1/3\n", "a=1 b=1 c=1"},
+      {"a 0.4\nb 0.5\n", "a=4 b=5"},
+      {"a 0.2\nb 0.4\nc 0.2\n", "a=1 b=2 c=1"},
+      {"a 1/3\nb 1/3\nc 0.3333\n", "a=10000 b=10000 c=9999"},
+      {"a 1\nb 0.5\n", "a=2 b=1"},
+      {"a 0.5\nb 0\nc 0.25\n", "a=2 b=0 c=1"},
+      {"a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n", "a=4 b=2 c=2 d=1 e=1"},
+      {"a 6\nb 4\n", "a=6 b=4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Source source;
+    std::string err;
+    std::size_t line = 99;
+    ASSERT_TRUE(ParseSource(c.text, SymbolSyntax::kText, true, &source, &line, &err)) << err;
+    EXPECT_EQ(Weights(source), c.weights);
+  }
+  // Still refused with it: no symbols, or nothing but zeros.
+  for (const char* text : {"", "a 0.0\nb 0\n"}) {
+    Source source;
+    std::string err;
+    std::size_t line = 0;
+    EXPECT_FALSE(ParseSource(text, SymbolSyntax::kText, true, &source, &line, &err)) << text;
   }
 }
 

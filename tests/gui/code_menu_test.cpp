@@ -187,7 +187,8 @@ TEST_F(CodeMenuTest, BadRowsAreRefusedWithTheRowNamed) {
   const Case cases[] = {
       {"a\t0.5\nb\t0.5\na\t0.1\n", 3, "fila 3: símbolo repetido, ya en la fila 1"},
       {"a\t0.5\nb\tmedio\n", 2, "fila 2: peso no válido «medio»"},
-      {"a\t0.5\nb\t0\n", 2, "fila 2: peso 0"},
+      {"a\t0\nb\t0\n", 0, "todos los pesos son 0"},
+      {"", 0, "la fuente no tiene símbolos"},
       {"a\t0.5\nb\t0.4\n", 0, "las probabilidades suman 9/10 (0.9), no 1"},
       {"a\t0.5\n\t0.5\n", 2, "fila 2: falta el símbolo"},
   };
