@@ -100,8 +100,8 @@ int RunTally(const std::string& path, bool bytes, bool json) {
   return Finish();
 }
 
-int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool json,
-              const MethodOptions& method) {
+int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool normalize,
+              bool json, const MethodOptions& method) {
   Source merged;
   std::string err;
   for (const std::string& path : paths) {
@@ -109,7 +109,7 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
     if (!ReadSymbols(path, true, text, &err)) return Complain(err);
     Source one;
     std::size_t line = 0;
-    if (!ParseSource(text, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText, &one, &line, &err))
+    if (!ParseSource(text, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText, normalize, &one, &line, &err))
       return Complain(Name(path) + ": " + err);
     // Probabilities of different files are on different scales: only
     // counts add up.

@@ -16,9 +16,10 @@ namespace tarnelo::cli {
 int RunTally(const std::string& path, bool bytes, bool json);
 
 // --source FILE...: the code of the weights, added across the files, and
-// the views of the method that `method` asks for.
-int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool json,
-              const MethodOptions& method);
+// the views of the method that `method` asks for; with `normalize`,
+// probabilities that do not sum to 1 are taken over their sum.
+int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool normalize,
+              bool json, const MethodOptions& method);
 
 // --code CODE.json: the encoded text of the input with that code, alone,
 // so that the encoded texts of a corpus' pieces join into the whole's;

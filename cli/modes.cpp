@@ -88,7 +88,7 @@ int RunEncode(const CliOptions& o) {
 }
 
 int RunSourceMode(const CliOptions& o) {
-  return cli::RunSource(o.sources, o.order, PlaceOf(o), o.bytes, o.json, o.method);
+  return cli::RunSource(o.sources, o.order, PlaceOf(o), o.bytes, o.normalize, o.json, o.method);
 }
 
 using O = Opt;
@@ -109,9 +109,12 @@ constexpr OptionSpec kOptions[] = {
      "el código de mínima varianza: la misma longitud media,\nlongitudes más parejas"},
     {O::kTally, "", "--tally", "", "los recuentos del texto, una línea «SÍMBOLO RECUENTO»\npor símbolo"},
     {O::kSource, "", "--source", "FUENTE...",
-     "el código de una fuente de líneas «SÍMBOLO PESO»\n(recuentos, decimales o fracciones); varios archivos\n"
-     "de recuentos se suman; con --reduction, --tree o\n--all-orders como un texto, sin las cifras del texto\n"
-     "codificado"},
+     "el código de una fuente de líneas «SÍMBOLO PESO»\n(recuentos, decimales o fracciones; un peso 0 es un\n"
+     "símbolo que la fuente no emite, y lleva palabra); las\nprobabilidades suman 1 exactamente; los recuentos de\n"
+     "varios archivos se suman, las probabilidades no se\ncombinan; con --reduction, --tree o --all-orders como\n"
+     "un texto, sin las cifras del texto codificado"},
+    {O::kNormalize, "", "--normalize", "",
+     "con --source, toma los decimales y fracciones que no\nsuman 1 relativos a su suma, exactamente"},
     {O::kCode, "", "--code", "CÓDIGO",
      "codifica con el código de CÓDIGO (lo que escribió\n--json) en lugar de construirlo"},
     {O::kDecode, "", "--decode", "", "decodifica el texto codificado con el código de --code"},
@@ -125,6 +128,7 @@ static_assert(std::size(kOptions) == static_cast<std::size_t>(Opt::kCount));
 constexpr Need kNeeds[] = {
     {O::kDecode, O::kCode, "el código con que se codificó el texto"},
     {O::kVerbose, O::kVersion, "añade a la versión el bloque de versión del programa"},
+    {O::kNormalize, O::kSource, "toma relativos a su suma los pesos de una fuente"},
 };
 
 // What each mode takes, in the order of its synopsis.
@@ -135,9 +139,9 @@ constexpr Opt kTakesAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThr
 constexpr Opt kTakesTally[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesCode[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesDecode[] = {O::kBytes, O::kThreads, O::kFile};
-constexpr Opt kTakesSource[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes, O::kThreads};
-constexpr Opt kTakesSourceTree[] = {O::kOrder, O::kMinVariance, O::kBytes, O::kThreads};
-constexpr Opt kTakesSourceAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads};
+constexpr Opt kTakesSource[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kNormalize};
+constexpr Opt kTakesSourceTree[] = {O::kOrder, O::kMinVariance, O::kBytes, O::kThreads, O::kNormalize};
+constexpr Opt kTakesSourceAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kNormalize};
 
 constexpr Opt kHelpFlag[] = {O::kHelp};
 constexpr Opt kVersionFlag[] = {O::kVersion};

@@ -24,6 +24,7 @@ enum class Opt {
   kAllOrders,
   kTally,
   kSource,
+  kNormalize,
   kCode,
   kDecode,
   kHelp,

@@ -205,6 +205,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   options->json = flags[Index(Opt::kJson)];
   options->bytes = flags[Index(Opt::kBytes)];
   options->min_variance = flags[Index(Opt::kMinVariance)];
+  options->normalize = flags[Index(Opt::kNormalize)];
   options->code_path = values[Index(Opt::kCode)];
   return true;
 }
@@ -264,13 +265,14 @@ std::string CliHelpText() {
   text += "Cada línea de «Uso» es un modo con las opciones que toma: otra opción es uso\n"
           "incorrecto, aunque lleve su valor por defecto. --help y --version ganan sobre\n"
           "todas las demás. Una opción repetida toma su último valor; --source suma sus\n"
-          "archivos.\n"
+          "archivos de recuentos.\n"
           "\n"
           "Estado de salida:\n"
           "  0  bien\n"
           "  1  entrada no válida (un archivo que no se puede leer, un byte NUL,\n"
-          "     UTF-8 no válido, un carácter sin forma en Windows-1252) o una salida\n"
-          "     que no se puede escribir\n"
+          "     UTF-8 no válido, un carácter sin forma en Windows-1252, una fuente\n"
+          "     sin símbolos o cuyas probabilidades no suman 1) o una salida que no\n"
+          "     se puede escribir\n"
           "  2  uso incorrecto (una opción desconocida, un orden fuera de 2 a 10,\n"
           "     una opción que el modo no toma)\n"
           "\n"

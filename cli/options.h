@@ -25,6 +25,7 @@ struct CliOptions {
   bool bytes = false;
   bool verbose = false;              // with --version: the version block too
   bool min_variance = false;         // merged nodes above their equals
+  bool normalize = false;            // --source probabilities taken over their sum
   std::vector<std::string> sources;  // --source files, their weights added
   std::string code_path;             // --code: a code written by --json
   MethodOptions method;              // from the mode: --reduction, --tree, --all-orders

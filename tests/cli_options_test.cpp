@@ -55,6 +55,7 @@ struct Outcome {
   int threads = 0;  // 0: not given, the cores
   std::vector<std::string> sources;
   std::string code, path = "-", tree;
+  bool normalize = false;
 };
 
 // Each case names only the values that differ from a bare run's.
@@ -79,6 +80,11 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
       {{"--source", "a", "--tree", "svg"}, {.mode = Mode::kSourceTree, .sources = {"a"}, .tree = "svg"}},
       {{"--source", "a", "--all-orders", "--min-variance"},
        {.mode = Mode::kSourceAllOrders, .min_variance = true, .sources = {"a"}}},
+      {{"--source", "a", "--normalize"}, {.mode = Mode::kSource, .sources = {"a"}, .normalize = true}},
+      {{"--normalize", "--source", "a", "--all-orders"},
+       {.mode = Mode::kSourceAllOrders, .sources = {"a"}, .normalize = true}},
+      {{"--source", "a", "--tree", "dot", "--normalize"},
+       {.mode = Mode::kSourceTree, .sources = {"a"}, .tree = "dot", .normalize = true}},
       {{"--tally", "--json", "--bytes", "t.txt"}, {.mode = Mode::kTally, .json = true, .bytes = true, .path = "t.txt"}},
       {{"--code", "c.json", "--json", "--threads", "3"},
        {.mode = Mode::kCode, .json = true, .threads = 3, .code = "c.json"}},
@@ -114,6 +120,7 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
     EXPECT_EQ(p.options.code_path, o.code);
     EXPECT_EQ(p.options.path, o.path);
     EXPECT_EQ(p.options.method.tree, o.tree);
+    EXPECT_EQ(p.options.normalize, o.normalize);
     EXPECT_EQ(p.options.method.reduction, o.mode == Mode::kReduction || o.mode == Mode::kSourceReduction);
     EXPECT_EQ(p.options.method.all_orders, o.mode == Mode::kAllOrders || o.mode == Mode::kSourceAllOrders);
     if (o.threads != 0) {
@@ -140,6 +147,13 @@ TEST(CliOptions, WrongUsageNamesTheOptionAndTheMode) {
       {{"--decode", "--code", "c", "--min-variance"}, "«--min-variance» no va con «--decode»"},
       {{"--verbose"}, "«--verbose» necesita «--version»"},
       {{"--decode"}, "«--decode» necesita «--code»"},
+      // --normalize takes a source's weights over their sum: nothing else has them.
+      {{"--normalize"}, "«--normalize» necesita «--source»: toma relativos a su suma los pesos de una fuente"},
+      {{"--normalize", "--tally"}, "«--normalize» necesita «--source»"},
+      {{"--normalize", "--reduction", "t.txt"}, "«--normalize» necesita «--source»"},
+      {{"--code", "c", "--normalize"}, "«--normalize» necesita «--source»"},
+      {{"--code", "c", "--source", "a", "--normalize"}, "«--source» no va con «--code»"},
+      {{"--source", "a", "--normalize=1"}, "la opción «--normalize» no admite un valor"},
       {{"--all-orders", "-n", "3"}, "«-n» no va con «--all-orders»: la comparación recorre los órdenes 2 a 10"},
       {{"--tree", "dot", "--json"}, "«--json» no va con «--tree»"},
       {{"--tree", "dot", "--reduction"}, "«--reduction» no va con «--tree»"},

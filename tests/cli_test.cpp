@@ -656,4 +656,76 @@ TEST_F(CliTest, SourcesAndTallies) {
   EXPECT_NE(row.err.find("línea 2: peso no válido «dos»"), std::string::npos) << row.err;
 }
 
+// Source files as a teacher writes them: a byte-order mark, zero weights,
+// nothing to code, and probabilities rounded so that they miss 1.
+TEST_F(CliTest, SourcesAsTeachersWriteThem) {
+  struct Case {
+    const char* args;
+    const char* source;
+    int status;
+    const char* fragment;  // of the output, or of the message when refused
+  };
+  const Case cases[] = {
+      {"--source", "\xEF\xBB\xBF" "a 2\nb 1\n", 0, "` a ` => 0\n` b ` => 1\n"},
+      {"--source", "\xEF\xBB\xBF" "a 0.5\r\nb 0.5\r\n", 0, "` a ` => 0\n` b ` => 1\n"},
+      // huffmandict (1:4, [1 0 0 0]) in Octave: lengths 1, 2, 3, 3.
+      {"--source", "a 1\nb 0\nc 0\nd 0\n", 0,
+       "` a ` => 0\n` b ` => 10\n` c ` => 110\n` d ` => 111\n\nValor de entropía\n0\n"
+       "\nLongitud media del código\n1\n"},
+      {"-n 3 --source", "a 0.5\nb 0.5\nc 0\nd 0\n", 0, "` a ` => 0\n` b ` => 1\n` c ` => 20\n` d ` => 21\n"},
+      {"--source", "", 1, "/f»: la fuente no tiene símbolos\n"},
+      {"--source", "\xEF\xBB\xBF\n\n", 1, "la fuente no tiene símbolos"},
+      {"--source", "a 0\nb 0.0\n", 1, "todos los pesos son 0: la fuente no emite ningún símbolo"},
+      {"--normalize --source", "a 0\nb 0\n", 1, "todos los pesos son 0"},
+      {"--source", "a 0.333\nb 0.333\nc 0.333\n", 1,
+       "/f»: las probabilidades suman 999/1000 (0.999), no 1; con --normalize se toman relativos a su suma"},
+      {"--source", "a 1/3\nb 1/3\nc 1/3\n", 0, "` a ` => 1\n` b ` => 00\n` c ` => 01\n"},
+      {"--normalize --source", "a 0.333\nb 0.333\nc 0.333\n", 0, "` a ` => 1\n` b ` => 00\n` c ` => 01\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " " + c.source);
+    const std::string path = File("f", c.source);
+    const CliRun run = Cli(std::string(c.args) + " '" + path + "'");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0) {
+      EXPECT_NE(run.out.find(c.fragment), std::string::npos) << run.out;
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.fragment), std::string::npos) << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
+// 0.333 three times with --normalize is 1/3 three times, and counts 1, 1, 1:
+// the same JSON, reduction and statistics included, in every source mode.
+TEST_F(CliTest, NormalizedProbabilitiesAreTheExactThirds) {
+  const std::string rounded = File("rounded", "a 0.333\nb 0.333\nc 0.333\n");
+  const std::string thirds = File("thirds", "a 1/3\nb 1/3\nc 1/3\n");
+  const std::string counts = File("counts", "a 1\nb 1\nc 1\n");
+  for (const char* mode : {"--json", "--reduction --json", "--all-orders --json", "--tree dot", "-n 3 --json"}) {
+    SCOPED_TRACE(mode);
+    const CliRun want = Cli(std::string(mode) + " --source '" + thirds + "'");
+    ASSERT_EQ(want.status, 0) << want.err;
+    EXPECT_EQ(Cli(std::string(mode) + " --normalize --source '" + rounded + "'").out, want.out);
+    EXPECT_EQ(Cli(std::string(mode) + " --normalize --source '" + thirds + "'").out, want.out);
+    EXPECT_EQ(Cli(std::string(mode) + " --source '" + counts + "'").out, want.out);
+  }
+  // Zero weights leave every figure a number: no NaN, no null.
+  const std::string zeros = File("zeros", "a 1\nb 0\nc 0\nd 0\n");
+  const CliRun reduction = Cli("--reduction --json --source '" + zeros + "'");
+  ASSERT_EQ(reduction.status, 0) << reduction.err;
+  const nlohmann::json j = nlohmann::json::parse(reduction.out);
+  EXPECT_EQ(reduction.out.find("null"), std::string::npos) << reduction.out;
+  EXPECT_EQ(reduction.out.find("nan"), std::string::npos) << reduction.out;
+  EXPECT_FALSE(j.empty());
+  // --normalize is for a source only.
+  for (const char* args : {"--normalize", "--tally --normalize", "--reduction --normalize", "--code c --normalize"}) {
+    SCOPED_TRACE(args);
+    const CliRun run = Cli(args, "abc");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("«--normalize» necesita «--source»"), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
