@@ -1,8 +1,10 @@
 #include "app/coding/source_dialog.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/grid.h>
 #include <wx/sizer.h>
@@ -25,9 +27,13 @@ std::string Trimmed(std::string s) {
   return s.substr(first, last - first + 1);
 }
 
-// The source parser's words for a line, as the grid calls it.
+// The source parser's words for a line and for --normalize, as the dialog
+// calls them.
 std::string AsRows(std::string message) {
   for (std::size_t at; (at = message.find("línea")) != std::string::npos;) message.replace(at, 6, "fila");
+  constexpr std::string_view kOption = "--normalize";
+  if (const std::size_t at = message.find(kOption); at != std::string::npos)
+    message.replace(at, kOption.size(), "«Normalizar»");
   return message;
 }
 
@@ -49,6 +55,10 @@ SourceDialog::SourceDialog(wxWindow* parent, Encoder encode)
   m_grid->SetColSize(0, 100);
   m_grid->SetColSize(1, 220);
   sizer->Add(m_grid, wxSizerFlags(1).Expand().Border());
+  // After the grid in the tab order, before the buttons that use it.
+  m_normalize = new wxCheckBox(this, kIdNormalize,
+                               Utf8("&Normalizar: probabilidades que no suman 1, relativas a su suma"));
+  sizer->Add(m_normalize, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxBOTTOM));
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxButton(this, kIdAddRow, Utf8("&Añadir fila")), wxSizerFlags().Border(wxRIGHT));
   buttons->Add(new wxButton(this, kIdRemoveRow, Utf8("&Quitar fila")), wxSizerFlags().Border(wxRIGHT));
@@ -94,7 +104,8 @@ void SourceDialog::PasteClipboard() {
 void SourceDialog::PasteCells(const std::string& utf8) {
   if (m_grid->IsCellEditControlEnabled()) m_grid->DisableCellEditControl();
   int row = std::max(0, m_grid->GetGridCursorRow());
-  std::size_t at = 0;
+  // Text copied from a file may start with its byte-order mark.
+  std::size_t at = utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (at < utf8.size()) {
     std::size_t end = utf8.find('\n', at);
     if (end == std::string::npos) end = utf8.size();
@@ -152,14 +163,9 @@ bool SourceDialog::ReadSource(Source* source, int* row, std::string* err) const 
     lines += symbol + " " + weight + "\n";
   }
   std::size_t line = 0;
-  if (!ParseSource(lines, SymbolSyntax::kText, source, &line, err)) {
+  if (!ParseSource(lines, SymbolSyntax::kText, m_normalize->GetValue(), source, &line, err)) {
     *row = static_cast<int>(line);
     *err = AsRows(*err);
-    return false;
-  }
-  if (source->entries.empty()) {
-    *row = 0;
-    *err = "la fuente no tiene ningún símbolo";
     return false;
   }
   return true;
@@ -183,8 +189,9 @@ void SourceDialog::Encode() {
     m_message->SetLabel(Utf8(err));
     return;
   }
-  m_message->SetLabel(Utf8("Código de " + std::to_string(source.entries.size()) +
-                           " símbolos en el formulario."));
+  const std::size_t n = source.entries.size();
+  m_message->SetLabel(Utf8("Código de " + std::to_string(n) + (n == 1 ? " símbolo" : " símbolos") +
+                           " en el formulario."));
 }
 
 }  // namespace tarnelo

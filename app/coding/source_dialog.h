@@ -1,7 +1,8 @@
 // "Fuente por probabilidades...": a grid of symbols and their weights
 // (probabilities or counts), rows added, removed or pasted from a
-// spreadsheet's two columns, and a "Codificar" of its own that puts the
-// source's code in the form's boxes.
+// spreadsheet's two columns, a "Normalizar" box that takes probabilities
+// over their sum, and a "Codificar" of its own that puts the source's code
+// in the form's boxes.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "command/source.h"
 
+class wxCheckBox;
 class wxGrid;
 class wxStaticText;
 
@@ -22,6 +24,7 @@ class SourceDialog : public wxDialog {
   static constexpr int kIdRemoveRow = 0x7291;
   static constexpr int kIdPaste = 0x7292;
   static constexpr int kIdEncode = 0x7293;
+  static constexpr int kIdNormalize = 0x7294;
 
   // Puts the source's code where the form shows it; false with *err set
   // (empty when the form has told the user itself).
@@ -31,6 +34,7 @@ class SourceDialog : public wxDialog {
 
   wxGrid* Grid() const { return m_grid; }
   wxStaticText* Message() const { return m_message; }
+  wxCheckBox* Normalize() const { return m_normalize; }
 
   // Fills the grid from text in a spreadsheet's form (rows by line, cells
   // by tab), from the row of the cursor on, adding rows as needed.
@@ -46,6 +50,7 @@ class SourceDialog : public wxDialog {
 
   Encoder m_encode;
   wxGrid* m_grid;
+  wxCheckBox* m_normalize;
   wxStaticText* m_message;
 };
 

@@ -1,6 +1,11 @@
 // The "Código" menu in the real window: decoding with the last code, a
 // source given by probabilities in its grid, and the minimum-variance code
 // for the run only.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/grid.h>
@@ -206,6 +211,62 @@ TEST_F(CodeMenuTest, BadRowsAreRefusedWithTheRowNamed) {
     }
     EXPECT_EQ(BoxText(IDC_CODE_TABLE), table) << "a refused source changes nothing";
   }
+}
+
+// Probabilities rounded to 0.333 miss 1: refused, with the box that takes
+// them over their sum named; Alt+N checks "Normalizar" from the grid, and
+// the code is the one of 1/3 three times.
+TEST_F(CodeMenuTest, NormalizarTakesRoundedProbabilitiesOverTheirSum) {
+  EncodeText("abracadabra");
+  const std::string table = BoxText(IDC_CODE_TABLE);
+  SourceDialog* dialog = OpenSource();
+  wxCheckBox* normalize = dialog->Normalize();
+  ASSERT_NE(normalize, nullptr);
+  EXPECT_FALSE(normalize->GetValue());
+  EXPECT_EQ(ToUtf8(normalize->GetLabel()).rfind("&Normalizar", 0), 0u);
+  // Its mnemonic is the dialog's only N, so Alt+N reaches it alone.
+  std::string mnemonics;
+  for (wxWindow* child : dialog->GetChildren()) {
+    const std::string label = ToUtf8(child->GetLabel());
+    if (const std::size_t at = label.find('&'); at != std::string::npos && at + 1 < label.size())
+      mnemonics += static_cast<char>(std::toupper(static_cast<unsigned char>(label[at + 1])));
+  }
+  EXPECT_EQ(std::count(mnemonics.begin(), mnemonics.end(), 'N'), 1) << mnemonics;
+  std::string sorted = mnemonics;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << mnemonics;
+
+  dialog->Grid()->SetGridCursor(0, 0);
+  dialog->PasteCells("a\t0.333\nb\t0.333\nc\t0.333\n");
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_NE(Label(dialog->Message()).find("no 1; con «Normalizar» se toman relativos a su suma"), std::string::npos)
+      << Label(dialog->Message());
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), table);
+
+  GiveKeyboard(*dialog);
+  Click(dialog->Grid()->GetGridWindow());
+  PressKey('N', wxMOD_ALT);
+  ASSERT_TRUE(WaitUntil([&] { return normalize->GetValue(); }, "Normalizar checked by Alt+N"));
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_EQ(Label(dialog->Message()), "Código de 3 símbolos en el formulario.");
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 1\n` b ` => 00\n` c ` => 01");
+  EXPECT_EQ(BoxText(IDC_ENTROPY), "1.58496");
+  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "1.66667");
+
+  // Unchecked, the same rows are refused again; a source that sums to 1
+  // is the same with the box or without it.
+  normalize->SetValue(false);
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_NE(Label(dialog->Message()).find("las probabilidades suman 999/1000"), std::string::npos);
+  dialog->Grid()->ClearGrid();
+  dialog->Grid()->SetGridCursor(0, 0);
+  dialog->PasteCells("\xEF\xBB\xBF" "a\t0.5\nb\t0\nc\t0.5\n");
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  const std::string plain = BoxText(IDC_CODE_TABLE);
+  EXPECT_EQ(plain, "\n` a ` => 0\n` c ` => 10\n` b ` => 11");
+  normalize->SetValue(true);
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_EQ(BoxText(IDC_CODE_TABLE), plain);
 }
 
 TEST_F(CodeMenuTest, MinimumVarianceIsCheckedForTheRunOnly) {
