@@ -107,12 +107,9 @@ bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace plac
   std::uint64_t total = 0;
   for (const Source::Entry& e : source.entries) total += e.weight;
   // Weights of 0 are symbols never emitted; with nothing but them the
-  // statistics would divide by 0.
-  if (source.entries.empty()) {
-    *err = "la fuente no tiene símbolos";
-    return false;
-  }
-  if (total == 0) {
+  // statistics would divide by 0. (No symbols at all is the empty text's
+  // code, as the comparison of orders builds it.)
+  if (total == 0 && !source.entries.empty()) {
     *err = "todos los pesos son 0: la fuente no emite ningún símbolo";
     return false;
   }

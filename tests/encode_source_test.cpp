@@ -183,12 +183,14 @@ TEST(EncodeSource, ZeroWeightsGetWordsAndAddNothingToTheEntropy) {
   EXPECT_EQ(result.code_words[result.row_of_symbol['a']].size(), 1u);
 }
 
-// Nothing to code, or nothing the source emits: refused, not a code of NaN.
-TEST(EncodeSource, RefusesASourceWithoutSymbolsOrWithOnlyZeros) {
+// Nothing the source emits: refused, not a code of NaN. No symbols at all
+// is the empty text's code.
+TEST(EncodeSource, RefusesASourceWithOnlyZeros) {
   EncodeResult result;
   std::string err;
-  EXPECT_FALSE(EncodeSource(Source{}, 2, MergedNodePlace::kBelowEqual, &result, &err));
-  EXPECT_EQ(err, "la fuente no tiene símbolos");
+  ASSERT_TRUE(EncodeSource(Source{}, 2, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+  EXPECT_EQ(result.SymbolCount(), 0);
+  EXPECT_EQ(result.entropy, 0.0f);
   EXPECT_FALSE(EncodeSource(Source{{{'a', 0}, {'b', 0}}, false}, 2, MergedNodePlace::kBelowEqual, &result, &err));
   EXPECT_EQ(err, "todos los pesos son 0: la fuente no emite ningún símbolo");
 }
