@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+
+#include "text/sentence.h"
 
 namespace tarnelo {
 
@@ -403,11 +406,11 @@ std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStati
       {"Varianza de las longitudes", WithFraction(s.length_variance_text, s.variance_fraction)},
       {"Longitud mínima y máxima", std::to_string(s.shortest) + " y " + std::to_string(s.longest)},
       {"Dígitos sin uso en la primera etapa", std::to_string(s.dummies)},
-      {"Longitud de un código fijo de orden " + n, std::to_string(s.fixed_length) + " dígitos"},
+      {"Longitud de un código fijo de orden " + n, CountOf(s.fixed_length, "dígito", "dígitos")},
       {"Ahorro frente al código fijo (por carácter)",
        WithFraction(s.saving_digits_text, s.saving_fraction) + " dígitos (" + s.saving_percent_text + " %)"},
       {"Ahorro frente al código fijo (en el texto)",
-       std::to_string(s.saving_total_digits) + " dígitos"},
+       CountOf(static_cast<long long>(s.saving_total_digits), "dígito", "dígitos")},
       {"Texto codificado (dígitos)", std::to_string(s.encoded_digits)},
       {"Texto codificado (equivalente en bits)", s.encoded_bits_text},
       {"Texto a 8 bits por carácter", std::to_string(s.plain_bits) + " bits"},

@@ -8,4 +8,8 @@ std::string Sentence(std::string reason) {
   return reason + ".";
 }
 
+std::string CountOf(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace tarnelo

@@ -13,6 +13,7 @@
 #include "command/symbol_label.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
+#include "text/sentence.h"
 
 namespace tarnelo {
 
@@ -213,9 +214,9 @@ void ReductionWindow::ShowResult(const EncodeResult& result) {
   if (table.DummyRows() > 0)
     dummies = " y " + std::to_string(table.DummyRows()) + (table.DummyRows() == 1 ? " ficticio" : " ficticios");
   m_summary->SetLabel(Utf8("Orden " + std::to_string(result.order) + "; " +
-                           std::to_string(table.Rows()) + " símbolos; " +
-                           std::to_string(table.Columns() - 1) + " etapas; la primera agrupa " +
-                           std::to_string(table.GroupSize(0)) + " nodos" + dummies));
+                           CountOf(table.Rows(), "símbolo", "símbolos") + "; " +
+                           CountOf(table.Columns() - 1, "etapa", "etapas") + "; la primera agrupa " +
+                           CountOf(table.GroupSize(0), "nodo", "nodos") + dummies));
 }
 
 }  // namespace tarnelo

@@ -184,7 +184,7 @@ TEST_F(Views, TheReductionTableEndsColumn0WithTheDummyRowsAndCopiesThem) {
   EXPECT_EQ(column(3), (V{"5", "4", "3", "3", "", "", ""}));
   EXPECT_EQ(column(4), (V{"0", "1", "2", "30", "31", "—", "—"}));
   EXPECT_EQ(StaticTextOf(view, "Orden "),
-            "Orden 4; 5 símbolos; 1 etapas; la primera agrupa 2 nodos y 2 ficticios");
+            "Orden 4; 5 símbolos; 1 etapa; la primera agrupa 2 nodos y 2 ficticios");
   // The dummy rows are drawn with the group they complete.
   grid->MakeCellVisible(6, 2);
   Settle();
