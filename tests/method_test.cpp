@@ -16,16 +16,12 @@
 #include "command/encode_request.h"
 #include "command/orders_comparison.h"
 #include "command/reduction_table.h"
+#include "tests/test_support.h"
 
 namespace tarnelo {
 namespace {
 
-EncodeResult Result(const std::string& text, int order) {
-  EncodeResult result;
-  std::string err;
-  EXPECT_TRUE(EncodeText(text, order, &result, &err)) << err;
-  return result;
-}
+using testing::Result;
 
 // A column as "label weight" pairs with the marks the text shows.
 std::vector<std::string> ColumnCells(const ReductionTable& table, int c) {

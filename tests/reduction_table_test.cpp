@@ -12,16 +12,12 @@
 #include "command/code_tree.h"
 #include "command/encode_request.h"
 #include "command/reduction_table.h"
+#include "tests/test_support.h"
 
 namespace tarnelo {
 namespace {
 
-EncodeResult Result(const std::string& text, int order) {
-  EncodeResult result;
-  std::string err;
-  EXPECT_TRUE(EncodeText(text, order, &result, &err)) << err;
-  return result;
-}
+using testing::Result;
 
 // The lines of the aligned text's table: the headers and one per row.
 std::vector<std::string> TableLines(const std::string& text) {

@@ -24,6 +24,14 @@ inline CodingFormValues Encode(const std::string& text, int order, EncodeResult*
   return form;
 }
 
+// The result of `text` at `order`, through the request's own way in.
+inline EncodeResult Result(const std::string& text, int order) {
+  EncodeResult result;
+  std::string err;
+  EXPECT_TRUE(EncodeText(text, order, &result, &err)) << err;
+  return result;
+}
+
 // Column c of the reduction table as "label weight" pairs.
 inline std::vector<std::pair<char, int>> Column(const EncodeResult& result, int c) {
   std::vector<std::pair<char, int>> nodes;

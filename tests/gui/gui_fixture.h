@@ -126,6 +126,20 @@ class TarneloWindow : public ::testing::Test {
   int FocusedId();
   // Sends a menu command as choosing it in the menu does.
   void ChooseCommand(unsigned command);
+  // Chooses `command` and waits for the top-level Window it shows; nullptr
+  // when none comes.
+  template <class Window>
+  Window* OpenView(unsigned command) {
+    ChooseCommand(command);
+    Window* found = nullptr;
+    WaitUntil([&] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* view = dynamic_cast<Window*>(w); view != nullptr && view->IsShownOnScreen()) found = view;
+      }
+      return found != nullptr;
+    }, "the window of the command shown");
+    return found;
+  }
 
   void ExpectAnswer(Answer answer) { m_hook.answers.push_back(std::move(answer)); }
   const std::vector<SeenDialog>& Seen() const { return m_hook.seen; }

@@ -50,14 +50,7 @@ class MinimumVariance : public TarneloWindow {
 
   template <class Window>
   Window* OpenView(unsigned command) {
-    ChooseCommand(command);
-    Window* found = nullptr;
-    WaitUntil([&] {
-      for (wxWindow* w : wxTopLevelWindows) {
-        if (auto* view = dynamic_cast<Window*>(w); view != nullptr && view->IsShownOnScreen()) found = view;
-      }
-      return found != nullptr;
-    }, "the window of the command shown");
+    Window* found = TarneloWindow::OpenView<Window>(command);
     if (found == nullptr) throw TestCannotGoOn("no window");
     return found;
   }

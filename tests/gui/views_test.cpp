@@ -38,19 +38,6 @@ class Views : public TarneloWindow {
     SetBox(IDC_ORDER, std::to_string(order));
     ClickEncode();
   }
-
-  template <class Window>
-  Window* OpenView(unsigned command) {
-    ChooseCommand(command);
-    Window* found = nullptr;
-    WaitUntil([&] {
-      for (wxWindow* w : wxTopLevelWindows) {
-        if (auto* view = dynamic_cast<Window*>(w); view != nullptr && view->IsShownOnScreen()) found = view;
-      }
-      return found != nullptr;
-    }, "the window of the command shown");
-    return found;
-  }
 };
 
 // Every symbol once, as the UTF-8 the text box holds.
