@@ -95,7 +95,7 @@ using O = Opt;
 
 // clang-format off
 // (The tables keep a row per line.)
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {O::kOrder, "-n", "--order", "N", "orden del código, de 2 a 10 (2 por defecto)"},
     {O::kJson, "", "--json", "", "salida en un objeto JSON"},
     {O::kBytes, "", "--bytes", "", "cada byte es un símbolo; sin conversión desde UTF-8"},
@@ -187,7 +187,7 @@ using M = Mode;
 // In the order --help shows them. The run's mode is the row with the most
 // selectors all given (--help and --version before all), and among those
 // the last: a row further down reads a more particular input.
-const ModeSpec kModes[] = {
+const ModeRow kModes[] = {
     {M::kEncode, "la codificación de un texto", {}, kTakesText, {}, "", false, RunEncode},
     {M::kReduction, "--reduction", kReductionFlag, kTakesText, {}, "", false, RunEncode},
     {M::kTree, "--tree", kTreeFlag, kTakesTree, kTreeRefusals, "", false, RunEncode},
@@ -214,13 +214,13 @@ const ModeSpec kModes[] = {
 
 }  // namespace
 
-std::span<const OptionSpec> CliOptionSpecs() {
+std::span<const OptionRow> CliOptionRows() {
   return kOptions;
 }
 
-const OptionSpec& SpecOf(Opt id) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.id == id) return spec;
+const OptionRow& RowOf(Opt id) {
+  for (const OptionRow& row : kOptions)
+    if (row.id == id) return row;
   return kOptions[0];  // not reached: every option has its row
 }
 
@@ -228,24 +228,24 @@ std::span<const Need> CliNeeds() {
   return kNeeds;
 }
 
-std::span<const ModeSpec> CliModes() {
+std::span<const ModeRow> CliModes() {
   return kModes;
 }
 
-const ModeSpec& SpecOf(Mode mode) {
-  for (const ModeSpec& spec : kModes)
-    if (spec.mode == mode) return spec;
+const ModeRow& RowOf(Mode mode) {
+  for (const ModeRow& row : kModes)
+    if (row.mode == mode) return row;
   return kModes[std::size(kModes) - 1];  // not reached: every mode has its row
 }
 
 std::string OptionSynopsis(Opt id, bool short_name) {
-  const OptionSpec& spec = SpecOf(id);
-  std::string text(spec.short_name.empty() || !short_name ? spec.long_name : spec.short_name);
-  if (!spec.value.empty()) text.append(" ").append(spec.value);
+  const OptionRow& row = RowOf(id);
+  std::string text(row.short_name.empty() || !short_name ? row.long_name : row.short_name);
+  if (!row.value.empty()) text.append(" ").append(row.value);
   return text;
 }
 
-std::vector<std::string> SynopsisTokens(const ModeSpec& mode) {
+std::vector<std::string> SynopsisTokens(const ModeRow& mode) {
   std::vector<std::string> tokens;
   // The mode by its long names, the rest as short as they go.
   for (Opt selector : mode.selectors) tokens.push_back(OptionSynopsis(selector, false));
@@ -253,13 +253,13 @@ std::vector<std::string> SynopsisTokens(const ModeSpec& mode) {
   return tokens;
 }
 
-std::string Synopsis(const ModeSpec& mode) {
+std::string Synopsis(const ModeRow& mode) {
   std::string text;
   for (const std::string& token : SynopsisTokens(mode)) text += (text.empty() ? "" : " ") + token;
   return text;
 }
 
-std::string_view RefusalReason(const ModeSpec& mode, Opt option) {
+std::string_view RefusalReason(const ModeRow& mode, Opt option) {
   for (const Refusal& refusal : mode.refusals)
     if (refusal.option == option) return refusal.reason;
   return mode.reason;

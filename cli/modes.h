@@ -34,7 +34,7 @@ enum class Opt {
   kCount
 };
 
-struct OptionSpec {
+struct OptionRow {
   Opt id;
   std::string_view short_name;  // "-n", or empty
   std::string_view long_name;   // "--order"; for the file, its synopsis "ARCHIVO|-"
@@ -51,8 +51,8 @@ struct Need {
 };
 
 // The options in the order --help lists them.
-std::span<const OptionSpec> CliOptionSpecs();
-const OptionSpec& SpecOf(Opt id);
+std::span<const OptionRow> CliOptionRows();
+const OptionRow& RowOf(Opt id);
 std::span<const Need> CliNeeds();
 
 enum class Mode {
@@ -76,7 +76,7 @@ struct Refusal {
   std::string_view reason;
 };
 
-struct ModeSpec {
+struct ModeRow {
   Mode mode;
   std::string_view name;  // in messages: "«-n» no va con «NAME»: ..."
   // Given together, they choose the mode (see kModes for which row wins).
@@ -91,20 +91,20 @@ struct ModeSpec {
   int (*run)(const CliOptions& options) = nullptr;
 };
 
-std::span<const ModeSpec> CliModes();
-const ModeSpec& SpecOf(Mode mode);
+std::span<const ModeRow> CliModes();
+const ModeRow& RowOf(Mode mode);
 
 // The mode's synopsis without "tarnelo-cli ": its selectors, then each
 // option it takes in brackets ("--code CÓDIGO [--json] [--bytes] [ARCHIVO|-]").
-std::string Synopsis(const ModeSpec& mode);
+std::string Synopsis(const ModeRow& mode);
 // The same, one token a selector or bracket: where a long line may break.
-std::vector<std::string> SynopsisTokens(const ModeSpec& mode);
+std::vector<std::string> SynopsisTokens(const ModeRow& mode);
 
 // How an option is shown in a synopsis, bare: "-n N" (or "--order N"),
 // "--json", "ARCHIVO|-".
 std::string OptionSynopsis(Opt id, bool short_name);
 
 // Why `mode` refuses `option`.
-std::string_view RefusalReason(const ModeSpec& mode, Opt option);
+std::string_view RefusalReason(const ModeRow& mode, Opt option);
 
 }  // namespace tarnelo

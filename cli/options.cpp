@@ -32,8 +32,8 @@ constexpr std::size_t Index(Opt id) {
   return ec == std::errc() && ptr == end && *threads >= 1 && *threads <= kMaxCliThreads;
 }
 
-bool IsOption(const OptionSpec& spec) {
-  return spec.long_name.starts_with("--");
+bool IsOption(const OptionRow& row) {
+  return row.long_name.starts_with("--");
 }
 
 // What an option given without its value lacks.
@@ -61,9 +61,9 @@ std::vector<std::string_view> OptionArguments(int argc, const char* const* argv)
 std::string DescribeMismatch(int argc, const char* const* argv) {
   const std::vector<std::string_view> args = OptionArguments(argc, argv);
   for (std::string_view arg : args) {
-    for (const OptionSpec& spec : CliOptionSpecs()) {
-      const std::string_view flag = spec.long_name;
-      if (!IsOption(spec) || !spec.value.empty()) continue;
+    for (const OptionRow& row : CliOptionRows()) {
+      const std::string_view flag = row.long_name;
+      if (!IsOption(row) || !row.value.empty()) continue;
       if (arg.size() > flag.size() && arg.starts_with(flag) && arg[flag.size()] == '=')
         return "la opción «" + std::string(flag) + "» no admite un valor";
     }
@@ -71,23 +71,23 @@ std::string DescribeMismatch(int argc, const char* const* argv) {
   // The last option that takes a value and stands last, or before "--", is
   // the one without it.
   const std::string_view last = args.empty() ? std::string_view() : args.back();
-  for (const OptionSpec& spec : CliOptionSpecs())
-    if (IsOption(spec) && !spec.value.empty() && (last == spec.long_name || last == spec.short_name))
-      return MissingValue(spec.id);
+  for (const OptionRow& row : CliOptionRows())
+    if (IsOption(row) && !row.value.empty() && (last == row.long_name || last == row.short_name))
+      return MissingValue(row.id);
   return MissingValue(Opt::kOrder);
 }
 
 // The option as the command line spelt it: "--order" or "-n"; the file by
 // its name.
-std::string ShownName(const OptionSpec& spec, const CliOptions& options, int argc, const char* const* argv) {
-  if (spec.id == Opt::kFile) return options.path;
+std::string ShownName(const OptionRow& row, const CliOptions& options, int argc, const char* const* argv) {
+  if (row.id == Opt::kFile) return options.path;
   for (std::string_view arg : OptionArguments(argc, argv)) {
-    if (arg == spec.long_name || (arg.starts_with(spec.long_name) && arg[spec.long_name.size()] == '='))
-      return std::string(spec.long_name);
-    if (!spec.short_name.empty() && !arg.starts_with("--") && arg.starts_with(spec.short_name))
-      return std::string(spec.short_name);
+    if (arg == row.long_name || (arg.starts_with(row.long_name) && arg[row.long_name.size()] == '='))
+      return std::string(row.long_name);
+    if (!row.short_name.empty() && !arg.starts_with("--") && arg.starts_with(row.short_name))
+      return std::string(row.short_name);
   }
-  return std::string(spec.short_name.empty() ? spec.long_name : spec.short_name);
+  return std::string(row.short_name.empty() ? row.long_name : row.short_name);
 }
 
 bool Holds(std::span<const Opt> options, Opt id) {
@@ -96,10 +96,10 @@ bool Holds(std::span<const Opt> options, Opt id) {
 
 // The row with the most selectors all given, --help and --version before
 // all; among equals the last.
-const ModeSpec& ModeOf(const CliOptions& options) {
-  const ModeSpec* chosen = &SpecOf(Mode::kEncode);
+const ModeRow& ModeOf(const CliOptions& options) {
+  const ModeRow* chosen = &RowOf(Mode::kEncode);
   std::size_t best = 0;
-  for (const ModeSpec& mode : CliModes()) {
+  for (const ModeRow& mode : CliModes()) {
     if (!std::all_of(mode.selectors.begin(), mode.selectors.end(), [&](Opt id) { return options.Given(id); })) continue;
     const std::size_t rank = mode.takes_everything ? SIZE_MAX : mode.selectors.size();
     if (rank >= best) {
@@ -125,16 +125,16 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   std::array<CLI::Option*, kCount> registered{};
   std::array<bool, kCount> flags{};
   std::array<std::string, kCount> values;
-  for (const OptionSpec& spec : CliOptionSpecs()) {
-    const std::size_t i = Index(spec.id);
-    std::string names(spec.long_name);
-    if (!spec.short_name.empty()) names = std::string(spec.short_name) + "," + names;
-    if (spec.id == Opt::kFile) {
+  for (const OptionRow& row : CliOptionRows()) {
+    const std::size_t i = Index(row.id);
+    std::string names(row.long_name);
+    if (!row.short_name.empty()) names = std::string(row.short_name) + "," + names;
+    if (row.id == Opt::kFile) {
       registered[i] = app.add_option("FILE", options->path);
-    } else if (spec.id == Opt::kSource) {
+    } else if (row.id == Opt::kSource) {
       // Every --source adds its files: their weights are summed.
       registered[i] = app.add_option(names, options->sources)->expected(1, -1);
-    } else if (spec.value.empty()) {
+    } else if (row.value.empty()) {
       registered[i] =
           app.add_flag(names, flags[i])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->disable_flag_override();
     } else {
@@ -162,22 +162,22 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   }
   for (std::size_t i = 0; i < kCount; ++i) options->given[i] = registered[i]->count() > 0;
 
-  const ModeSpec& mode = ModeOf(*options);
+  const ModeRow& mode = ModeOf(*options);
   options->mode = mode.mode;
   options->verbose = flags[Index(Opt::kVerbose)];
   if (mode.takes_everything) return true;
 
   for (const Need& need : CliNeeds()) {
     if (options->Given(need.option) && !options->Given(need.needs)) {
-      *err = "«" + ShownName(SpecOf(need.option), *options, argc, argv) + "» necesita «" +
-             std::string(SpecOf(need.needs).long_name) + "»: " + std::string(need.reason);
+      *err = "«" + ShownName(RowOf(need.option), *options, argc, argv) + "» necesita «" +
+             std::string(RowOf(need.needs).long_name) + "»: " + std::string(need.reason);
       return false;
     }
   }
-  for (const OptionSpec& spec : CliOptionSpecs()) {
-    if (!options->Given(spec.id) || Holds(mode.selectors, spec.id) || Holds(mode.takes, spec.id)) continue;
-    *err = "«" + ShownName(spec, *options, argc, argv) + "» no va con «" + std::string(mode.name) + "»";
-    if (const std::string_view reason = RefusalReason(mode, spec.id); !reason.empty()) err->append(": ").append(reason);
+  for (const OptionRow& row : CliOptionRows()) {
+    if (!options->Given(row.id) || Holds(mode.selectors, row.id) || Holds(mode.takes, row.id)) continue;
+    *err = "«" + ShownName(row, *options, argc, argv) + "» no va con «" + std::string(mode.name) + "»";
+    if (const std::string_view reason = RefusalReason(mode, row.id); !reason.empty()) err->append(": ").append(reason);
     return false;
   }
 
@@ -212,7 +212,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
 
 std::vector<std::string> CliSynopsisLines() {
   std::vector<std::string> lines;
-  for (const ModeSpec& mode : CliModes()) lines.push_back(Synopsis(mode));
+  for (const ModeRow& mode : CliModes()) lines.push_back(Synopsis(mode));
   return lines;
 }
 
@@ -221,7 +221,7 @@ std::string CliHelpText() {
   constexpr std::size_t kWidth = 90;
   const std::string indent(17, ' ');
   std::string text;
-  for (const ModeSpec& mode : CliModes()) {
+  for (const ModeRow& mode : CliModes()) {
     std::string line = text.empty() ? "Uso: tarnelo-cli" : "     tarnelo-cli";
     std::size_t width = Columns(line);
     for (const std::string& token : SynopsisTokens(mode)) {
@@ -241,12 +241,12 @@ std::string CliHelpText() {
           "\n"
           "Opciones:\n";
   constexpr std::size_t kHelpColumn = 24;
-  for (const OptionSpec& spec : CliOptionSpecs()) {
-    if (!IsOption(spec)) continue;
-    std::string left = spec.short_name.empty() ? "      " : "  " + std::string(spec.short_name) + ", ";
-    left += spec.long_name;
-    if (!spec.value.empty()) left.append(" ").append(spec.value);
-    std::string_view help = spec.help;
+  for (const OptionRow& row : CliOptionRows()) {
+    if (!IsOption(row)) continue;
+    std::string left = row.short_name.empty() ? "      " : "  " + std::string(row.short_name) + ", ";
+    left += row.long_name;
+    if (!row.value.empty()) left.append(" ").append(row.value);
+    std::string_view help = row.help;
     bool first = true;
     if (Columns(left) + 2 > kHelpColumn) {
       text += left + "\n";

@@ -30,7 +30,7 @@ void Complain(const std::string& message) {
 // runs out only if the machine has less than a text of the largest size
 // needs (or a ulimit says so), and a thread the system will not start is
 // refused with a system_error.
-int RunMode(const ModeSpec& mode, const CliOptions& options) try {
+int RunMode(const ModeRow& mode, const CliOptions& options) try {
   if (!mode.takes_everything) {
     SetWorkerThreads(options.threads);
     // The longest text this run may hold, from the memory it has as it starts.
@@ -56,7 +56,7 @@ int Run(int argc, const char* const* argv) {
     std::fputs("Pruebe «tarnelo-cli --help» para más información.\n", stderr);
     return kExitUsage;
   }
-  return RunMode(SpecOf(options.mode), options);
+  return RunMode(RowOf(options.mode), options);
 }
 
 }  // namespace tarnelo::cli

@@ -4,7 +4,7 @@
 
 namespace tarnelo {
 struct CliOptions;
-struct ModeSpec;
+struct ModeRow;
 }  // namespace tarnelo
 
 namespace tarnelo::cli {
@@ -17,6 +17,6 @@ int Run(int argc, const char* const* argv);
 // Runs one mode with its options parsed. Whatever it throws (no memory, a
 // thread the system will not start, anything else) is a Spanish message
 // and exit status 1, never std::terminate.
-int RunMode(const ModeSpec& mode, const CliOptions& options);
+int RunMode(const ModeRow& mode, const CliOptions& options);
 
 }  // namespace tarnelo::cli

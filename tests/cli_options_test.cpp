@@ -201,15 +201,15 @@ TEST(CliOptions, WrongUsageNamesTheOptionAndTheMode) {
 TEST(CliOptions, EveryModeTakesWhatItsRowSaysAndNothingElse) {
   // A value that parses for each option.
   const auto words = [](Opt id) -> std::vector<std::string> {
-    const tarnelo::OptionSpec& spec = tarnelo::SpecOf(id);
+    const tarnelo::OptionRow& row = tarnelo::RowOf(id);
     if (id == Opt::kFile) return {"texto.txt"};
-    if (id == Opt::kOrder || id == Opt::kThreads) return {std::string(spec.long_name), "3"};
+    if (id == Opt::kOrder || id == Opt::kThreads) return {std::string(row.long_name), "3"};
     if (id == Opt::kTree) return {"--tree", "dot"};
     if (id == Opt::kSource) return {"--source", "f"};
     if (id == Opt::kCode) return {"--code", "c.json"};
-    return {std::string(spec.long_name)};
+    return {std::string(row.long_name)};
   };
-  for (const tarnelo::ModeSpec& mode : tarnelo::CliModes()) {
+  for (const tarnelo::ModeRow& mode : tarnelo::CliModes()) {
     SCOPED_TRACE(mode.name);
     ASSERT_NE(mode.run, nullptr);
     std::vector<std::string> base;
@@ -225,16 +225,16 @@ TEST(CliOptions, EveryModeTakesWhatItsRowSaysAndNothingElse) {
     EXPECT_TRUE(full.ok) << full.err;
     EXPECT_EQ(full.options.mode, mode.mode);
     if (mode.takes_everything) continue;
-    for (const tarnelo::OptionSpec& spec : tarnelo::CliOptionSpecs()) {
-      const bool taken = std::count(mode.selectors.begin(), mode.selectors.end(), spec.id) +
-                             std::count(mode.takes.begin(), mode.takes.end(), spec.id) >
+    for (const tarnelo::OptionRow& row : tarnelo::CliOptionRows()) {
+      const bool taken = std::count(mode.selectors.begin(), mode.selectors.end(), row.id) +
+                             std::count(mode.takes.begin(), mode.takes.end(), row.id) >
                          0;
       if (taken) continue;
-      SCOPED_TRACE(spec.long_name);
+      SCOPED_TRACE(row.long_name);
       // The file goes first: after --source it would be a source.
       std::vector<std::string> more = base;
-      const std::vector<std::string> option = words(spec.id);
-      more.insert(spec.id == Opt::kFile ? more.begin() : more.end(), option.begin(), option.end());
+      const std::vector<std::string> option = words(row.id);
+      more.insert(row.id == Opt::kFile ? more.begin() : more.end(), option.begin(), option.end());
       const Parsed p = Parse(more);
       if (p.ok) {
         // Only by choosing another mode: --help, --version, --decode after --code.
@@ -258,10 +258,10 @@ std::set<std::string> OptionsIn(const std::string& text) {
 
 std::set<std::string> TableOptions() {
   std::set<std::string> names;
-  for (const tarnelo::OptionSpec& spec : tarnelo::CliOptionSpecs()) {
-    if (!spec.long_name.starts_with("--")) continue;
-    names.insert(std::string(spec.long_name));
-    if (!spec.short_name.empty()) names.insert(std::string(spec.short_name));
+  for (const tarnelo::OptionRow& row : tarnelo::CliOptionRows()) {
+    if (!row.long_name.starts_with("--")) continue;
+    names.insert(std::string(row.long_name));
+    if (!row.short_name.empty()) names.insert(std::string(row.short_name));
   }
   return names;
 }
@@ -278,7 +278,7 @@ std::string Squeeze(std::string text) {
 
 std::set<std::string> TableSynopses() {
   std::set<std::string> lines;
-  for (const tarnelo::ModeSpec& mode : tarnelo::CliModes()) lines.insert(Squeeze("tarnelo-cli " + Synopsis(mode)));
+  for (const tarnelo::ModeRow& mode : tarnelo::CliModes()) lines.insert(Squeeze("tarnelo-cli " + Synopsis(mode)));
   return lines;
 }
 
@@ -381,11 +381,11 @@ TEST(CliOptions, HelpManPageAndCompletionsFollowTheTable) {
   EXPECT_EQ(HelpSynopses(help), table);
   EXPECT_EQ(OptionsIn(help), options);
   // The option list names each option with its value.
-  for (const tarnelo::OptionSpec& spec : tarnelo::CliOptionSpecs()) {
-    if (!spec.long_name.starts_with("--")) continue;
-    std::string entry = std::string(spec.long_name) + (spec.value.empty() ? "" : " " + std::string(spec.value));
-    if (!spec.short_name.empty()) entry = std::string(spec.short_name) + ", " + entry;
-    EXPECT_NE(help.find("\n  " + (spec.short_name.empty() ? "    " + entry : entry)), std::string::npos) << entry;
+  for (const tarnelo::OptionRow& row : tarnelo::CliOptionRows()) {
+    if (!row.long_name.starts_with("--")) continue;
+    std::string entry = std::string(row.long_name) + (row.value.empty() ? "" : " " + std::string(row.value));
+    if (!row.short_name.empty()) entry = std::string(row.short_name) + ", " + entry;
+    EXPECT_NE(help.find("\n  " + (row.short_name.empty() ? "    " + entry : entry)), std::string::npos) << entry;
   }
 
   const std::string page = Source("res/man/tarnelo-cli.1");
@@ -414,13 +414,13 @@ TEST(CliOptions, HelpManPageAndCompletionsFollowTheTable) {
   std::istringstream in(offered[1].str());
   for (std::string w; in >> w;) words.insert(w);
   EXPECT_EQ(words, options);
-  for (const tarnelo::OptionSpec& spec : tarnelo::CliOptionSpecs()) {
-    if (spec.value.empty() || spec.id == Opt::kSource) continue;  // --source takes files, as a file does
-    const std::regex pattern("\n *([-a-z]+ \\| )*" + std::string(spec.long_name) + "( \\|[-a-z ]+)?\\)");
-    EXPECT_TRUE(std::regex_search(bash, pattern)) << spec.long_name;
+  for (const tarnelo::OptionRow& row : tarnelo::CliOptionRows()) {
+    if (row.value.empty() || row.id == Opt::kSource) continue;  // --source takes files, as a file does
+    const std::regex pattern("\n *([-a-z]+ \\| )*" + std::string(row.long_name) + "( \\|[-a-z ]+)?\\)");
+    EXPECT_TRUE(std::regex_search(bash, pattern)) << row.long_name;
   }
 
-  // zsh: one spec per option, and no option the table lacks.
+  // zsh: one row per option, and no option the table lacks.
   // (Its own options, _arguments' and _files', and the comments aside.)
   std::string zsh = Source("res/completion/_tarnelo-cli");
   zsh = std::regex_replace(zsh, std::regex("#[^\n]*\n|_arguments -s -S|_files -g"), "");

@@ -207,7 +207,7 @@ TEST(CliOutput, AModeThatThrowsEndsWithAMessageAndStatusOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const tarnelo::ModeSpec mode{tarnelo::Mode::kEncode, "prueba", {}, {}, {}, "", true, c.run};
+    const tarnelo::ModeRow mode{tarnelo::Mode::kEncode, "prueba", {}, {}, {}, "", true, c.run};
     int status = -1;
     const std::string err = StandardError([&] { status = tarnelo::cli::RunMode(mode, tarnelo::CliOptions{}); });
     EXPECT_EQ(status, 1);
