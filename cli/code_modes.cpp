@@ -113,9 +113,9 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
       return Complain(Name(path) + ": " + err);
     // Probabilities of different files are on different scales: only
     // counts add up.
-    if (one.probabilities && paths.size() > 1)
+    if (one.Probabilities() && paths.size() > 1)
       return Complain(Name(path) + " da probabilidades: varias fuentes solo se suman si dan recuentos");
-    merged.probabilities = one.probabilities;
+    merged.form = one.form;
     if (!AddSource(one, &merged, &err)) return Complain(err);
   }
   EncodeResult result;

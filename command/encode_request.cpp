@@ -42,6 +42,9 @@ std::size_t UpToFirstZero(const std::string& text) {
 // Copies the finished workspace into the result; the text is moved, since
 // no step reads it after the tally.
 void TakeResult(CodingWorkspace& w, EncodeResult& result) {
+  result.from_source = false;
+  result.weight_form = WeightForm::kCounts;
+  result.blocks.clear();
   result.order = w.Order;
   result.merged_place = w.MergedPlace;
   const int symbols = ColumnLengthOf(0);
@@ -135,6 +138,9 @@ bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace plac
   BuildCode();
   ComputeStatistics();
   TakeResult(w, *result);
+  result->from_source = true;
+  result->weight_form = source.form;
+  result->blocks = source.blocks;
   return true;
 }
 

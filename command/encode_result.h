@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "command/source.h"
 #include "engine/limits.h"
 
 namespace tarnelo {
@@ -58,6 +59,14 @@ struct EncodeResult {
   // --bytes). Every character of it is a symbol of column 0. Empty for a
   // code built from a source's weights (EncodeSource), which has no text.
   std::string text;
+
+  // Built from a source's weights (EncodeSource) rather than a text, and
+  // how that source wrote them (a text's tally is counts).
+  bool from_source = false;
+  WeightForm weight_form = WeightForm::kCounts;
+  // Empty, or, for the K-th extension of a source, 256 entries: blocks[s] is
+  // the K symbols that symbol s stands for, shown in its place.
+  std::vector<std::string> blocks;
 
   // columns[0] to columns[stages], where stages = columns.size() - 1 is the
   // number of reduction stages. There is always a column 0; it is empty, and

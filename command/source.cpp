@@ -162,7 +162,8 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, bool normalize, Sou
   // mode its bytes could not start a valid line either.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   source->entries.clear();
-  source->probabilities = false;
+  source->form = WeightForm::kCounts;
+  source->blocks.clear();
   std::vector<Fraction> weights;
   std::size_t line_of[256] = {};
   std::size_t number = 0;
@@ -198,7 +199,11 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, bool normalize, Sou
     if (line_of[symbol] != 0)
       return fail("símbolo repetido, ya en la " + LineName(line_of[symbol]));
     line_of[symbol] = number;
-    source->probabilities = source->probabilities || !whole;
+    if (!whole) {
+      const bool fraction = rest.find('/') != std::string_view::npos;
+      if (fraction) source->form = WeightForm::kFractions;
+      else if (source->form == WeightForm::kCounts) source->form = WeightForm::kDecimals;
+    }
     source->entries.push_back({symbol, 0});
     weights.push_back(weight);
   }
@@ -231,7 +236,7 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, bool normalize, Sou
     *err = "todos los pesos son 0: la fuente no emite ningún símbolo";
     return false;
   }
-  if (source->probabilities && sum != common) {
+  if (source->Probabilities() && sum != common) {
     if (!normalize) {
       *err = "las probabilidades suman " + FractionText(sum, common) + ", no 1; con --normalize se toman relativos a "
              "su suma";

@@ -11,6 +11,15 @@
 
 namespace tarnelo {
 
+// How a source's weights were written, and so how its views show a
+// probability by default: a source of decimals in decimals, any other in
+// fractions; a text's tally is counts.
+enum class WeightForm {
+  kCounts,     // whole numbers only
+  kDecimals,   // decimals only (0.35), whole numbers allowed beside them
+  kFractions,  // at least one fraction (1/3)
+};
+
 // Symbols in order of first mention, each with a whole weight, not all 0. A
 // weight of 0 is a symbol the source never emits: it still gets a word.
 struct Source {
@@ -19,9 +28,14 @@ struct Source {
     std::uint64_t weight = 0;
   };
   std::vector<Entry> entries;
-  // The weights were probabilities (decimals or fractions), brought to
-  // whole numbers over their common denominator.
-  bool probabilities = false;
+  // Anything but kCounts: the weights were probabilities, brought to whole
+  // numbers over their common denominator.
+  WeightForm form = WeightForm::kCounts;
+  // Empty, or for the K-th extension (ExtendSource) 256 entries: blocks[s]
+  // is the K symbols of the source that the symbol s stands for.
+  std::vector<std::string> blocks;
+
+  bool Probabilities() const { return form != WeightForm::kCounts; }
 };
 
 // How a symbol is written: in text mode a character is UTF-8 for its

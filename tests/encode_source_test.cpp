@@ -114,7 +114,7 @@ TEST(ClassicExercises, CountsProbabilitiesAndFractionsAgree) {
 // scaled down give.
 TEST(EncodeSource, CountsBeyond32Bits) {
   const std::uint64_t big = std::uint64_t{1} << 40;
-  Source source{{{'a', 4 * big + 1}, {'b', 2 * big}, {'c', 2 * big}, {'d', big}, {'e', big}}, false};
+  Source source{{{'a', 4 * big + 1}, {'b', 2 * big}, {'c', 2 * big}, {'d', big}, {'e', big}}, WeightForm::kCounts, {}};
   EncodeResult result;
   std::string err;
   ASSERT_TRUE(EncodeSource(source, 2, MergedNodePlace::kBelowEqual, &result, &err)) << err;
@@ -132,7 +132,7 @@ TEST(EncodeSource, CountsBeyond32Bits) {
   EXPECT_EQ(lengths, (std::vector<int>{1, 2, 3, 4, 4}));
   EXPECT_FLOAT_EQ(result.average_length, 2.2f);
 
-  Source too_much{{{'a', std::uint64_t{1} << 63}, {'b', 1}}, false};
+  Source too_much{{{'a', std::uint64_t{1} << 63}, {'b', 1}}, WeightForm::kCounts, {}};
   EXPECT_FALSE(EncodeSource(too_much, 2, MergedNodePlace::kBelowEqual, &result, &err));
   EXPECT_NE(err.find("los pesos suman"), std::string::npos);
 }
@@ -176,7 +176,7 @@ TEST(EncodeSource, ZeroWeightsGetWordsAndAddNothingToTheEntropy) {
       EXPECT_LE(result.Symbols()[r].weight, result.Symbols()[r - 1].weight);
   }
   // The minimum-variance code puts the merged zeros above the other zero.
-  Source octave{{{'a', 1}, {'b', 0}, {'c', 0}, {'d', 0}}, false};
+  Source octave{{{'a', 1}, {'b', 0}, {'c', 0}, {'d', 0}}, WeightForm::kCounts, {}};
   EncodeResult result;
   std::string err;
   ASSERT_TRUE(EncodeSource(octave, 2, MergedNodePlace::kAboveEqual, &result, &err)) << err;
@@ -191,7 +191,7 @@ TEST(EncodeSource, RefusesASourceWithOnlyZeros) {
   ASSERT_TRUE(EncodeSource(Source{}, 2, MergedNodePlace::kBelowEqual, &result, &err)) << err;
   EXPECT_EQ(result.SymbolCount(), 0);
   EXPECT_EQ(result.entropy, 0.0f);
-  EXPECT_FALSE(EncodeSource(Source{{{'a', 0}, {'b', 0}}, false}, 2, MergedNodePlace::kBelowEqual, &result, &err));
+  EXPECT_FALSE(EncodeSource(Source{{{'a', 0}, {'b', 0}}, WeightForm::kCounts, {}}, 2, MergedNodePlace::kBelowEqual, &result, &err));
   EXPECT_EQ(err, "todos los pesos son 0: la fuente no emite ningún símbolo");
 }
 
@@ -224,7 +224,7 @@ TEST(EncodeSource, NormalizedProbabilitiesAreTheExactSource) {
 }
 
 TEST(EncodeSource, RefusesAnOrderOutOfRange) {
-  Source source{{{'a', 1}}, false};
+  Source source{{{'a', 1}}, WeightForm::kCounts, {}};
   EncodeResult result;
   std::string err;
   EXPECT_FALSE(EncodeSource(source, 11, MergedNodePlace::kBelowEqual, &result, &err));

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "command/extension.h"
 #include "command/source.h"
 #include "threads/parallel.h"
 
@@ -24,22 +25,26 @@ TEST(ParseSource, WeightsAreExactOverTheirCommonDenominator) {
   struct Case {
     const char* text;
     const char* weights;
-    bool probabilities;
+    WeightForm form;
   };
+  constexpr WeightForm kCounts = WeightForm::kCounts, kDecimals = WeightForm::kDecimals,
+                       kFractions = WeightForm::kFractions;
   const Case cases[] = {
-      {"a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n", "a=4 b=2 c=2 d=1 e=1", true},
-      {"a 1/3\nb 1/3\nc 1/3", "a=1 b=1 c=1", true},
+      {"a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n", "a=4 b=2 c=2 d=1 e=1", kDecimals},
+      {"a 1/3\nb 1/3\nc 1/3", "a=1 b=1 c=1", kFractions},
       // Ties stay ties: 0.1 and 1/10 are the same weight.
-      {"x 1/2\ny 0.1\nz 0.25\nw 3/20", "x=10 y=2 z=5 w=3", true},
-      {"a 5\r\nb 2\r\n\r\nr 2\nc 1\nd 1\n", "a=5 b=2 r=2 c=1 d=1", false},
-      {"a 18446744073709551615", "a=18446744073709551615", false},
-      {"a  \t 7  ", "a=7", false},
-      {"a .5\nb 0.50", "a=1 b=1", true},
+      {"x 1/2\ny 0.1\nz 0.25\nw 3/20", "x=10 y=2 z=5 w=3", kFractions},
+      {"a 5\r\nb 2\r\n\r\nr 2\nc 1\nd 1\n", "a=5 b=2 r=2 c=1 d=1", kCounts},
+      {"a 18446744073709551615", "a=18446744073709551615", kCounts},
+      {"a  \t 7  ", "a=7", kCounts},
+      {"a .5\nb 0.50", "a=1 b=1", kDecimals},
       // A weight of 0 is a symbol never emitted, as a count or a probability.
-      {"a 1\nb 0\n", "a=1 b=0", false},
-      {"a 0.5\nb 0/3\nc 1/2\nd 0.0\n", "a=1 b=0 c=1 d=0", true},
+      {"a 1\nb 0\n", "a=1 b=0", kCounts},
+      {"a 0.5\nb 0/3\nc 1/2\nd 0.0\n", "a=1 b=0 c=1 d=0", kFractions},
+      // A whole number beside decimals is one more decimal.
+      {"a 0.5\nb 0\nc 0.5\n", "a=1 b=0 c=1", kDecimals},
       // A byte-order mark before the first line is not its symbol.
-      {"\xEF\xBB\xBF" "a 2\nb 1\n", "a=2 b=1", false},
+      {"\xEF\xBB\xBF" "a 2\nb 1\n", "a=2 b=1", kCounts},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -48,7 +53,7 @@ TEST(ParseSource, WeightsAreExactOverTheirCommonDenominator) {
     std::size_t line = 99;
     ASSERT_TRUE(ParseSource(c.text, SymbolSyntax::kText, &source, &line, &err)) << err;
     EXPECT_EQ(Weights(source), c.weights);
-    EXPECT_EQ(source.probabilities, c.probabilities);
+    EXPECT_EQ(source.form, c.form);
   }
 }
 
@@ -206,10 +211,58 @@ TEST(Tally, PiecesAddUpToTheWhole) {
       ASSERT_TRUE(AddSource(TallyText(std::string_view(text).substr(at, cut)), &merged, &err));
     EXPECT_EQ(FormatSource(merged, SymbolSyntax::kText), FormatSource(TallyText(text), SymbolSyntax::kText));
   }
-  Source big{{{'a', UINT64_MAX}}, false};
+  Source big{{{'a', UINT64_MAX}}, WeightForm::kCounts, {}};
   std::string err;
-  EXPECT_FALSE(AddSource(Source{{{'b', 1}}, false}, &big, &err));
+  EXPECT_FALSE(AddSource(Source{{{'b', 1}}, WeightForm::kCounts, {}}, &big, &err));
   EXPECT_NE(err.find("64 bits"), std::string::npos);
+}
+
+// The second extension of {3/4, 1/4}: the blocks in order of first mention,
+// the last symbol fastest, each weighing the product of its symbols'.
+TEST(ExtendSource, BlocksWeighTheProductOfTheirSymbols) {
+  Source source;
+  std::string err;
+  ASSERT_TRUE(ParseSource("a 3/4\nb 1/4\n", SymbolSyntax::kText, &source, nullptr, &err)) << err;
+  Source second;
+  ASSERT_TRUE(ExtendSource(source, 2, &second, &err)) << err;
+  EXPECT_EQ(Weights(second), "\x01=9 \x02=3 \x03=3 \x04=1");
+  ASSERT_EQ(second.blocks.size(), 256u);
+  EXPECT_EQ(second.blocks[1], "aa");
+  EXPECT_EQ(second.blocks[2], "ab");
+  EXPECT_EQ(second.blocks[3], "ba");
+  EXPECT_EQ(second.blocks[4], "bb");
+  EXPECT_EQ(second.form, WeightForm::kFractions);
+
+  // Counts are divided by their common divisor first: 4 and 2 are 2 and 1.
+  Source counts{{{'x', 4}, {'y', 2}, {'z', 0}}, WeightForm::kCounts, {}};
+  Source third;
+  ASSERT_TRUE(ExtendSource(counts, 3, &third, &err)) << err;
+  ASSERT_EQ(third.entries.size(), 27u);
+  EXPECT_EQ(third.entries[0].weight, 8u);   // xxx
+  EXPECT_EQ(third.entries[1].weight, 4u);   // xxy
+  EXPECT_EQ(third.entries[2].weight, 0u);   // xxz: never emitted
+  EXPECT_EQ(third.blocks[27], "zzz");
+}
+
+TEST(ExtendSource, RefusesMoreThan255BlocksNamingTheLargestThatFits) {
+  const struct {
+    std::size_t symbols;
+    int largest;
+  } cases[] = {{1, 8}, {2, 7}, {3, 5}, {6, 3}, {15, 2}, {16, 1}, {255, 1}, {256, 0}};
+  for (const auto& c : cases) EXPECT_EQ(LargestExtension(c.symbols), c.largest) << c.symbols;
+
+  Source sixteen;
+  for (int s = 0; s < 16; ++s) sixteen.entries.push_back({static_cast<unsigned char>('a' + s), 1});
+  Source out;
+  std::string err;
+  EXPECT_FALSE(ExtendSource(sixteen, 2, &out, &err));
+  EXPECT_NE(err.find("la mayor que cabe es 1"), std::string::npos) << err;
+  EXPECT_FALSE(ExtendSource(sixteen, 0, &out, &err));
+  // Weights whose product passes the table's 63 bits.
+  Source heavy{{{'a', 3'000'000'000}, {'b', 1}}, WeightForm::kCounts, {}};
+  EXPECT_TRUE(ExtendSource(heavy, 2, &out, &err)) << err;
+  EXPECT_FALSE(ExtendSource(heavy, 3, &out, &err));
+  EXPECT_NE(err.find("2^63"), std::string::npos) << err;
 }
 
 }  // namespace

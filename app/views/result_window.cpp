@@ -63,8 +63,7 @@ void ResultWindow::ShowLatest() {
 std::string ResultHeading(const EncodeResult& result) {
   std::string heading = "El código ";
   if (result.merged_place == MergedNodePlace::kAboveEqual) heading += "de mínima varianza ";
-  // A source's code has symbols and no text.
-  heading += result.text.empty() ? "de la fuente por probabilidades" : "del texto del formulario";
+  heading += result.from_source ? "de la fuente por probabilidades" : "del texto del formulario";
   return heading;
 }
 
