@@ -389,16 +389,18 @@ std::string BoundsText(const CodeStatistics& s) {
 
 std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStatistics& s, bool of_text) {
   const std::string n = std::to_string(s.order);
+  // A source emits symbols; only a text has characters.
+  const std::string per = of_text ? "por carácter" : "por símbolo";
   std::string kraft = KraftText(s);
   if (s.kraft_denominator != "1") kraft += " (" + s.kraft_text + ")";
   std::vector<std::pair<std::string, std::string>> lines = {
       {"Orden del código", n},
       {"Símbolos distintos", std::to_string(s.symbols)},
       {"Caracteres del texto", std::to_string(s.characters)},
-      {"Entropía H (dígitos de orden " + n + " por carácter)", s.entropy_digits_text},
-      {"Entropía H (bits por carácter)", s.entropy_bits_text},
-      {"Longitud media L (dígitos por carácter)", WithFraction(s.average_digits_text, s.average_fraction)},
-      {"Longitud media L (bits por carácter, L × log2 " + n + ")", s.average_bits_text},
+      {"Entropía H (dígitos de orden " + n + " " + per + ")", s.entropy_digits_text},
+      {"Entropía H (bits " + per + ")", s.entropy_bits_text},
+      {"Longitud media L (dígitos " + per + ")", WithFraction(s.average_digits_text, s.average_fraction)},
+      {"Longitud media L (bits " + per + ", L × log2 " + n + ")", s.average_bits_text},
       {"Eficiencia H / L", s.efficiency_text},
       {"Redundancia 1 − H / L", s.redundancy_text},
       {"Cotas H ≤ L < H + 1", BoundsText(s)},
@@ -407,7 +409,7 @@ std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStati
       {"Longitud mínima y máxima", std::to_string(s.shortest) + " y " + std::to_string(s.longest)},
       {"Dígitos sin uso en la primera etapa", std::to_string(s.dummies)},
       {"Longitud de un código fijo de orden " + n, CountOf(s.fixed_length, "dígito", "dígitos")},
-      {"Ahorro frente al código fijo (por carácter)",
+      {"Ahorro frente al código fijo (" + per + ")",
        WithFraction(s.saving_digits_text, s.saving_fraction) + " dígitos (" + s.saving_percent_text + " %)"},
       {"Ahorro frente al código fijo (en el texto)",
        CountOf(static_cast<long long>(s.saving_total_digits), "dígito", "dígitos")},

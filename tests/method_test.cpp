@@ -434,12 +434,12 @@ TEST(CodeStatistics, LinesShowTheFractionsTheBoundsAndTheUnusedDigits) {
   const CodeStatistics s = StatisticsOf(SourceResult({4, 2, 2, 1, 1}, 2));
   EXPECT_EQ(s.average_digits, 2.2);  // the double nearest 11/5, not a float's
   const std::string text = StatisticsText(s, false);
-  for (const char* line : {"Longitud media L (dígitos por carácter): 2.2 (11/5)\n",
+  for (const char* line : {"Longitud media L (dígitos por símbolo): 2.2 (11/5)\n",
                            "Varianza de las longitudes: 1.36 (34/25)\n",
                            "Cotas H ≤ L < H + 1: se cumplen (L − H = 0.0780719)\n",
                            "Redundancia 1 − H / L: 0.0354872\n",
                            "Dígitos sin uso en la primera etapa: 0\n",
-                           "Ahorro frente al código fijo (por carácter): 0.8 (4/5) dígitos (26.6667 %)\n"})
+                           "Ahorro frente al código fijo (por símbolo): 0.8 (4/5) dígitos (26.6667 %)\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
   // One symbol: L = 1 and H = 0, the one code that misses L < H + 1.
   const std::string alone = StatisticsText(StatisticsOf(Result("zzzz", 2)));
