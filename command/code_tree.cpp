@@ -79,19 +79,26 @@ double TextWidth(const std::string& utf8, bool small = false) {
   return static_cast<double>(CountCharacters(utf8)) * (small ? 0.6 * M::kSmallFontSize : M::kCharWidth);
 }
 
-std::vector<std::string> NodeLines(const EncodeResult& result, const TreeNode& node) {
+// A node's weight out of the root's, the total.
+std::string WeightOf(const CodeTree& tree, const TreeNode& node, WeightUnit unit) {
+  return WeightText(static_cast<std::uint64_t>(node.weight), static_cast<std::uint64_t>(tree.nodes[tree.root].weight),
+                    unit);
+}
+
+std::vector<std::string> NodeLines(const EncodeResult& result, const CodeTree& tree, const TreeNode& node,
+                                   WeightUnit unit) {
   switch (node.kind) {
     case TreeNode::Kind::kLeaf: {
       const ReductionNode& s = result.Symbols()[node.symbol_row];
       const std::string& code = result.code_words[node.symbol_row];
-      return {SymbolLabel(s.label), std::to_string(s.weight), code.empty() ? "-" : code};
+      return {SymbolLabel(s.label), WeightOf(tree, node, unit), code.empty() ? "-" : code};
     }
     case TreeNode::Kind::kUnused:
       return {"sin uso"};
     case TreeNode::Kind::kInternal:
       break;
   }
-  return {std::to_string(node.weight)};
+  return {WeightOf(tree, node, unit)};
 }
 
 const char* GroupClass(const CodeTree& tree, int n) {
@@ -106,7 +113,7 @@ const char* GroupClass(const CodeTree& tree, int n) {
 
 }  // namespace
 
-Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree) {
+Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree, WeightUnit unit) {
   Drawing drawing;
   if (tree.root < 0) return drawing;
   const std::size_t count = tree.nodes.size();
@@ -115,7 +122,7 @@ Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree) {
   int depth = 0;
   double tallest = 0;
   for (std::size_t n = 0; n < count; ++n) {
-    lines[n] = NodeLines(result, tree.nodes[n]);
+    lines[n] = NodeLines(result, tree, tree.nodes[n], unit);
     double w = 0;
     for (const auto& line : lines[n]) w = std::max(w, TextWidth(line));
     box_w[n] = std::max(w + 2 * kPad, 2 * M::kLineHeight);
@@ -295,12 +302,12 @@ std::string DrawingToSvg(const Drawing& drawing) {
   return out;
 }
 
-std::string CodeTreeToDot(const EncodeResult& result, const CodeTree& tree) {
+std::string CodeTreeToDot(const EncodeResult& result, const CodeTree& tree, WeightUnit unit) {
   std::string out = "digraph codigo {\n  graph [ordering=out];\n  node [fontname=\"monospace\"];\n";
   for (std::size_t n = 0; n < tree.nodes.size(); ++n) {
     const TreeNode& node = tree.nodes[n];
     if (static_cast<int>(n) != tree.root && node.parent < 0) continue;
-    const auto lines = NodeLines(result, node);
+    const auto lines = NodeLines(result, tree, node, unit);
     std::string label;
     for (std::size_t i = 0; i < lines.size(); ++i) label += (i ? "\\n" : "") + DotEscaped(lines[i]);
     out += "  n" + std::to_string(n) + " [label=\"" + label + "\"";

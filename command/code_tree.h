@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/encode_result.h"
+#include "command/weight_unit.h"
 
 namespace tarnelo {
 
@@ -64,14 +65,22 @@ struct DrawingMetrics {
   static constexpr double kLineHeight = 15;
 };
 
-Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree);
+// Every node's weight in `unit` (the root's is the total: "1" as a share),
+// or in the result's default unit.
+Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree, WeightUnit unit);
+inline Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree) {
+  return DrawCodeTree(result, tree, DefaultUnit(result));
+}
 
 // The drawing as an SVG document.
 std::string DrawingToSvg(const Drawing& drawing);
 
 // The tree in Graphviz's language: internal nodes with their weight, leaves
-// with symbol, count and code word, digits on the edges, children in digit
-// order.
-std::string CodeTreeToDot(const EncodeResult& result, const CodeTree& tree);
+// with symbol, weight and code word, digits on the edges, children in digit
+// order; the weights in `unit`, or in the result's default unit.
+std::string CodeTreeToDot(const EncodeResult& result, const CodeTree& tree, WeightUnit unit);
+inline std::string CodeTreeToDot(const EncodeResult& result, const CodeTree& tree) {
+  return CodeTreeToDot(result, tree, DefaultUnit(result));
+}
 
 }  // namespace tarnelo

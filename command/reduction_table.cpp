@@ -8,7 +8,7 @@
 
 namespace tarnelo {
 
-ReductionTable::ReductionTable(const EncodeResult& result) : m_result(result) {
+ReductionTable::ReductionTable(const EncodeResult& result, WeightUnit unit) : m_result(result), m_unit(unit) {
   for (const ReductionNode& s : result.Symbols()) m_characters += static_cast<std::uint64_t>(s.weight);
 }
 
@@ -28,6 +28,19 @@ double ReductionTable::Probability(int row) const {
   return m_characters == 0 ? 0.0
                            : static_cast<double>(Count(row)) /
                                  static_cast<double>(m_characters);
+}
+
+std::string ReductionTable::WeightText(Weight weight) const {
+  return tarnelo::WeightText(static_cast<std::uint64_t>(weight), m_characters, m_unit);
+}
+
+std::string ReductionTable::WeightHeader() const {
+  switch (m_unit) {
+    case WeightUnit::kCounts: return m_result.from_source ? "Peso" : "Cuenta";
+    case WeightUnit::kProbabilities: return "Probabilidad";
+    case WeightUnit::kFractions: break;
+  }
+  return "Fracción";
 }
 
 ReductionCell ReductionTable::Cell(int column, int row) const {
@@ -72,9 +85,10 @@ std::string ReductionRowCode(const ReductionTable& table, int row) {
 }
 
 std::vector<std::string> ReductionHeaders(const ReductionTable& table) {
-  std::vector<std::string> headers = {"Símbolo", "Probabilidad"};
+  std::vector<std::string> headers = {"Símbolo"};
+  if (table.ProbabilityColumn()) headers.push_back("Probabilidad");
   for (int c = 0; c < table.Columns(); ++c) {
-    headers.push_back(c == 0 ? "Cuenta" : "Columna " + std::to_string(c));
+    headers.push_back(c == 0 ? table.WeightHeader() : "Columna " + std::to_string(c));
     headers.push_back("Dígito");
   }
   headers.push_back("Código");
@@ -88,10 +102,11 @@ std::vector<std::vector<std::string>> Fields(const ReductionTable& table) {
   std::vector<std::vector<std::string>> rows;
   rows.push_back(ReductionHeaders(table));
   for (int r = 0; r < table.ShownRows(); ++r) {
-    std::vector<std::string> fields = {ReductionRowLabel(table, r), ReductionRowProbability(table, r)};
+    std::vector<std::string> fields = {ReductionRowLabel(table, r)};
+    if (table.ProbabilityColumn()) fields.push_back(ReductionRowProbability(table, r));
     for (int c = 0; c < table.Columns(); ++c) {
       const ReductionCell cell = table.Cell(c, r);
-      fields.push_back(cell.present ? std::to_string(cell.weight) : "");
+      fields.push_back(cell.present ? table.WeightText(cell.weight) : "");
       fields.push_back(cell.digit >= 0 ? std::to_string(cell.digit) : "");
     }
     // No word for a dummy row: an empty field, not the dash, for a spreadsheet.
@@ -143,10 +158,12 @@ std::string ReductionTableCsv(const ReductionTable& table) {
   return out;
 }
 
-std::string ReductionCellText(const ReductionCell& cell) {
+namespace {
+
+std::string CellText(const ReductionCell& cell, const std::string& weight) {
   if (!cell.present) return {};
   std::string text = cell.landed ? "+" : "";
-  text += std::to_string(cell.weight);
+  text += weight;
   if (cell.merged) text += '*';
   if (cell.digit >= 0) {
     text += '(';
@@ -156,16 +173,28 @@ std::string ReductionCellText(const ReductionCell& cell) {
   return text;
 }
 
+}  // namespace
+
+std::string ReductionCellText(const ReductionTable& table, const ReductionCell& cell) {
+  return cell.present ? CellText(cell, table.WeightText(cell.weight)) : std::string();
+}
+
+std::string ReductionCellText(const ReductionCell& cell) {
+  return CellText(cell, std::to_string(cell.weight));
+}
+
 std::string ReductionTableText(const ReductionTable& table) {
   std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> headers = {"Símbolo", "Probabilidad"};
+  std::vector<std::string> headers = {"Símbolo"};
+  if (table.ProbabilityColumn()) headers.push_back("Probabilidad");
   for (int c = 0; c < table.Columns(); ++c)
-    headers.push_back(c == 0 ? "Cuenta" : "Col. " + std::to_string(c));
+    headers.push_back(c == 0 ? table.WeightHeader() : "Col. " + std::to_string(c));
   headers.push_back("Código");
   rows.push_back(headers);
   for (int r = 0; r < table.ShownRows(); ++r) {
-    std::vector<std::string> fields = {ReductionRowLabel(table, r), ReductionRowProbability(table, r)};
-    for (int c = 0; c < table.Columns(); ++c) fields.push_back(ReductionCellText(table.Cell(c, r)));
+    std::vector<std::string> fields = {ReductionRowLabel(table, r)};
+    if (table.ProbabilityColumn()) fields.push_back(ReductionRowProbability(table, r));
+    for (int c = 0; c < table.Columns(); ++c) fields.push_back(ReductionCellText(table, table.Cell(c, r)));
     fields.push_back(ReductionRowCode(table, r));
     rows.push_back(std::move(fields));
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command/encode_result.h"
+#include "command/weight_unit.h"
 
 namespace tarnelo {
 
@@ -28,8 +29,10 @@ struct ReductionCell {
 
 class ReductionTable {
  public:
-  // `result` must outlive the table.
-  explicit ReductionTable(const EncodeResult& result);
+  // `result` must outlive the table. Its weights are written in `unit`,
+  // or in the result's default unit.
+  ReductionTable(const EncodeResult& result, WeightUnit unit);
+  explicit ReductionTable(const EncodeResult& result) : ReductionTable(result, DefaultUnit(result)) {}
 
   // Rows of symbols; the dummy rows follow them.
   int Rows() const { return m_result.SymbolCount(); }
@@ -53,9 +56,20 @@ class ReductionTable {
   double Probability(int row) const;
   std::uint64_t Characters() const { return m_characters; }
 
+  WeightUnit Unit() const { return m_unit; }
+  // A weight of any column in the table's unit.
+  std::string WeightText(Weight weight) const;
+  // The separate probability column: only beside counts, since in the other
+  // units column 0 is the symbols' probabilities already.
+  bool ProbabilityColumn() const { return m_unit == WeightUnit::kCounts; }
+  // Column 0's header: "Cuenta" for a text's counts, "Peso" for a source's
+  // whole weights (they count nothing), "Probabilidad" or "Fracción".
+  std::string WeightHeader() const;
+
  private:
   const EncodeResult& m_result;
   std::uint64_t m_characters = 0;
+  WeightUnit m_unit = WeightUnit::kCounts;
 };
 
 // The symbol field of a row ("ficticio" for a dummy one).
@@ -67,7 +81,8 @@ std::string ReductionRowProbability(const ReductionTable& table, int row);
 std::string ReductionRowCode(const ReductionTable& table, int row);
 
 // Headers and rows of the table with one field per cell: symbol,
-// probability, then per column its weight and digit, then the code word.
+// probability (beside counts only), then per column its weight and digit,
+// then the code word.
 std::vector<std::string> ReductionHeaders(const ReductionTable& table);
 
 // Tab-separated lines (pastes into a spreadsheet), LF line ends.
@@ -76,7 +91,9 @@ std::string ReductionTableTsv(const ReductionTable& table);
 std::string ReductionTableCsv(const ReductionTable& table);
 
 // A cell as the aligned text shows it: "+" before the node the previous
-// stage made, "*" after a node this stage merges, its digit in brackets.
+// stage made, "*" after a node this stage merges, its digit in brackets;
+// the weight in the table's unit, or as a count.
+std::string ReductionCellText(const ReductionTable& table, const ReductionCell& cell);
 std::string ReductionCellText(const ReductionCell& cell);
 // The table in aligned columns, with a legend, for a terminal.
 std::string ReductionTableText(const ReductionTable& table);

@@ -152,13 +152,15 @@ TEST_F(CliMethod, SourceTakesTheReductionAndTheTree) {
   const CliRun run = Cli("--source " + source.string() + " --reduction");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("Código óptimo para el texto aplicando Huffmann\n", 0), 0u) << run.out;
+  // Given in decimals, its weights are shown as the probabilities they are,
+  // without a second probability column.
   EXPECT_NE(run.out.find("Tabla de reducción\n"
-                         "Símbolo  Probabilidad  Cuenta  Col. 1  Col. 2  Col. 3  Código\n"
-                         "a        0.4           4       4       4       +6(0)   1\n"
-                         "b        0.2           2       2       +4*(0)  4(1)    01\n"
-                         "c        0.2           2       2*(0)   2*(1)           000\n"
-                         "d        0.1           1*(0)   +2*(1)                  0010\n"
-                         "e        0.1           1*(1)                           0011\n"),
+                         "Símbolo  Probabilidad  Col. 1    Col. 2    Col. 3   Código\n"
+                         "a        0.4           0.4       0.4       +0.6(0)  1\n"
+                         "b        0.2           0.2       +0.4*(0)  0.4(1)   01\n"
+                         "c        0.2           0.2*(0)   0.2*(1)            000\n"
+                         "d        0.1*(0)       +0.2*(1)                     0010\n"
+                         "e        0.1*(1)                                    0011\n"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("Suma de Kraft: 1\n"), std::string::npos) << run.out;
@@ -176,13 +178,14 @@ TEST_F(CliMethod, SourceTakesTheReductionAndTheTree) {
   std::filesystem::remove(source);
   ASSERT_EQ(dot.status, 0) << dot.err;
   EXPECT_EQ(dot.out.rfind("digraph codigo {\n", 0), 0u) << dot.out;
-  for (const char* leaf : {"a\\n4\\n1\"", "b\\n2\\n01\"", "c\\n2\\n000\"", "d\\n1\\n0010\"",
-                           "e\\n1\\n0011\""})
+  for (const char* leaf : {"a\\n0.4\\n1\"", "b\\n0.2\\n01\"", "c\\n0.2\\n000\"", "d\\n0.1\\n0010\"",
+                           "e\\n0.1\\n0011\""})
     EXPECT_NE(dot.out.find(leaf), std::string::npos) << leaf << "\n" << dot.out;
   std::size_t leaves = 0;
   for (std::size_t at = dot.out.find("shape=box"); at != std::string::npos; at = dot.out.find("shape=box", at + 1))
     ++leaves;
   EXPECT_EQ(leaves, 5u) << dot.out;
+  EXPECT_NE(dot.out.find("[label=\"1\", shape=ellipse]"), std::string::npos) << "the root\n" << dot.out;
 }
 
 TEST_F(CliMethod, OptionsThatCannotGoTogetherAreWrongUsage) {
