@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "app/views/result_windows.h"
+#include "app/views/unit_choice.h"
 #include "command/code_statistics.h"
 #include "command/symbol_label.h"
 #include "platform/message_box.h"
@@ -19,8 +20,6 @@ namespace tarnelo {
 
 namespace {
 
-constexpr int kFixedColumns = 2;  // symbol, probability
-
 const wxColour kMergedColour(255, 226, 184);
 const wxColour kLandedColour(207, 227, 255);
 const wxColour kDigitColour(26, 79, 160);
@@ -29,37 +28,40 @@ const wxColour kDigitColour(26, 79, 160);
 
 class ReductionGridTable : public wxGridTableBase {
  public:
-  void Set(std::shared_ptr<const EncodeResult> result) {
+  void Set(std::shared_ptr<const EncodeResult> result, WeightUnit unit) {
     m_result = std::move(result);
-    m_table = std::make_unique<ReductionTable>(*m_result);
+    m_table = std::make_unique<ReductionTable>(*m_result, unit);
   }
   const ReductionTable* Table() const { return m_table.get(); }
 
+  // Symbol, and beside counts the probability, before the reduction columns.
+  int FixedColumns() const { return m_table && m_table->ProbabilityColumn() ? 2 : 1; }
   int GetNumberRows() override { return m_table ? m_table->ShownRows() : 0; }
-  int GetNumberCols() override { return m_table ? kFixedColumns + m_table->Columns() + 1 : 0; }
+  int GetNumberCols() override { return m_table ? FixedColumns() + m_table->Columns() + 1 : 0; }
   bool IsReductionColumn(int col) const {
-    return m_table && col >= kFixedColumns && col < kFixedColumns + m_table->Columns();
+    return m_table && col >= FixedColumns() && col < FixedColumns() + m_table->Columns();
   }
-  ReductionCell Cell(int row, int col) const { return m_table->Cell(col - kFixedColumns, row); }
+  ReductionCell Cell(int row, int col) const { return m_table->Cell(col - FixedColumns(), row); }
+  std::string WeightText(const ReductionCell& cell) const { return m_table->WeightText(cell.weight); }
 
   wxString GetValue(int row, int col) override {
     if (!m_table) return {};
     if (col == 0) return Utf8(ReductionRowLabel(*m_table, row));
-    if (col == 1) return Utf8(ReductionRowProbability(*m_table, row));
     if (IsReductionColumn(col)) {
       const ReductionCell cell = Cell(row, col);
-      return cell.present ? Utf8(std::to_string(cell.weight)) : wxString();
+      return cell.present ? Utf8(WeightText(cell)) : wxString();
     }
+    if (col < FixedColumns()) return Utf8(ReductionRowProbability(*m_table, row));
     return Utf8(ReductionRowCode(*m_table, row));
   }
   void SetValue(int, int, const wxString&) override {}
   wxString GetColLabelValue(int col) override {
     if (col == 0) return Utf8("Símbolo");
-    if (col == 1) return Utf8("Probabilidad");
     if (IsReductionColumn(col)) {
-      const int c = col - kFixedColumns;
-      return c == 0 ? Utf8("Cuenta") : wxString::Format(wxS("Col. %d"), c);
+      const int c = col - FixedColumns();
+      return c == 0 ? Utf8(m_table->WeightHeader()) : wxString::Format(wxS("Col. %d"), c);
     }
+    if (col < FixedColumns()) return Utf8("Probabilidad");
     return Utf8("Código");
   }
   wxString GetRowLabelValue(int row) override { return wxString::Format(wxS("%d"), row + 1); }
@@ -99,7 +101,7 @@ class NodeRenderer : public wxGridCellStringRenderer {
     if (cell.landed) font.MakeBold();
     dc.SetFont(font);
     dc.SetTextForeground(selected ? grid.GetSelectionForeground() : grid.GetDefaultCellTextColour());
-    const wxString weight = Utf8(std::to_string(cell.weight));
+    const wxString weight = Utf8(m_table->WeightText(cell));
     wxRect text = rect;
     text.Deflate(4, 0);
     text.width -= 16;
@@ -134,6 +136,7 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   m_summary = new wxStaticText(panel, wxID_ANY, wxString());
   bar->Add(copy, 0, wxRIGHT, 6);
   bar->Add(save, 0, wxRIGHT, 12);
+  m_units = AddUnitChoice(panel, bar, [this] { ShowTable(); });
   bar->Add(m_summary, 1, wxALIGN_CENTRE_VERTICAL);
   sizer->Add(bar, 0, wxEXPAND | wxALL, 6);
   auto* legend = new wxStaticText(
@@ -181,15 +184,24 @@ std::string ReductionWindow::Csv() const {
 }
 
 void ReductionWindow::ShowResult(const EncodeResult& result) {
-  // A new table for each result: the grid takes its shape in one step and
-  // drops the old table with the old column attributes. Every column is
-  // sized from the widest figure it can hold, without measuring each cell.
+  ChooseUnit(m_units, DefaultUnit(result));
+  ShowTable();
+}
+
+void ReductionWindow::ShowTable() {
+  if (Shown() == nullptr || Shown()->SymbolCount() == 0) return;
+  const EncodeResult& result = *Shown();
+  // A new table for each result and unit: the grid takes its shape in one
+  // step and drops the old table with the old column attributes. Every
+  // column is sized from the widest figure it can hold, without measuring
+  // each cell.
   m_grid->BeginBatch();
   auto* fresh = new ReductionGridTable;
-  fresh->Set(Shown());
+  fresh->Set(Shown(), ChosenUnit(m_units));
   m_grid->SetTable(fresh, true);
   m_table = fresh;
   const ReductionTable& table = *m_table->Table();
+  const int fixed = m_table->FixedColumns();
   const int char_width = m_grid->GetCharWidth();
   std::size_t longest_code = 6;
   std::size_t longest_label = 8;  // "ficticio"
@@ -197,16 +209,19 @@ void ReductionWindow::ShowResult(const EncodeResult& result) {
     longest_code = std::max(longest_code, result.code_words[r].size());
     longest_label = std::max(longest_label, SymbolLabel(result.Symbols()[r].label).size());
   }
-  const int weight_width = char_width * static_cast<int>(std::to_string(table.Characters()).size()) + 32;
+  const int weight_width =
+      char_width * static_cast<int>(WidestWeightText(table.Characters(), table.Unit())) + 32;
   m_grid->SetColSize(0, char_width * static_cast<int>(longest_label) + 12);
-  m_grid->SetColSize(1, char_width * 13);
+  if (fixed > 1) m_grid->SetColSize(1, char_width * 13);
   for (int c = 0; c < table.Columns(); ++c) {
-    m_grid->SetColSize(kFixedColumns + c, std::max(weight_width, char_width * 8));
+    // Column 0 of shares is headed "Probabilidad" or "Fracción".
+    const int header = c == 0 && !table.ProbabilityColumn() ? 13 : 8;
+    m_grid->SetColSize(fixed + c, std::max(weight_width, char_width * header));
     auto* attr = new wxGridCellAttr;
     attr->SetRenderer(new NodeRenderer(m_table));
-    m_grid->SetColAttr(kFixedColumns + c, attr);
+    m_grid->SetColAttr(fixed + c, attr);
   }
-  m_grid->SetColSize(kFixedColumns + table.Columns(), char_width * static_cast<int>(longest_code) + 16);
+  m_grid->SetColSize(fixed + table.Columns(), char_width * static_cast<int>(longest_code) + 16);
   m_grid->EndBatch();
   m_grid->ForceRefresh();
 

@@ -9,7 +9,9 @@
 #include "command/code_tree.h"
 #include "command/orders_comparison.h"
 #include "command/reduction_table.h"
+#include "command/weight_unit.h"
 
+class wxChoice;
 class wxGrid;
 class wxListCtrl;
 class wxScrolledWindow;
@@ -25,7 +27,10 @@ class ReductionWindow : public ResultWindow {
  public:
   ReductionWindow(wxWindow* parent, LastEncodeResult& source);
   wxGrid* Grid() const { return m_grid; }
-  // What "Copiar" puts on the clipboard and "Guardar CSV" writes.
+  // "Valores:": the unit the weights are shown in.
+  wxChoice* UnitChoice() const { return m_units; }
+  // What "Copiar" puts on the clipboard and "Guardar CSV" writes, in the
+  // unit shown.
   std::string Tsv() const;
   std::string Csv() const;
 
@@ -33,7 +38,11 @@ class ReductionWindow : public ResultWindow {
   void ShowResult(const EncodeResult& result) override;
 
  private:
+  // The shown result's table in the chosen unit.
+  void ShowTable();
+
   wxGrid* m_grid = nullptr;
+  wxChoice* m_units = nullptr;
   wxStaticText* m_summary = nullptr;
   ReductionGridTable* m_table = nullptr;  // owned by the grid
 };
@@ -44,6 +53,7 @@ class TreeCanvas;
 class TreeWindow : public ResultWindow {
  public:
   TreeWindow(wxWindow* parent, LastEncodeResult& source);
+  wxChoice* UnitChoice() const { return m_units; }
   // The scrolled canvas the tree is drawn on, and its zoom (1: full size).
   wxWindow* CanvasWindow() const;
   double Zoom() const;
@@ -57,7 +67,11 @@ class TreeWindow : public ResultWindow {
   void ShowResult(const EncodeResult& result) override;
 
  private:
+  // The shown result's tree in the chosen unit.
+  void ShowTree();
+
   TreeCanvas* m_canvas = nullptr;
+  wxChoice* m_units = nullptr;
 };
 
 class BarChart;
@@ -69,6 +83,11 @@ class StatisticsWindow : public ResultWindow {
   // The figures as lines "name: value", as "Copiar" copies them.
   std::string Text() const { return m_text; }
   const CodeStatistics& Statistics() const { return m_stats; }
+  wxChoice* UnitChoice() const { return m_units; }
+  // The chart's heading and the note beside row `row`'s bar (a symbol's
+  // weight in the chosen unit and its word's length), as drawn.
+  std::string ChartHeading() const;
+  std::string BarNote(int row) const;
 
  protected:
   void ShowResult(const EncodeResult& result) override;
@@ -76,6 +95,7 @@ class StatisticsWindow : public ResultWindow {
  private:
   wxListCtrl* m_figures = nullptr;
   BarChart* m_chart = nullptr;
+  wxChoice* m_units = nullptr;
   CodeStatistics m_stats;
   std::string m_text;
 };

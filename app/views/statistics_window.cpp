@@ -1,5 +1,6 @@
 // The statistics window: every figure of the code in a list, and beside it
-// the symbols by probability as bars, each with its code length.
+// the symbols by probability as bars, each with its weight in the chosen
+// unit and its code length.
 #include <algorithm>
 
 #include <wx/button.h>
@@ -11,12 +12,37 @@
 #include <wx/splitter.h>
 
 #include "app/views/result_windows.h"
+#include "app/views/unit_choice.h"
 #include "command/orders_comparison.h"
 #include "command/symbol_label.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 
 namespace tarnelo {
+
+namespace {
+
+std::string ChartHeadingOf(const EncodeResult& result, WeightUnit unit) {
+  switch (unit) {
+    case WeightUnit::kCounts:
+      return std::string(result.from_source ? "Peso" : "Cuenta") + " (probabilidad) y longitud de su palabra";
+    case WeightUnit::kProbabilities: return "Probabilidad y longitud de su palabra";
+    case WeightUnit::kFractions: break;
+  }
+  return "Probabilidad (fracción) y longitud de su palabra";
+}
+
+// Beside counts the probability too, as the reduction table has its column.
+std::string BarNoteOf(const EncodeResult& result, int row, std::uint64_t total, WeightUnit unit) {
+  const auto weight = static_cast<std::uint64_t>(result.Symbols()[row].weight);
+  std::string note = WeightText(weight, total, unit);
+  if (unit == WeightUnit::kCounts)
+    note += " (" + FormatFigure(static_cast<double>(weight) / static_cast<double>(total)) + ")";
+  const std::size_t length = result.code_words[row].size();
+  return note + " · " + std::to_string(length) + (length == 1 ? " dígito" : " dígitos");
+}
+
+}  // namespace
 
 class BarChart : public wxScrolledCanvas {
  public:
@@ -31,13 +57,21 @@ class BarChart : public wxScrolledCanvas {
     });
   }
 
-  void SetResult(std::shared_ptr<const EncodeResult> result) {
+  void SetResult(std::shared_ptr<const EncodeResult> result, WeightUnit unit) {
     m_result = std::move(result);
+    m_unit = unit;
     m_total = 0;
     for (const ReductionNode& s : m_result->Symbols()) m_total += static_cast<std::uint64_t>(s.weight);
     SetVirtualSize(-1, kHeader + kRowHeight * m_result->SymbolCount() + 8);
     Refresh();
   }
+  void SetUnit(WeightUnit unit) {
+    m_unit = unit;
+    Refresh();
+  }
+
+  std::string Heading() const { return m_result ? ChartHeadingOf(*m_result, m_unit) : std::string(); }
+  std::string Note(int row) const { return BarNoteOf(*m_result, row, m_total, m_unit); }
 
  private:
   static constexpr int kRowHeight = 20;
@@ -56,7 +90,7 @@ class BarChart : public wxScrolledCanvas {
     const double top_p = static_cast<double>(m_result->Symbols().front().weight) / static_cast<double>(m_total);
     dc.SetTextForeground(*wxBLACK);
     dc.DrawText(Utf8("Símbolo"), 6, 4);
-    dc.DrawText(Utf8("Probabilidad y longitud de su palabra"), label_width + 6, 4);
+    dc.DrawText(Utf8(Heading()), label_width + 6, 4);
     // Only the rows in sight.
     int first_unit = 0, unused = 0;
     GetViewStart(&unused, &first_unit);
@@ -67,29 +101,30 @@ class BarChart : public wxScrolledCanvas {
     dc.SetPen(*wxTRANSPARENT_PEN);
     for (int r = first; r < last; ++r) {
       const ReductionNode& s = m_result->Symbols()[r];
-      const std::size_t length = m_result->code_words[r].size();
       const double p = static_cast<double>(s.weight) / static_cast<double>(m_total);
       const int y = kHeader + r * kRowHeight;
       dc.DrawText(Utf8(SymbolLabel(s.label)), 6, y + 2);
       dc.SetBrush(bar);
       const int bar_length = std::max(1, static_cast<int>(bar_space * p / top_p));
       dc.DrawRectangle(label_width, y + 3, bar_length, kRowHeight - 6);
-      dc.DrawText(Utf8(FormatFigure(p) + " · " + std::to_string(length) +
-                       (length == 1 ? " dígito" : " dígitos")),
-                  label_width + bar_length + 6, y + 2);
+      dc.DrawText(Utf8(Note(r)), label_width + bar_length + 6, y + 2);
     }
   }
 
   std::shared_ptr<const EncodeResult> m_result;
   std::uint64_t m_total = 0;
+  WeightUnit m_unit = WeightUnit::kCounts;
 };
 
 StatisticsWindow::StatisticsWindow(wxWindow* parent, LastEncodeResult& source)
     : ResultWindow(parent, Utf8("Estadísticas del código"), source) {
   wxPanel* panel = Content();
   auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
   auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
-  sizer->Add(copy, 0, wxALL, 6);
+  bar->Add(copy, 0, wxRIGHT, 12);
+  m_units = AddUnitChoice(panel, bar, [this] { m_chart->SetUnit(ChosenUnit(m_units)); });
+  sizer->Add(bar, 0, wxALL, 6);
   auto* split = new wxSplitterWindow(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxSP_LIVE_UPDATE | wxSP_3D);
   m_figures = new wxListCtrl(split, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -121,7 +156,16 @@ void StatisticsWindow::ShowResult(const EncodeResult& result) {
     ++row;
   }
   m_figures->Thaw();
-  m_chart->SetResult(Shown());
+  ChooseUnit(m_units, DefaultUnit(result));
+  m_chart->SetResult(Shown(), ChosenUnit(m_units));
+}
+
+std::string StatisticsWindow::ChartHeading() const {
+  return m_chart->Heading();
+}
+
+std::string StatisticsWindow::BarNote(int row) const {
+  return m_chart->Note(row);
 }
 
 }  // namespace tarnelo

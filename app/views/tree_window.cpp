@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 
 #include "app/views/result_windows.h"
+#include "app/views/unit_choice.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 
@@ -118,9 +119,14 @@ class TreeCanvas : public wxScrolledCanvas {
     });
   }
 
-  void SetDrawing(Drawing drawing) {
+  // A new result's tree is fitted to the window; the same tree in another
+  // unit keeps the zoom the user chose.
+  void SetDrawing(Drawing drawing, bool keep_zoom = false) {
     m_drawing = std::move(drawing);
-    Fit();
+    if (keep_zoom && !m_fitting)
+      SetZoom(m_zoom);
+    else
+      Fit();
   }
   const Drawing& GetDrawing() const { return m_drawing; }
   double Zoom() const { return m_zoom; }
@@ -206,6 +212,8 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
   auto* fit = button("A&justar a la ventana (Ctrl+0)");
   auto* png = button("Guardar &PNG...");
   auto* svg = button("Guardar &SVG...");
+  bar->AddSpacer(6);
+  m_units = AddUnitChoice(panel, bar, [this] { ShowTree(); });
   bar->Add(new wxStaticText(panel, wxID_ANY, Utf8("Ctrl+rueda: zoom")), 0,
            wxALIGN_CENTRE_VERTICAL | wxLEFT, 6);
   sizer->Add(bar, 0, wxALL, 6);
@@ -283,7 +291,13 @@ bool TreeWindow::RenderPng(double zoom, std::string& png, std::string& error) co
 }
 
 void TreeWindow::ShowResult(const EncodeResult& result) {
-  m_canvas->SetDrawing(DrawCodeTree(result, BuildCodeTree(result)));
+  ChooseUnit(m_units, DefaultUnit(result));
+  m_canvas->SetDrawing(DrawCodeTree(result, BuildCodeTree(result), ChosenUnit(m_units)));
+}
+
+void TreeWindow::ShowTree() {
+  if (Shown() == nullptr || Shown()->SymbolCount() == 0) return;
+  m_canvas->SetDrawing(DrawCodeTree(*Shown(), BuildCodeTree(*Shown()), ChosenUnit(m_units)), true);
 }
 
 }  // namespace tarnelo

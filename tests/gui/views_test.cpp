@@ -5,6 +5,7 @@
 #include <string>
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -14,6 +15,8 @@
 #include "app/resource.h"
 #include "app/views/result_windows.h"
 #include "app/views/view_ids.h"
+#include "command/encode_request.h"
+#include "command/source.h"
 #include "text/cp1252.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
@@ -37,6 +40,35 @@ class Views : public TarneloWindow {
     SetBox(IDC_TEXT, text);
     SetBox(IDC_ORDER, std::to_string(order));
     ClickEncode();
+  }
+
+  // The code of a source given by its weights, as the form's last result.
+  void ShowSource(const std::string& text, int order) {
+    Source source;
+    std::string err;
+    std::size_t line = 0;
+    ASSERT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &line, &err)) << err;
+    EncodeResult result;
+    ASSERT_TRUE(EncodeSource(source, order, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+    View().LastResult().Set(std::make_shared<const EncodeResult>(std::move(result)));
+    Settle();
+  }
+
+  // Alt+V takes the keyboard to the window's "Valores:", and the arrow
+  // keys move it to the next (or previous) unit.
+  void ChooseUnitByKeys(wxTopLevelWindow& window, wxChoice* choice, int steps) {
+    GiveKeyboard(window);
+    PressKey('V', wxMOD_ALT);
+    ASSERT_TRUE(WaitUntil([&] { return HasFocus(choice); }, "the focus on «Valores:»"));
+    const int wanted = choice->GetSelection() + steps;
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) PressKey(steps < 0 ? WXK_UP : WXK_DOWN);
+    ASSERT_TRUE(WaitUntil([&] { return choice->GetSelection() == wanted; }, "the unit chosen"));
+  }
+
+  static bool HasFocus(wxWindow* window) {
+    for (wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent())
+      if (w == window) return true;
+    return false;
   }
 };
 
@@ -256,7 +288,7 @@ TEST_F(Views, TheTreeHasOneLeafPerSymbolAndAnUnusedDigitAtOrderThree) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
-TEST_F(Views, TheOrdersComparedHoldTheFormsOwnFigures) {
+TEST_F(Views, TheOrdersComparedShowTheEntropyAndAverageLengthOfEachOrder) {
   Encode("abracadabra", 3);
   auto* view = OpenView<OrdersWindow>(kIdViewOrders);
   ASSERT_NE(view, nullptr);
@@ -265,6 +297,146 @@ TEST_F(Views, TheOrdersComparedHoldTheFormsOwnFigures) {
   EXPECT_EQ(ToUtf8(view->Table()->GetItemText(0, 2)), "2.09091");
   EXPECT_EQ(ToUtf8(view->Table()->GetItemText(1, 1)), "1.28733");
   EXPECT_EQ(ToUtf8(view->Table()->GetItemText(1, 2)), "1.36364");
+}
+
+constexpr const char* kDecimalSource = "a 0.35\nb 0.25\nc 0.2\nd 0.1\ne 0.1\n";
+
+std::vector<std::string> GridColumn(wxGrid* grid, int c) {
+  std::vector<std::string> cells;
+  for (int r = 0; r < grid->GetNumberRows(); ++r) cells.push_back(ToUtf8(grid->GetCellValue(r, c)));
+  return cells;
+}
+
+std::vector<std::string> GridHeaders(wxGrid* grid) {
+  std::vector<std::string> headers;
+  for (int c = 0; c < grid->GetNumberCols(); ++c) headers.push_back(ToUtf8(grid->GetColLabelValue(c)));
+  return headers;
+}
+
+// A source of decimals opens in probabilities, exact, without the second
+// probability column; "Valores:" switches the grid, its copy and its CSV to
+// fractions and to the whole weights, and a text's next code starts again
+// in counts.
+TEST_F(Views, TheReductionTableShowsASourceInItsUnitAndSwitchesIt) {
+  ShowSource(kDecimalSource, 2);
+  auto* view = OpenView<ReductionWindow>(kIdViewReduction);
+  ASSERT_NE(view, nullptr);
+  wxGrid* grid = view->Grid();
+  wxChoice* units = view->UnitChoice();
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Probabilidades");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(GridHeaders(grid), (V{"Símbolo", "Probabilidad", "Col. 1", "Col. 2", "Col. 3", "Código"}));
+  EXPECT_EQ(GridColumn(grid, 1), (V{"0.35", "0.25", "0.2", "0.1", "0.1"}));
+  EXPECT_EQ(GridColumn(grid, 2), (V{"0.35", "0.25", "0.2", "0.2", ""}));
+  EXPECT_EQ(GridColumn(grid, 3), (V{"0.4", "0.35", "0.25", "", ""}));
+  EXPECT_EQ(GridColumn(grid, 4), (V{"0.6", "0.4", "", "", ""}));
+  EXPECT_EQ(GridColumn(grid, 5), (V{"00", "01", "10", "110", "111"}));
+  grid->MakeCellVisible(4, 4);
+  Settle();
+
+  ChooseUnitByKeys(*view, units, 1);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Fracciones");
+  EXPECT_EQ(GridHeaders(grid), (V{"Símbolo", "Fracción", "Col. 1", "Col. 2", "Col. 3", "Código"}));
+  EXPECT_EQ(GridColumn(grid, 1), (V{"7/20", "1/4", "1/5", "1/10", "1/10"}));
+  EXPECT_EQ(GridColumn(grid, 4), (V{"3/5", "2/5", "", "", ""}));
+  Click(ButtonOf(view, "&Copiar"));
+  const std::string copied = ClipboardText();
+  EXPECT_EQ(copied, view->Tsv());
+  EXPECT_EQ(copied.substr(0, copied.find('\n')),
+            "Símbolo\tFracción\tDígito\tColumna 1\tDígito\tColumna 2\tDígito\tColumna 3\tDígito\tCódigo");
+  EXPECT_NE(copied.find("\na\t7/20\t\t7/20\t\t2/5\t\t3/5\t0\t00\n"), std::string::npos) << copied;
+  const std::string path = TempPath("fracciones.csv");
+  ExpectAnswer(Answer(wxID_OK, path));
+  Click(ButtonOf(view, "&Guardar"));
+  WaitUntil([&] { return !ReadFile(path).empty(); }, "the CSV file written");
+  EXPECT_EQ(ReadFile(path), view->Csv());
+  EXPECT_NE(view->Csv().find("\r\nd,1/10,0,1/5,1,,,,,110\r\n"), std::string::npos) << view->Csv();
+
+  // The whole weights of a source weigh, they count nothing; beside them
+  // the probability column comes back.
+  ChooseUnitByKeys(*view, units, -2);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Recuentos");
+  const V headers = GridHeaders(grid);
+  ASSERT_EQ(headers.size(), 7u);
+  EXPECT_EQ(headers[1], "Probabilidad");
+  EXPECT_EQ(headers[2], "Peso");
+  EXPECT_EQ(GridColumn(grid, 1), (V{"0.35", "0.25", "0.2", "0.1", "0.1"}));
+  // a's weight is 7/20 of their sum, whatever the common denominator.
+  long long sum = 0;
+  for (const std::string& weight : GridColumn(grid, 2)) sum += std::stoll(weight);
+  EXPECT_EQ(std::stoll(GridColumn(grid, 2)[0]) * 20, sum * 7);
+
+  // A text's code is shown in counts whatever the last one was.
+  ChooseUnitByKeys(*view, units, 2);
+  Encode("abracadabra", 2);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Recuentos");
+  EXPECT_EQ(GridHeaders(grid)[2], "Cuenta");
+  EXPECT_EQ(GridColumn(grid, 2), (V{"5", "2", "2", "1", "1"}));
+  ShowSource("a 1/3\nb 1/3\nc 1/6\nd 1/6\n", 2);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Fracciones");
+  EXPECT_EQ(GridColumn(grid, 1), (V{"1/3", "1/3", "1/6", "1/6"}));
+}
+
+// Every node of the tree in the chosen unit: the root is 1 as a share,
+// and the saved SVG is the tree shown.
+TEST_F(Views, TheTreeShowsASourceInItsUnitAndSwitchesIt) {
+  ShowSource(kDecimalSource, 2);
+  auto* view = OpenView<TreeWindow>(kIdViewTree);
+  ASSERT_NE(view, nullptr);
+  const auto texts = [&] {
+    std::vector<std::string> all;
+    for (const Shape& s : view->TreeDrawing().shapes)
+      if (s.kind == Shape::Kind::kText && !s.small) all.push_back(s.text);
+    return all;
+  };
+  using V = std::vector<std::string>;
+  wxChoice* units = view->UnitChoice();
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Probabilidades");
+  // Depth first from the root: its box, then each child's in digit order.
+  EXPECT_EQ(texts(), (V{"1", "0.6", "a", "0.35", "00", "b", "0.25", "01", "0.4", "c", "0.2", "10", "0.2", "d", "0.1",
+                        "110", "e", "0.1", "111"}));
+  ChooseUnitByKeys(*view, units, 1);
+  EXPECT_EQ(texts(), (V{"1", "3/5", "a", "7/20", "00", "b", "1/4", "01", "2/5", "c", "1/5", "10", "1/5", "d", "1/10",
+                        "110", "e", "1/10", "111"}));
+  const std::string svg = TempPath("arbol_fracciones.svg");
+  ExpectAnswer(Answer(wxID_OK, svg));
+  Click(ButtonOf(view, "Guardar &SVG"));
+  WaitUntil([&] { return !ReadFile(svg).empty(); }, "the SVG file written");
+  EXPECT_EQ(ReadFile(svg), view->Svg());
+  EXPECT_NE(view->Svg().find(">7/20</text>"), std::string::npos);
+  EXPECT_EQ(view->Svg().find(">0.35</text>"), std::string::npos);
+  std::string png, error;
+  ASSERT_TRUE(view->RenderPng(1.0, png, error)) << error;
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+
+  Encode("abracadabra", 2);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Recuentos");
+  EXPECT_EQ(texts().front(), "11");
+}
+
+// The bars' notes: a symbol's weight in the chosen unit and its length.
+TEST_F(Views, TheStatisticsBarsShowTheWeightInTheChosenUnit) {
+  ShowSource(kDecimalSource, 2);
+  auto* view = OpenView<StatisticsWindow>(kIdViewStatistics);
+  ASSERT_NE(view, nullptr);
+  wxChoice* units = view->UnitChoice();
+  ASSERT_NE(units, nullptr);
+  const std::string figures = view->Text();
+  EXPECT_EQ(view->ChartHeading(), "Probabilidad y longitud de su palabra");
+  EXPECT_EQ(view->BarNote(0), "0.35 · 2 dígitos");
+  EXPECT_EQ(view->BarNote(4), "0.1 · 3 dígitos");
+  ChooseUnitByKeys(*view, units, 1);
+  EXPECT_EQ(view->ChartHeading(), "Probabilidad (fracción) y longitud de su palabra");
+  EXPECT_EQ(view->BarNote(0), "7/20 · 2 dígitos");
+  EXPECT_EQ(view->Text(), figures) << "the figures are the same in every unit";
+
+  Encode("abracadabra", 2);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Recuentos");
+  EXPECT_EQ(view->ChartHeading(), "Cuenta (probabilidad) y longitud de su palabra");
+  EXPECT_EQ(view->BarNote(0), "5 (0.454545) · 1 dígito");
+  EXPECT_EQ(view->BarNote(4), "1 (0.0909091) · 4 dígitos");
 }
 
 TEST_F(Views, TheWorstCaseOpensEveryWindow) {
