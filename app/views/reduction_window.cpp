@@ -137,8 +137,10 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   bar->Add(copy, 0, wxRIGHT, 6);
   bar->Add(save, 0, wxRIGHT, 12);
   m_units = AddUnitChoice(panel, bar, [this] { ShowTable(); });
-  bar->Add(m_summary, 1, wxALIGN_CENTRE_VERTICAL);
   sizer->Add(bar, 0, wxEXPAND | wxALL, 6);
+  // On a line of its own: beside the buttons and the choice a long summary
+  // would be cut.
+  sizer->Add(m_summary, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   auto* legend = new wxStaticText(
       panel, wxID_ANY,
       Utf8("Naranja: los nodos que agrupa la etapa de esa columna. Azul (en negrita, o el marco): "

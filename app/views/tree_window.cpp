@@ -220,7 +220,7 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
   m_canvas = new TreeCanvas(panel);
   sizer->Add(m_canvas, 1, wxEXPAND);
   panel->SetSizer(sizer);
-  SetSize(wxSize(1100, 680));
+  SetSize(wxSize(1200, 680));  // the bar of buttons and «Valores:» in one row
 
   zoom_in->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_canvas->ZoomBy(1.25); });
   zoom_out->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_canvas->ZoomBy(0.8); });
