@@ -63,10 +63,12 @@ class BarChart : public wxScrolledCanvas {
     m_total = 0;
     for (const ReductionNode& s : m_result->Symbols()) m_total += static_cast<std::uint64_t>(s.weight);
     SetVirtualSize(-1, kHeader + kRowHeight * m_result->SymbolCount() + 8);
+    MeasureNotes();
     Refresh();
   }
   void SetUnit(WeightUnit unit) {
     m_unit = unit;
+    MeasureNotes();
     Refresh();
   }
 
@@ -77,6 +79,14 @@ class BarChart : public wxScrolledCanvas {
   static constexpr int kRowHeight = 20;
   static constexpr int kHeader = 24;
 
+  // The bars leave room for the widest note: a count with its probability
+  // is longer than a fraction.
+  void MeasureNotes() {
+    m_note_width = 170;
+    for (int r = 0; r < m_result->SymbolCount(); ++r)
+      m_note_width = std::max(m_note_width, GetTextExtent(Utf8(Note(r))).x + 10);
+  }
+
   void OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(*wxWHITE_BRUSH);
@@ -85,7 +95,7 @@ class BarChart : public wxScrolledCanvas {
     DoPrepareDC(dc);
     const int width = GetClientSize().x;
     const int label_width = 60;
-    const int note_width = 170;
+    const int note_width = m_note_width;
     const int bar_space = std::max(20, width - label_width - note_width - 16);
     const double top_p = static_cast<double>(m_result->Symbols().front().weight) / static_cast<double>(m_total);
     dc.SetTextForeground(*wxBLACK);
@@ -114,6 +124,7 @@ class BarChart : public wxScrolledCanvas {
   std::shared_ptr<const EncodeResult> m_result;
   std::uint64_t m_total = 0;
   WeightUnit m_unit = WeightUnit::kCounts;
+  int m_note_width = 170;
 };
 
 StatisticsWindow::StatisticsWindow(wxWindow* parent, LastEncodeResult& source)
