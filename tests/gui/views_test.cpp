@@ -2,7 +2,11 @@
 // shows the last "Codificar" and follows the next one, and says so when
 // there is none.
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <string>
+
+#include <gtk/gtk.h>
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -437,6 +441,40 @@ TEST_F(Views, TheStatisticsBarsShowTheWeightInTheChosenUnit) {
   EXPECT_EQ(view->ChartHeading(), "Cuenta (probabilidad) y longitud de su palabra");
   EXPECT_EQ(view->BarNote(0), "5 (0.454545) · 1 dígito");
   EXPECT_EQ(view->BarNote(4), "1 (0.0909091) · 4 dígitos");
+}
+
+// "Valores:" in each window: its mnemonic V is the window's only one, and
+// a screen reader hears the choice by that name.
+TEST_F(Views, EachUnitChoiceHasAMnemonicOfItsOwn) {
+  Encode("abracadabra", 2);
+  const std::vector<std::pair<ResultWindow*, wxChoice*>> windows = [&] {
+    auto* table = OpenView<ReductionWindow>(kIdViewReduction);
+    auto* tree = OpenView<TreeWindow>(kIdViewTree);
+    auto* stats = OpenView<StatisticsWindow>(kIdViewStatistics);
+    return std::vector<std::pair<ResultWindow*, wxChoice*>>{
+        {table, table->UnitChoice()}, {tree, tree->UnitChoice()}, {stats, stats->UnitChoice()}};
+  }();
+  for (const auto& [window, choice] : windows) {
+    SCOPED_TRACE(ToUtf8(window->GetTitle()));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(StaticTextOf(window, "&Valores"), "&Valores:");
+    std::vector<std::string> items;
+    for (const wxString& item : choice->GetStrings()) items.push_back(ToUtf8(item));
+    EXPECT_EQ(items, (std::vector<std::string>{"Recuentos", "Probabilidades", "Fracciones"}));
+    std::string mnemonics;
+    const std::function<void(wxWindow*)> collect = [&](wxWindow* parent) {
+      for (wxWindow* child : parent->GetChildren()) {
+        const std::string label = ToUtf8(child->GetLabel());
+        if (const std::size_t at = label.find('&'); at != std::string::npos && at + 1 < label.size())
+          mnemonics += static_cast<char>(std::toupper(static_cast<unsigned char>(label[at + 1])));
+        collect(child);
+      }
+    };
+    collect(window);
+    EXPECT_EQ(std::count(mnemonics.begin(), mnemonics.end(), 'V'), 1) << mnemonics;
+    AtkObject* accessible = gtk_widget_get_accessible(static_cast<GtkWidget*>(choice->GetHandle()));
+    EXPECT_STREQ(atk_object_get_name(accessible), "Valores");
+  }
 }
 
 TEST_F(Views, TheWorstCaseOpensEveryWindow) {
