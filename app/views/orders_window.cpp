@@ -102,10 +102,12 @@ void OrdersWindow::ShowResult(const EncodeResult& result) {
   for (const OrderFigures& row : m_rows) {
     const CodeStatistics& s = row.stats;
     const long item = m_list->InsertItem(m_list->GetItemCount(), wxString::Format(wxS("%d"), row.order));
+    // A source has no text to count the encoded size of.
+    const bool of_text = !result.from_source;
     const std::string cells[] = {s.entropy_digits_text, s.average_digits_text,
                                  s.efficiency_text,     s.redundancy_text,
-                                 std::to_string(s.longest), std::to_string(s.encoded_digits),
-                                 s.encoded_bits_text};
+                                 std::to_string(s.longest), of_text ? std::to_string(s.encoded_digits) : "—",
+                                 of_text ? s.encoded_bits_text : "—"};
     for (int c = 0; c < 7; ++c) m_list->SetItem(item, c + 1, Utf8(cells[c]));
   }
   m_list->Thaw();

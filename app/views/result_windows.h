@@ -108,7 +108,7 @@ class OrdersWindow : public ResultWindow {
   OrdersWindow(wxWindow* parent, LastEncodeResult& source);
   const std::vector<OrderFigures>& Rows() const { return m_rows; }
   wxListCtrl* Table() const { return m_list; }
-  std::string Text() const { return OrdersComparisonText(m_rows); }
+  std::string Text() const { return OrdersComparisonText(m_rows, Shown() == nullptr || !Shown()->from_source); }
 
  protected:
   void ShowResult(const EncodeResult& result) override;

@@ -157,11 +157,13 @@ StatisticsWindow::StatisticsWindow(wxWindow* parent, LastEncodeResult& source)
 
 void StatisticsWindow::ShowResult(const EncodeResult& result) {
   m_stats = StatisticsOf(result);
-  m_text = StatisticsText(m_stats);
+  // A source has no text: no characters to count, nothing encoded.
+  const bool of_text = !result.from_source;
+  m_text = StatisticsText(m_stats, of_text);
   m_figures->Freeze();
   m_figures->DeleteAllItems();
   long row = 0;
-  for (const auto& [name, value] : StatisticsLines(m_stats)) {
+  for (const auto& [name, value] : StatisticsLines(m_stats, of_text)) {
     m_figures->InsertItem(row, Utf8(name));
     m_figures->SetItem(row, 1, Utf8(value));
     ++row;

@@ -435,6 +435,14 @@ TEST_F(Views, TheStatisticsBarsShowTheWeightInTheChosenUnit) {
   EXPECT_EQ(view->ChartHeading(), "Probabilidad (fracción) y longitud de su palabra");
   EXPECT_EQ(view->BarNote(0), "7/20 · 2 dígitos");
   EXPECT_EQ(view->Text(), figures) << "the figures are the same in every unit";
+  // A source has symbols, not characters, and no encoded text.
+  EXPECT_NE(figures.find("Longitud media L (dígitos por símbolo): 2.2 (11/5)\n"), std::string::npos) << figures;
+  EXPECT_EQ(figures.find("arácter"), std::string::npos) << figures;
+  EXPECT_EQ(figures.find("Texto codificado"), std::string::npos) << figures;
+  auto* orders = OpenView<OrdersWindow>(kIdViewOrders);
+  ASSERT_NE(orders, nullptr);
+  EXPECT_EQ(ToUtf8(orders->Table()->GetItemText(0, 6)), "—");
+  EXPECT_EQ(orders->Text(), OrdersComparisonText(orders->Rows(), false));
 
   Encode("abracadabra", 2);
   EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Recuentos");
