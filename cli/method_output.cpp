@@ -8,6 +8,7 @@
 #include "cli/write_check.h"
 #include "command/code_statistics.h"
 #include "command/code_tree.h"
+#include "command/codes_comparison.h"
 #include "command/orders_comparison.h"
 #include "command/reduction_table.h"
 #include "text/cp1252.h"
@@ -69,10 +70,27 @@ std::string Utf8Of(unsigned char symbol) {
   return text;
 }
 
+// {"codes":[...]}: each code's words, L and Kraft sum as exact fractions,
+// its efficiency.
+Json CodesJson(const EncodeResult& result, const std::vector<ComparedCode>& codes) {
+  Json list = Json::array();
+  for (const ComparedCode& code : codes) {
+    Json symbols = Json::array();
+    for (int r = 0; r < result.SymbolCount(); ++r)
+      symbols.push_back(Json{{"symbol", Utf8Of(result.Symbols()[r].label)}, {"code", code.words[r]}});
+    list.push_back(Json{{"name", CodeKey(code.kind)},
+                        {"symbols", std::move(symbols)},
+                        {"average_length", Fraction(code.stats.average_fraction)},
+                        {"kraft_fraction", KraftFraction(code.stats)},
+                        {"efficiency", Number(code.stats.efficiency)}});
+  }
+  return Json{{"codes", std::move(list)}};
+}
+
 }  // namespace
 
 bool WritesUsualResults(const MethodOptions& options) {
-  return options.tree.empty() && !options.all_orders;
+  return options.tree.empty() && !options.all_orders && !options.compare_codes;
 }
 
 std::string ReductionJsonMembers(const EncodeResult& result, bool of_text) {
@@ -126,6 +144,10 @@ bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options,
       orders.push_back(std::move(figures));
     }
     return WriteText(Json{{"orders", orders}}.dump() + "\n", out, err);
+  }
+  if (options.compare_codes) {
+    const std::vector<ComparedCode> codes = CompareCodes(result);
+    return WriteText(json ? CodesJson(result, codes).dump() + "\n" : CodesComparisonText(result, codes), out, err);
   }
   if (options.reduction && !json) {
     const ReductionTable table(result);

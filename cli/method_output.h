@@ -1,5 +1,6 @@
 // tarnelo-cli's views of the method: the reduction table with every figure
-// of the code, the code tree (Graphviz or SVG) and the orders compared.
+// of the code, the code tree (Graphviz or SVG), the orders compared and the
+// other codes of the course beside Huffman's.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +15,7 @@ struct MethodOptions {
   bool reduction = false;   // --reduction
   std::string tree;         // --tree: "", "dot" or "svg"
   bool all_orders = false;  // --all-orders
+  bool compare_codes = false;  // --compare-codes
 };
 
 // Whether the usual four results are written (before the reduction table).

@@ -105,6 +105,8 @@ constexpr OptionRow kOptions[] = {
      "tras los resultados, la tabla de reducción y las\nestadísticas del código"},
     {O::kTree, "", "--tree", "FORMATO", "solo el árbol del código, en formato dot (Graphviz) o svg"},
     {O::kAllOrders, "", "--all-orders", "", "solo la comparación de los órdenes 2 a 10"},
+    {O::kCompareCodes, "", "--compare-codes", "",
+     "solo la comparación de los códigos de Huffman, Shannon,\nFano y de longitud fija"},
     {O::kMinVariance, "", "--min-variance", "",
      "el código de mínima varianza: la misma longitud media,\nlongitudes más parejas"},
     {O::kTally, "", "--tally", "", "los recuentos del texto, una línea «SÍMBOLO RECUENTO»\npor símbolo"},
@@ -155,11 +157,14 @@ constexpr Opt kSourceFlag[] = {O::kSource};
 constexpr Opt kTreeFlag[] = {O::kTree};
 constexpr Opt kAllOrdersFlag[] = {O::kAllOrders};
 constexpr Opt kReductionFlag[] = {O::kReduction};
+constexpr Opt kCompareCodesFlag[] = {O::kCompareCodes};
+constexpr Opt kSourceCompareCodes[] = {O::kSource, O::kCompareCodes};
 
 constexpr std::string_view kFromCode = "el código de «--code» ya está construido";
 constexpr std::string_view kCodeOrder = "el orden es el del código de «--code»";
 constexpr std::string_view kTreeAlone = "«--tree» escribe solo el árbol, en dot o svg";
 constexpr std::string_view kAllOrdersAlone = "«--all-orders» escribe solo la comparación de los órdenes";
+constexpr std::string_view kCodesAlone = "«--compare-codes» escribe solo la comparación de los códigos";
 constexpr std::string_view kEveryOrder = "la comparación recorre los órdenes 2 a 10";
 constexpr std::string_view kSourceFile = "una fuente se lee de los archivos de «--source»";
 constexpr std::string_view kSourceOnly = "se construye el código de una fuente, no el de un texto";
@@ -181,6 +186,10 @@ constexpr Refusal kSourceRefusals[] = {
 constexpr Refusal kTreeRefusals[] = {{O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}};
 constexpr Refusal kAllOrdersRefusals[] = {
     {O::kOrder, kEveryOrder}, {O::kReduction, kAllOrdersAlone}, {O::kTree, kAllOrdersAlone}};
+constexpr Refusal kCompareCodesRefusals[] = {
+    {O::kReduction, kCodesAlone}, {O::kTree, kCodesAlone}, {O::kAllOrders, kCodesAlone}};
+constexpr Refusal kSourceCompareCodesRefusals[] = {
+    {O::kReduction, kCodesAlone}, {O::kTree, kCodesAlone}, {O::kAllOrders, kCodesAlone}, {O::kFile, kSourceFile}};
 
 using M = Mode;
 
@@ -192,6 +201,7 @@ const ModeRow kModes[] = {
     {M::kReduction, "--reduction", kReductionFlag, kTakesText, {}, "", false, RunEncode},
     {M::kTree, "--tree", kTreeFlag, kTakesTree, kTreeRefusals, "", false, RunEncode},
     {M::kAllOrders, "--all-orders", kAllOrdersFlag, kTakesAllOrders, kAllOrdersRefusals, "", false, RunEncode},
+    {M::kCompareCodes, "--compare-codes", kCompareCodesFlag, kTakesText, kCompareCodesRefusals, "", false, RunEncode},
     {M::kTally, "--tally", kTallyFlag, kTakesTally, kTallyRefusals, "un recuento no construye ningún código", false,
      [](const CliOptions& o) { return cli::RunTally(o.path, o.bytes, o.json); }},
     {M::kSource, "--source", kSourceFlag, kTakesSource, kSourceRefusals, kSourceOnly, false, RunSourceMode},
@@ -201,6 +211,8 @@ const ModeRow kModes[] = {
      RunSourceMode},
     {M::kSourceAllOrders, "--source --all-orders", kSourceAllOrders, kTakesSourceAllOrders, kSourceAllOrdersRefusals,
      kSourceOnly, false, RunSourceMode},
+    {M::kSourceCompareCodes, "--source --compare-codes", kSourceCompareCodes, kTakesSource,
+     kSourceCompareCodesRefusals, kSourceOnly, false, RunSourceMode},
     {M::kCode, "--code", kCodeFlag, kTakesCode, kCodeRefusals, "«--code» escribe solo el texto codificado", false,
      [](const CliOptions& o) { return cli::RunEncodeWithCode(o.code_path, o.path, o.bytes, o.json); }},
     {M::kDecode, "--decode", kDecodeFlags, kTakesDecode, kDecodeRefusals,

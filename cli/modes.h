@@ -22,6 +22,7 @@ enum class Opt {
   kReduction,
   kTree,
   kAllOrders,
+  kCompareCodes,
   kTally,
   kSource,
   kNormalize,
@@ -64,10 +65,12 @@ enum class Mode {
   kSourceReduction,
   kSourceTree,
   kSourceAllOrders,
+  kSourceCompareCodes,
   kSource,
   kReduction,
   kTree,
   kAllOrders,
+  kCompareCodes,
   kEncode
 };
 

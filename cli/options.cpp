@@ -202,6 +202,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   }
   method.reduction = flags[Index(Opt::kReduction)];
   method.all_orders = flags[Index(Opt::kAllOrders)];
+  method.compare_codes = flags[Index(Opt::kCompareCodes)];
   options->json = flags[Index(Opt::kJson)];
   options->bytes = flags[Index(Opt::kBytes)];
   options->min_variance = flags[Index(Opt::kMinVariance)];

@@ -1,4 +1,4 @@
-// tarnelo-cli's --reduction, --tree and --all-orders, end to end.
+// tarnelo-cli's --reduction, --tree, --all-orders and --compare-codes, end to end.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +85,86 @@ TEST_F(CliMethod, AllOrdersPrintsNineRowsAsTextOrJson) {
     EXPECT_NEAR(orders[i]["entropy"].get<double>(), alone["entropy"].get<double>(), 3e-5);
     EXPECT_NEAR(orders[i]["average_length"].get<double>(), alone["average_length"].get<double>(), 3e-5);
   }
+}
+
+TEST_F(CliMethod, CompareCodesWritesAColumnOfWordsPerCodeThenTheFigures) {
+  const std::string table = "Símbolo           Huffman   Shannon   Fano      Longitud fija\n"
+                            "a                 1         00        0         000\n"
+                            "b                 01        011       10        001\n"
+                            "r                 000       101       110       010\n"
+                            "c                 0010      1101      1110      011\n"
+                            "d                 0011      1110      1111      100\n"
+                            "Longitud media L  23/11     30/11     23/11     3\n"
+                            "Eficiencia H / L  0.975831  0.748137  0.975831  0.680124\n"
+                            "Suma de Kraft     1         5/8       1         5/8\n";
+  for (const char* args : {"--compare-codes", "--compare-codes --bytes --threads 1", "--compare-codes -n 2"}) {
+    SCOPED_TRACE(args);
+    const CliRun run = Cli(args, "abracadabra");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, table);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(CliMethod, CompareCodesInJsonGivesEachCodesWordsAndExactFigures) {
+  const CliRun run = Cli("--compare-codes --json -n 3", "abracadabra");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.out.back(), '\n');
+  const auto codes = nlohmann::json::parse(run.out)["codes"];
+  ASSERT_EQ(codes.size(), 4u);
+  const auto usual = nlohmann::json::parse(Cli("--json -n 3", "abracadabra").out);
+  const auto stats = nlohmann::json::parse(Cli("--reduction --json -n 3", "abracadabra").out)["stats"];
+  const auto words = [&](int c) {
+    std::vector<std::string> out;
+    for (const auto& s : codes[c]["symbols"]) out.push_back(s["symbol"].get<std::string>() + s["code"].get<std::string>());
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(codes[0]["name"], "huffman");
+  V huffman;
+  for (const auto& s : usual["symbols"]) huffman.push_back(s["symbol"].get<std::string>() + s["code"].get<std::string>());
+  EXPECT_EQ(words(0), huffman);
+  EXPECT_EQ(codes[0]["average_length"], stats["average_length_fraction"]);
+  EXPECT_EQ(codes[0]["kraft_fraction"], stats["kraft_fraction"]);
+  EXPECT_EQ(codes[0]["efficiency"], stats["efficiency"]);
+  // 5 2 2 1 1 over 11: Shannon's lengths 1 2 2 3 3 from 0, 5/11, 7/11, 9/11, 10/11.
+  EXPECT_EQ(codes[1]["name"], "shannon");
+  EXPECT_EQ(words(1), (V{"a0", "b11", "r12", "c211", "d220"}));
+  EXPECT_EQ(codes[1]["average_length"], "19/11");
+  EXPECT_EQ(codes[1]["kraft_fraction"], "17/27");
+  // Fano: 5 | 2 | 2 1 1 (sums 5 2 4, at most 6 off 11 in thirds).
+  EXPECT_EQ(codes[2]["name"], "fano");
+  EXPECT_EQ(words(2), (V{"a0", "b1", "r20", "c21", "d22"}));
+  EXPECT_EQ(codes[2]["average_length"], "15/11");
+  EXPECT_EQ(codes[3]["name"], "fixed");
+  EXPECT_EQ(words(3), (V{"a00", "b01", "r02", "c10", "d11"}));
+  // Whole fractions as "2/1", as every fraction of the JSON.
+  EXPECT_EQ(codes[3]["average_length"], "2/1");
+  EXPECT_EQ(codes[3]["kraft_fraction"], "5/9");
+  for (const auto& code : codes) EXPECT_LE(code["efficiency"].get<double>(), 1.0);
+  EXPECT_GT(codes[0]["efficiency"].get<double>(), codes[1]["efficiency"].get<double>());
+}
+
+// A symbol of weight 0 takes, in Shannon's code, a word of the space left
+// after the others'; in Fano's the last split gives it its digit.
+TEST_F(CliMethod, CompareCodesOfASourceGivesEveryWeightZeroAWord) {
+  const std::string source = File("fuente.txt", "a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\nf 0\n");
+  const CliRun run = Cli("--source '" + source + "' --compare-codes");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Símbolo           Huffman   Shannon   Fano      Longitud fija\n"
+            "a                 1         00        0         000\n"
+            "b                 01        011       10        001\n"
+            "c                 000       100       110       010\n"
+            "d                 0010      1100      1110      011\n"
+            "e                 00110     1110      11110     100\n"
+            "f                 00111     1111      11111     101\n"
+            "Longitud media L  23/10     14/5      23/10     3\n"
+            "Eficiencia H / L  0.922577  0.757831  0.922577  0.707309\n"
+            "Suma de Kraft     1         11/16     1         3/4\n");
+  const CliRun json = Cli("--source '" + source + "' --compare-codes --json -n 3");
+  ASSERT_EQ(json.status, 0) << json.err;
+  for (const auto& code : nlohmann::json::parse(json.out)["codes"]) EXPECT_EQ(code["symbols"].size(), 6u);
 }
 
 // The figures of the statistics come from the integer weights: the doubles
@@ -191,7 +271,8 @@ TEST_F(CliMethod, SourceTakesTheReductionAndTheTree) {
 TEST_F(CliMethod, OptionsThatCannotGoTogetherAreWrongUsage) {
   for (const char* args : {"--tree png", "--tree dot --json", "--tree svg --reduction",
                            "--tree dot --all-orders", "--all-orders --reduction", "--all-orders -n 3",
-                           "--tree '' -n 3"}) {
+                           "--tree '' -n 3", "--compare-codes --tree dot", "--compare-codes --all-orders",
+                           "--compare-codes --reduction"}) {
     SCOPED_TRACE(args);
     const CliRun run = Cli(args, "abracadabra");
     EXPECT_EQ(run.status, 2);

@@ -93,6 +93,10 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
       {{"--tree=png", "--tree", "svg"}, {.mode = Mode::kTree, .tree = "svg"}},
       {{"--all-orders", "--json"}, {.mode = Mode::kAllOrders, .json = true}},
       {{"--reduction", "-n", "5"}, {.mode = Mode::kReduction, .order = 5}},
+      {{"--compare-codes", "-n", "3", "--json", "--min-variance"},
+       {.mode = Mode::kCompareCodes, .order = 3, .json = true, .min_variance = true}},
+      {{"--compare-codes", "--source", "a", "--normalize", "-n", "4"},
+       {.mode = Mode::kSourceCompareCodes, .order = 4, .sources = {"a"}, .normalize = true}},
       // "--" ends the options: what follows is the file.
       {{"--json", "--", "-n"}, {.json = true, .path = "-n"}},
       // --help and --version win over every other option and value.
@@ -123,6 +127,8 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
     EXPECT_EQ(p.options.normalize, o.normalize);
     EXPECT_EQ(p.options.method.reduction, o.mode == Mode::kReduction || o.mode == Mode::kSourceReduction);
     EXPECT_EQ(p.options.method.all_orders, o.mode == Mode::kAllOrders || o.mode == Mode::kSourceAllOrders);
+    EXPECT_EQ(p.options.method.compare_codes,
+              o.mode == Mode::kCompareCodes || o.mode == Mode::kSourceCompareCodes);
     if (o.threads != 0) {
       EXPECT_EQ(p.options.threads, o.threads);
     }
@@ -159,6 +165,12 @@ TEST(CliOptions, WrongUsageNamesTheOptionAndTheMode) {
       {{"--tree", "dot", "--reduction"}, "«--reduction» no va con «--tree»"},
       {{"--tree", "dot", "--all-orders"}, "«--tree» no va con «--all-orders»"},
       {{"--all-orders", "--reduction"}, "«--reduction» no va con «--all-orders»"},
+      {{"--compare-codes", "--tree", "svg"},
+       "«--tree» no va con «--compare-codes»: «--compare-codes» escribe solo la comparación de los códigos"},
+      {{"--all-orders", "--compare-codes"}, "«--all-orders» no va con «--compare-codes»"},
+      {{"--compare-codes", "--reduction"}, "«--reduction» no va con «--compare-codes»"},
+      {{"--source", "a", "--compare-codes", "t.txt"}, "«t.txt» no va con «--source --compare-codes»"},
+      {{"--tally", "--compare-codes"}, "«--compare-codes» no va con «--tally»"},
       {{"--source", "a", "--tree", "dot", "--json"}, "«--json» no va con «--source --tree»"},
       {{"--source", "a", "--all-orders", "-n", "3"}, "«-n» no va con «--source --all-orders»"},
       {{"t.txt", "--source", "a"}, "«t.txt» no va con «--source»"},
