@@ -43,6 +43,7 @@ void LoadTarneloResources() {
       {"ID_VIEW_TREE", id(kIdViewTree)},
       {"ID_VIEW_STATISTICS", id(kIdViewStatistics)},
       {"ID_VIEW_ORDERS", id(kIdViewOrders)},
+      {"ID_VIEW_CODES", id(kIdViewCodes)},
       {"ID_CODE_DECODE", id(kIdCodeDecode)},
       {"ID_CODE_SOURCE", id(kIdCodeSource)},
       {"ID_CODE_MIN_VARIANCE", id(kIdCodeMinimumVariance)},

@@ -12,14 +12,14 @@
 namespace tarnelo {
 
 CodeViews::CodeViews(wxWindow* form, LastEncodeResult& source) : m_form(form), m_source(source) {
-  for (const unsigned id : {kIdViewReduction, kIdViewTree, kIdViewStatistics, kIdViewOrders}) {
+  for (const unsigned id : {kIdViewReduction, kIdViewTree, kIdViewStatistics, kIdViewOrders, kIdViewCodes}) {
     form->Bind(wxEVT_MENU, [this, id](wxCommandEvent&) { CallHandler([&] { Open(id); }); },
                WxIdOfCommand(id));
   }
 }
 
 ResultWindow* CodeViews::Open(unsigned id) {
-  if (id < kIdViewReduction || id > kIdViewOrders) return nullptr;
+  if (id < kIdViewReduction || id > kIdViewCodes) return nullptr;
   wxWeakRef<ResultWindow>& slot = m_windows[id - kIdViewReduction];
   if (slot.get() == nullptr) {
     // A window of its own beside the form; it closes with the main window.
@@ -28,7 +28,8 @@ ResultWindow* CodeViews::Open(unsigned id) {
       case kIdViewReduction: slot = new ReductionWindow(top, m_source); break;
       case kIdViewTree: slot = new TreeWindow(top, m_source); break;
       case kIdViewStatistics: slot = new StatisticsWindow(top, m_source); break;
-      default: slot = new OrdersWindow(top, m_source); break;
+      case kIdViewOrders: slot = new OrdersWindow(top, m_source); break;
+      default: slot = new CodesWindow(top, m_source); break;
     }
     // Beside the form where the screen has room, each a little lower than
     // the one before, so that none hides another's title.

@@ -13,7 +13,7 @@ namespace tarnelo {
 
 class CodeViews {
  public:
-  // Routes the four commands that reach `form` (the view, which the frame
+  // Routes the five commands that reach `form` (the view, which the frame
   // asks first); the windows show `source`.
   CodeViews(wxWindow* form, LastEncodeResult& source);
 
@@ -23,7 +23,7 @@ class CodeViews {
  private:
   wxWindow* m_form;
   LastEncodeResult& m_source;
-  wxWeakRef<ResultWindow> m_windows[4];
+  wxWeakRef<ResultWindow> m_windows[5];
 };
 
 }  // namespace tarnelo

@@ -1,4 +1,4 @@
-// The four windows of the "Ver" menu.
+// The windows of the "Ver" menu.
 #pragma once
 
 #include <memory>
@@ -7,6 +7,7 @@
 #include "app/views/result_window.h"
 #include "command/code_statistics.h"
 #include "command/code_tree.h"
+#include "command/codes_comparison.h"
 #include "command/orders_comparison.h"
 #include "command/reduction_table.h"
 #include "command/weight_unit.h"
@@ -117,6 +118,24 @@ class OrdersWindow : public ResultWindow {
   wxListCtrl* m_list = nullptr;
   EfficiencyChart* m_chart = nullptr;
   std::vector<OrderFigures> m_rows;
+};
+
+// Huffman's code beside Shannon's, Fano's and the fixed-length code.
+class CodesWindow : public ResultWindow {
+ public:
+  CodesWindow(wxWindow* parent, LastEncodeResult& source);
+  const std::vector<ComparedCode>& Codes() const { return m_codes; }
+  wxListCtrl* Table() const { return m_list; }
+  // What "Copiar como texto" copies: the table as aligned text.
+  std::string Text() const { return m_text; }
+
+ protected:
+  void ShowResult(const EncodeResult& result) override;
+
+ private:
+  wxListCtrl* m_list = nullptr;
+  std::vector<ComparedCode> m_codes;
+  std::string m_text;
 };
 
 }  // namespace tarnelo

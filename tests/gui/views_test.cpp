@@ -101,21 +101,23 @@ std::string AllSymbolsOnce() {
   return text;
 }
 
-TEST_F(Views, TheVerMenuStandsBetweenEditarAndAyudaWithItsFourWindows) {
+TEST_F(Views, TheVerMenuStandsBetweenEditarAndAyudaWithItsWindows) {
   wxMenuBar* bar = Frame().GetMenuBar();
   ASSERT_GE(bar->GetMenuCount(), 4u);
   EXPECT_EQ(ToUtf8(bar->GetMenuLabel(2)), "&Ver");
   std::vector<std::string> labels;
   for (wxMenuItem* item : bar->GetMenu(2)->GetMenuItems()) labels.push_back(ToUtf8(item->GetItemLabel()));
   EXPECT_EQ(labels, (std::vector<std::string>{"Tabla de &reducción", "Árbol del &código",
-                                              "&Estadísticas del código", "Comparar ó&rdenes"}));
+                                              "&Estadísticas del código", "Comparar ó&rdenes",
+                                              "Comparar có&digos"}));
 }
 
 TEST_F(Views, EachWindowSaysSoWhileThereIsNoResult) {
   std::vector<ResultWindow*> windows = {OpenView<ReductionWindow>(kIdViewReduction),
                                         OpenView<TreeWindow>(kIdViewTree),
                                         OpenView<StatisticsWindow>(kIdViewStatistics),
-                                        OpenView<OrdersWindow>(kIdViewOrders)};
+                                        OpenView<OrdersWindow>(kIdViewOrders),
+                                        OpenView<CodesWindow>(kIdViewCodes)};
   for (ResultWindow* w : windows) {
     ASSERT_NE(w, nullptr);
     EXPECT_NE(ToUtf8(w->NoResultText()).find("pulse «Codificar»"), std::string::npos);
@@ -485,6 +487,70 @@ TEST_F(Views, EachUnitChoiceHasAMnemonicOfItsOwn) {
   }
 }
 
+// The list of `view`: its column headings, then its rows, cells joined by '|'.
+std::vector<std::string> ListLines(wxListCtrl* list) {
+  std::vector<std::string> lines(1);
+  for (int c = 0; c < list->GetColumnCount(); ++c) {
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(c, heading);
+    lines[0] += (c > 0 ? "|" : "") + ToUtf8(heading.GetText());
+  }
+  for (long r = 0; r < list->GetItemCount(); ++r) {
+    std::string line;
+    for (int c = 0; c < list->GetColumnCount(); ++c) line += (c > 0 ? "|" : "") + ToUtf8(list->GetItemText(r, c));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(Views, TheCodesComparedOpenFromTheVerMenuWithTheirMnemonic) {
+  Encode("abracadabra", 2);
+  GiveKeyboard(Frame());
+  PressKey('V', wxMOD_ALT);
+  PressKey('D');
+  CodesWindow* view = nullptr;
+  WaitUntil([&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* codes = dynamic_cast<CodesWindow*>(w); codes != nullptr && codes->IsShownOnScreen()) view = codes;
+    return view != nullptr;
+  }, "the window of «Comparar códigos»");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(ToUtf8(view->GetTitle()), "Comparar códigos - tarnelo");
+  EXPECT_EQ(view->Table()->GetItemCount(), 5 + 3);
+}
+
+TEST_F(Views, TheCodesComparedShowAColumnOfWordsPerCodeAndFollowTheNextCodificar) {
+  Encode("abracadabra", 2);
+  auto* view = OpenView<CodesWindow>(kIdViewCodes);
+  ASSERT_NE(view, nullptr);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(ListLines(view->Table()), (V{"Símbolo|Huffman|Shannon|Fano|Longitud fija",
+                                         "a|1|00|0|000",
+                                         "b|01|011|10|001",
+                                         "r|000|101|110|010",
+                                         "c|0010|1101|1110|011",
+                                         "d|0011|1110|1111|100",
+                                         "Longitud media L|23/11|30/11|23/11|3",
+                                         "Eficiencia H / L|0.975831|0.748137|0.975831|0.680124",
+                                         "Suma de Kraft|1|5/8|1|5/8"}));
+  wxButton* copy = ButtonOf(view, "&Copiar como texto");
+  ASSERT_NE(copy, nullptr);
+  Click(copy);
+  EXPECT_EQ(ClipboardText(), view->Text());
+  EXPECT_EQ(view->Text().substr(0, view->Text().find('\n')),
+            "Símbolo           Huffman   Shannon   Fano      Longitud fija");
+
+  // The next "Codificar" at order 3: 5 2 2 1 1 over 11 in ternary.
+  Encode("abracadabra", 3);
+  const V lines = ListLines(view->Table());
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[1], "a|0|0|0|00");
+  EXPECT_EQ(lines[5], "d|12|220|22|11");
+  EXPECT_EQ(lines[6], "Longitud media L|15/11|19/11|15/11|2");
+  EXPECT_EQ(lines[8], "Suma de Kraft|1|17/27|1|5/9");
+}
+
 TEST_F(Views, TheWorstCaseOpensEveryWindow) {
   Encode(AllSymbolsOnce(), 2);
   auto* table = OpenView<ReductionWindow>(kIdViewReduction);
@@ -513,6 +579,10 @@ TEST_F(Views, TheWorstCaseOpensEveryWindow) {
   auto* orders = OpenView<OrdersWindow>(kIdViewOrders);
   ASSERT_NE(orders, nullptr);
   EXPECT_EQ(orders->Rows().size(), 9u);
+  auto* codes = OpenView<CodesWindow>(kIdViewCodes);
+  ASSERT_NE(codes, nullptr);
+  EXPECT_EQ(codes->Table()->GetItemCount(), 255 + 3);
+  for (const ComparedCode& code : codes->Codes()) EXPECT_TRUE(IsPrefixFree(code.words)) << CodeKey(code.kind);
 }
 
 }  // namespace

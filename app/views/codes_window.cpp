@@ -1,0 +1,49 @@
+// The other codes of the course beside Huffman's: Shannon's, Fano's and the
+// fixed-length code of the same symbols and order, a column of words each,
+// then their average length, efficiency and Kraft sum.
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "app/views/result_windows.h"
+#include "platform/message_box.h"
+#include "platform/wx_text.h"
+
+namespace tarnelo {
+
+CodesWindow::CodesWindow(wxWindow* parent, LastEncodeResult& source)
+    : ResultWindow(parent, Utf8("Comparar códigos"), source) {
+  wxPanel* panel = Content();
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
+  sizer->Add(copy, 0, wxALL, 6);
+  m_list = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+  m_list->SetName(wxS("codigos"));
+  m_list->AppendColumn(Utf8("Símbolo"), wxLIST_FORMAT_LEFT, 150);
+  for (const CodeKind kind : {CodeKind::kHuffman, CodeKind::kShannon, CodeKind::kFano, CodeKind::kFixed})
+    m_list->AppendColumn(Utf8(std::string(CodeTitle(kind))), wxLIST_FORMAT_LEFT, 150);
+  sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+  panel->SetSizer(sizer);
+  SetSize(wxSize(820, 560));
+  copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (!CopyToClipboard(Text())) AfxMessageBox("No se puede usar el portapapeles.");
+  });
+  Follow();
+}
+
+void CodesWindow::ShowResult(const EncodeResult& result) {
+  m_codes = CompareCodes(result);
+  m_text = CodesComparisonText(result, m_codes);
+  const std::vector<std::vector<std::string>> lines = CodesComparisonLines(result, m_codes);
+  m_list->Freeze();
+  m_list->DeleteAllItems();
+  // The heading is the list's own; a line per symbol, then L, H / L and Kraft.
+  for (std::size_t l = 1; l < lines.size(); ++l) {
+    const long item = m_list->InsertItem(m_list->GetItemCount(), Utf8(lines[l][0]));
+    for (std::size_t c = 1; c < lines[l].size(); ++c) m_list->SetItem(item, static_cast<int>(c), Utf8(lines[l][c]));
+  }
+  m_list->Thaw();
+}
+
+}  // namespace tarnelo
