@@ -9,6 +9,7 @@
 
 #include "bench/prose.h"
 #include "command/code_tree.h"
+#include "command/codes_comparison.h"
 #include "command/encode_request.h"
 #include "command/orders_comparison.h"
 #include "command/reduction_table.h"
@@ -63,6 +64,13 @@ void BM_CompareOrders(benchmark::State& state) {
   Label(state);
 }
 
+// Shannon's, Fano's and the fixed code beside Huffman's, with their figures.
+void BM_CompareCodes(benchmark::State& state) {
+  const EncodeResult result = ResultOf(Text(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(tarnelo::CompareCodes(result));
+  Label(state);
+}
+
 void BM_ReductionTableTsv(benchmark::State& state) {
   const EncodeResult result = ResultOf(Text(static_cast<int>(state.range(0))));
   for (auto _ : state) {
@@ -83,6 +91,7 @@ void BM_TreeDrawing(benchmark::State& state) {
 
 BENCHMARK(BM_WholeRequest)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompareOrders)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompareCodes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReductionTableTsv)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TreeDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

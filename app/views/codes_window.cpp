@@ -2,6 +2,7 @@
 // fixed-length code of the same symbols and order, a column of words each,
 // then their average length, efficiency and Kraft sum.
 #include <wx/button.h>
+#include <wx/font.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -25,7 +26,7 @@ CodesWindow::CodesWindow(wxWindow* parent, LastEncodeResult& source)
     m_list->AppendColumn(Utf8(std::string(CodeTitle(kind))), wxLIST_FORMAT_LEFT, 150);
   sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   panel->SetSizer(sizer);
-  SetSize(wxSize(820, 560));
+  SetSize(wxSize(820, 720));
   copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (!CopyToClipboard(Text())) AfxMessageBox("No se puede usar el portapapeles.");
   });
@@ -38,10 +39,13 @@ void CodesWindow::ShowResult(const EncodeResult& result) {
   const std::vector<std::vector<std::string>> lines = CodesComparisonLines(result, m_codes);
   m_list->Freeze();
   m_list->DeleteAllItems();
-  // The heading is the list's own; a line per symbol, then L, H / L and Kraft.
+  // The heading is the list's own; a line per symbol, then L, H / L and
+  // Kraft, in bold so that they stand apart from the words.
+  const wxFont bold = m_list->GetFont().Bold();
   for (std::size_t l = 1; l < lines.size(); ++l) {
     const long item = m_list->InsertItem(m_list->GetItemCount(), Utf8(lines[l][0]));
     for (std::size_t c = 1; c < lines[l].size(); ++c) m_list->SetItem(item, static_cast<int>(c), Utf8(lines[l][c]));
+    if (l + 3 >= lines.size()) m_list->SetItemFont(item, bold);
   }
   m_list->Thaw();
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,9 +88,10 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-const unsigned kCommands[] = {kIdViewReduction, kIdViewTree, kIdViewStatistics, kIdViewOrders};
+const unsigned kCommands[] = {kIdViewReduction, kIdViewTree, kIdViewStatistics, kIdViewOrders, kIdViewCodes};
 const char* const kNames[] = {"Tabla de reducción", "Árbol del código", "Estadísticas del código",
-                              "Comparar órdenes"};
+                              "Comparar órdenes", "Comparar códigos"};
+constexpr int kViews = static_cast<int>(std::size(kCommands));
 
 void Measure(int runs) {
   std::string worst;
@@ -100,12 +102,12 @@ void Measure(int runs) {
     const std::string* box;
   };
   const Text texts[] = {{"255 símbolos, orden 2", &worst}, {"10 000 caracteres de prosa", &prose}};
-  double times[2][4][64] = {};
+  double times[2][kViews][64] = {};
   runs = std::clamp(runs, 1, 64);
   for (int run = 0; run < runs; ++run) {
     for (int t = 0; t < 2; ++t) {
       Encode(*texts[t].box, 2);
-      for (int v = 0; v < 4; ++v) {
+      for (int v = 0; v < kViews; ++v) {
         times[t][v][run] = OpenOnce(kCommands[v]);
         CloseAll();
       }
@@ -113,7 +115,7 @@ void Measure(int runs) {
   }
   for (int t = 0; t < 2; ++t) {
     std::printf("%s:\n", texts[t].name);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < kViews; ++v) {
       std::printf("  %-26s %7.1f ms (median of %d)\n", kNames[v],
                   Median(std::vector<double>(times[t][v], times[t][v] + runs)), runs);
     }
@@ -123,11 +125,11 @@ void Measure(int runs) {
 int Screenshots(const std::string& dir) {
   // The table at order 2, with most stages; the rest at order 3, where the
   // tree has an unused digit and bits differ from digits.
-  const int orders[] = {2, 3, 3, 3};
+  const int orders[] = {2, 3, 3, 3, 3};
   const char* const files[] = {"view_reduction.png", "view_tree.png", "view_statistics.png",
-                               "view_orders.png"};
+                               "view_orders.png", "view_codes.png"};
   int status = 0;
-  for (int v = 0; v < 4; ++v) {
+  for (int v = 0; v < kViews; ++v) {
     Frame().Raise();
     Encode("En un lugar de la Mancha, de cuyo nombre no quiero acordarme", orders[v]);
     OpenOnce(kCommands[v]);
