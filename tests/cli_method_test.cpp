@@ -167,6 +167,23 @@ TEST_F(CliMethod, CompareCodesOfASourceGivesEveryWeightZeroAWord) {
   for (const auto& code : nlohmann::json::parse(json.out)["codes"]) EXPECT_EQ(code["symbols"].size(), 6u);
 }
 
+// With --min-variance the Huffman column is that code: lengths 2 2 2 3 3
+// for 1 2 3 4 4, the same L; the other codes do not depend on it.
+TEST_F(CliMethod, CompareCodesWithMinVarianceShowsThatHuffmanCode) {
+  const std::string source = File("fuente.txt", "a 0.4\nb 0.2\nc 0.2\nd 0.1\ne 0.1\n");
+  const auto usual = nlohmann::json::parse(Cli("--source '" + source + "' --compare-codes --json").out)["codes"];
+  const CliRun run = Cli("--source '" + source + "' --compare-codes --json --min-variance");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto codes = nlohmann::json::parse(run.out)["codes"];
+  std::vector<std::size_t> lengths;
+  for (const auto& s : codes[0]["symbols"]) lengths.push_back(s["code"].get<std::string>().size());
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{2, 2, 2, 3, 3}));
+  EXPECT_EQ(codes[0]["average_length"], "11/5");
+  EXPECT_EQ(codes[0]["average_length"], usual[0]["average_length"]);
+  EXPECT_NE(codes[0]["symbols"], usual[0]["symbols"]);
+  for (int c = 1; c < 4; ++c) EXPECT_EQ(codes[c], usual[c]);
+}
+
 // The figures of the statistics come from the integer weights: the doubles
 // nearest the exact values (2.2, not a float's 2.200000047683716), the
 // fractions whole, however deep the code.
