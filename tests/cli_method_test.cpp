@@ -164,7 +164,8 @@ TEST_F(CliMethod, CompareCodesOfASourceGivesEveryWeightZeroAWord) {
             "Suma de Kraft     1         11/16     1         3/4\n");
   const CliRun json = Cli("--source '" + source + "' --compare-codes --json -n 3");
   ASSERT_EQ(json.status, 0) << json.err;
-  for (const auto& code : nlohmann::json::parse(json.out)["codes"]) EXPECT_EQ(code["symbols"].size(), 6u);
+  const auto codes = nlohmann::json::parse(json.out)["codes"];
+  for (const auto& code : codes) EXPECT_EQ(code["symbols"].size(), 6u);
 }
 
 // With --min-variance the Huffman column is that code: lengths 2 2 2 3 3
