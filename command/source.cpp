@@ -112,6 +112,49 @@ std::string FractionText(Wide numerator, Wide denominator) {
   return text(numerator) + "/" + text(denominator) + " (" + decimal + ")";
 }
 
+// One "SYMBOL WEIGHT" line, not empty: its symbol, the symbol as written
+// and the weight as written, without the blanks around it.
+bool SplitLine(std::string_view line, SymbolSyntax syntax, unsigned char* symbol, std::string_view* symbol_text,
+               std::string_view* weight_text, std::string* err) {
+  std::size_t length = 0;
+  if (!ParseSymbol(line, syntax, symbol, &length, err)) return false;
+  *symbol_text = line.substr(0, length);
+  std::string_view rest = line.substr(length);
+  if (rest.empty() || !IsBlank(rest[0])) {
+    *err = "tras el símbolo va un espacio y el peso (una línea es «SÍMBOLO PESO»)";
+    return false;
+  }
+  while (!rest.empty() && IsBlank(rest[0])) rest.remove_prefix(1);
+  while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+  if (rest.empty()) {
+    *err = "falta el peso";
+    return false;
+  }
+  *weight_text = rest;
+  return true;
+}
+
+// Calls `take(line, number)` for each line that is not blank, a CR before
+// its LF left out; stops at the first false.
+template <typename Take>
+bool ForEachLine(std::string_view text, Take take) {
+  // An editor on Windows may start the file with a byte-order mark; in byte
+  // mode its bytes could not start a valid line either.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::size_t number = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (!take(line, number)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseWeight(std::string_view text, Fraction* weight, bool* whole, std::string* err) {
@@ -158,41 +201,22 @@ bool ParseWeight(std::string_view text, Fraction* weight, bool* whole, std::stri
 
 bool ParseSource(std::string_view text, SymbolSyntax syntax, bool normalize, Source* source, std::size_t* line_at,
                  std::string* err) {
-  // An editor on Windows may start the file with a byte-order mark; in byte
-  // mode its bytes could not start a valid line either.
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   source->entries.clear();
   source->form = WeightForm::kCounts;
   source->blocks.clear();
   std::vector<Fraction> weights;
   std::size_t line_of[256] = {};
-  std::size_t number = 0;
   if (line_at != nullptr) *line_at = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
+  const bool read = ForEachLine(text, [&](std::string_view line, std::size_t number) {
     const auto fail = [&](const std::string& what) {
       if (line_at != nullptr) *line_at = number;
       *err = LineName(number) + ": " + what;
       return false;
     };
-
     unsigned char symbol = 0;
-    std::size_t length = 0;
+    std::string_view symbol_text, rest;
     std::string problem;
-    if (!ParseSymbol(line, syntax, &symbol, &length, &problem)) return fail(problem);
-    std::string_view rest = line.substr(length);
-    if (rest.empty() || !IsBlank(rest[0]))
-      return fail("tras el símbolo va un espacio y el peso (una línea es «SÍMBOLO PESO»)");
-    while (!rest.empty() && IsBlank(rest[0])) rest.remove_prefix(1);
-    while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
-    if (rest.empty()) return fail("falta el peso");
-
+    if (!SplitLine(line, syntax, &symbol, &symbol_text, &rest, &problem)) return fail(problem);
     Fraction weight;
     bool whole = true;
     if (!ParseWeight(rest, &weight, &whole, &problem)) return fail(problem);
@@ -206,7 +230,9 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, bool normalize, Sou
     }
     source->entries.push_back({symbol, 0});
     weights.push_back(weight);
-  }
+    return true;
+  });
+  if (!read) return false;
 
   if (weights.empty()) {
     *err = "la fuente no tiene símbolos";
@@ -248,6 +274,30 @@ bool ParseSource(std::string_view text, SymbolSyntax syntax, bool normalize, Sou
     for (const Source::Entry& e : source->entries) g = std::gcd(g, e.weight);
     for (Source::Entry& e : source->entries) e.weight /= g;
   }
+  return true;
+}
+
+bool SplitSourceRows(std::string_view text, SymbolSyntax syntax, std::vector<SourceRow>* rows, std::size_t* line_at,
+                     std::string* err) {
+  std::vector<SourceRow> split;
+  if (line_at != nullptr) *line_at = 0;
+  const bool read = ForEachLine(text, [&](std::string_view line, std::size_t number) {
+    unsigned char symbol = 0;
+    std::string_view symbol_text, weight_text;
+    std::string problem;
+    Fraction weight;
+    bool whole = true;
+    if (!SplitLine(line, syntax, &symbol, &symbol_text, &weight_text, &problem) ||
+        !ParseWeight(weight_text, &weight, &whole, &problem)) {
+      if (line_at != nullptr) *line_at = number;
+      *err = LineName(number) + ": " + problem;
+      return false;
+    }
+    split.push_back({std::string(symbol_text), std::string(weight_text)});
+    return true;
+  });
+  if (!read) return false;
+  *rows = std::move(split);
   return true;
 }
 

@@ -57,6 +57,24 @@ enum class SymbolSyntax { kText, kBytes };
   return ParseSource(text, syntax, false, source, line, err);
 }
 
+// One line of a source as written: its symbol (a character or an escape)
+// and its weight, without the blanks around it.
+struct SourceRow {
+  std::string symbol;
+  std::string weight;
+
+  friend bool operator==(const SourceRow&, const SourceRow&) = default;
+};
+
+// The lines of a source as written, for a grid that shows them and saves
+// them again as they were typed (1/3 stays 1/3). Blank lines and a
+// byte-order mark are left out. Each line is checked as ParseSource checks
+// it (the symbol, the space, the weight), not the whole (repeats, the sum):
+// ParseSource says whether the rows make a source. On a fault *line (when
+// not nullptr) is the 1-based line at fault and *rows is left as it was.
+[[nodiscard]] bool SplitSourceRows(std::string_view text, SymbolSyntax syntax, std::vector<SourceRow>* rows,
+                                   std::size_t* line, std::string* err);
+
 // Adds the counts of `more` to `into`, symbols new to `into` going after
 // its own in their order. Fails when a count would pass 64 bits.
 [[nodiscard]] bool AddSource(const Source& more, Source* into, std::string* err);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "command/extension.h"
 #include "command/source.h"
@@ -161,6 +162,74 @@ TEST(ParseSource, NormalizeTakesWeightsOverTheirExactSum) {
     std::string err;
     std::size_t line = 0;
     EXPECT_FALSE(ParseSource(text, SymbolSyntax::kText, true, &source, &line, &err)) << text;
+  }
+}
+
+// The rows as written, for the window's grid: what a line says, not what it
+// means, so that 1/3 is saved again as 1/3 and \x41 as \x41.
+TEST(SplitSourceRows, KeepsEachLineAsWritten) {
+  struct Case {
+    const char* text;
+    std::vector<SourceRow> rows;
+  };
+  const Case cases[] = {
+      {"a 1/3\nb 0.50\nc 7\n", {{"a", "1/3"}, {"b", "0.50"}, {"c", "7"}}},
+      {"\xEF\xBB\xBF" "\\n 2\r\n\r\n\\x41  \t 3/4 \t\n\\\\ .5", {{"\\n", "2"}, {"\\x41", "3/4"}, {"\\\\", ".5"}}},
+      // The space as a symbol, and characters beyond ASCII as their UTF-8.
+      {"  6\n\xc3\xb1 1\n\xe2\x82\xac 0\n", {{" ", "6"}, {"\xc3\xb1", "1"}, {"\xe2\x82\xac", "0"}}},
+      // Repeats and a wrong sum are the source's faults, not a line's.
+      {"a 0.4\na 0.4\n", {{"a", "0.4"}, {"a", "0.4"}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<SourceRow> rows = {{"z", "9"}};
+    std::string err;
+    std::size_t line = 99;
+    ASSERT_TRUE(SplitSourceRows(c.text, SymbolSyntax::kText, &rows, &line, &err)) << err;
+    EXPECT_EQ(rows, c.rows);
+    // Joined again, the rows read as the text does.
+    std::string joined;
+    for (const SourceRow& row : rows) joined += row.symbol + " " + row.weight + "\n";
+    Source from_text, from_rows;
+    std::string text_err, rows_err;
+    EXPECT_EQ(ParseSource(c.text, SymbolSyntax::kText, &from_text, nullptr, &text_err),
+              ParseSource(joined, SymbolSyntax::kText, &from_rows, nullptr, &rows_err));
+    EXPECT_EQ(Weights(from_rows), Weights(from_text));
+  }
+}
+
+TEST(SplitSourceRows, ABadLineIsNamedAndTheRowsAreLeft) {
+  struct Case {
+    const char* text;
+    std::size_t line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a 1\n\nb medio\n", 3, "línea 3: peso no válido «medio»"},
+      {"a 1\nb\n", 2, "línea 2: tras el símbolo va un espacio"},
+      {"a 1\nb  \n", 2, "línea 2: falta el peso"},
+      {"\\q 1\n", 1, "línea 1: símbolo no válido"},
+      {"a 1\nb 1/0\n", 2, "línea 2: fracción con denominador 0"},
+      {"a 1\n\xe4\xb8\xad 1\n", 2, "sin forma en Windows-1252"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<SourceRow> before = {{"z", "9"}};
+    std::vector<SourceRow> rows = before;
+    std::string err;
+    std::size_t line = 99;
+    EXPECT_FALSE(SplitSourceRows(c.text, SymbolSyntax::kText, &rows, &line, &err));
+    EXPECT_EQ(line, c.line);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(rows, before);
+    // ParseSource names the same line with the same words.
+    Source source;
+    std::string parse_err;
+    std::size_t parse_line = 0;
+    EXPECT_FALSE(ParseSource(c.text, SymbolSyntax::kText, &source, &parse_line, &parse_err));
+    EXPECT_EQ(parse_line, c.line);
+    EXPECT_EQ(parse_err, err);
   }
 }
 
