@@ -1,7 +1,7 @@
-// The result of the form's last "Codificar", kept for the windows that show
-// it beside the form (the views of the "Ver" menu, the decoding dialog). The
-// form is the only writer; a reader takes the result as a shared value and
-// subscribes to hear of the next one.
+// The result of the last "Codificar", the form's or the source dialog's,
+// kept for the windows that show it beside the form (the views of the "Ver"
+// menu, the decoding dialog). Those two are the writers; a reader takes the
+// result as a shared value and subscribes to hear of the next one.
 #pragma once
 
 #include <functional>

@@ -11,11 +11,12 @@
 #include "app/tarneloDoc.h"
 #include "app/text_limit.h"
 #include "app/views/code_views.h"
-#include "command/listings.h"
+#include "command/order.h"
 #include "platform/edit_box.h"
 #include "platform/frame_wnd.h"
 #include "platform/message_box.h"
 #include "platform/message_map.h"
+#include "platform/number_text.h"
 #include "text/line_breaks.h"
 
 namespace tarnelo {
@@ -63,23 +64,17 @@ void CTarneloView::OnCreateControls() {
   OnNotify(this, wxEVT_TEXT, IDC_ENCODED, &CTarneloView::OnChangeEncoded);
   OnNotify(this, wxEVT_TEXT, IDC_CODE_TABLE, &CTarneloView::OnChangeCodeTable);
   m_codeViews = std::make_unique<CodeViews>(this, m_lastResult);
-  m_codeMenu = std::make_unique<CodeMenu>(
-      this, m_lastResult, [this](const Source& source, std::string* err) { return ShowSourceCode(source, err); });
+  m_codeMenu = std::make_unique<CodeMenu>(this, m_lastResult, [this] { return OrderShown(); });
 }
 
-bool CTarneloView::ShowSourceCode(const Source& source, std::string* err) {
-  err->clear();
-  if (!ReadInputs()) return false;
-  EncodeResult result;
-  if (!EncodeSource(source, m_order, m_codeMenu->Place(), &result, err)) return false;
-  m_encodedText.clear();
-  m_codeTable.clear();
-  AppendCodeTable(result, m_codeTable);
-  m_entropy = result.entropy;
-  m_averageLength = result.average_length;
-  UpdateData(false);
-  m_lastResult.Set(std::make_shared<const EncodeResult>(std::move(result)));
-  return true;
+std::int32_t CTarneloView::OrderShown() {
+  // What the box holds when it is an order, without a message for what is
+  // not: the form says so at its own "Codificar".
+  std::int32_t order = 0;
+  if (wxTextCtrl* box = EditBox(IDC_ORDER); box != nullptr && ParseInt(GetBoxText(box), order) &&
+                                            CheckOrder(order, nullptr))
+    return order;
+  return m_order;
 }
 
 void CTarneloView::DoDataExchange(CDataExchange* pDX) {

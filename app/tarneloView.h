@@ -35,16 +35,14 @@ class CTarneloView : public CFormView, public CodingFormValues {
   // A new document: the values the form starts with.
   void ResetFormValues();
 
-  // The result of the last "Codificar", for the windows beside the form;
-  // none after a new or opened document, as the form's boxes then show.
+  // The last result, for the windows beside the form: of the last
+  // "Codificar", the form's or the source dialog's; none after a new or
+  // opened document, as the form's boxes then show.
   LastEncodeResult& LastResult() { return m_lastResult; }
   // The "Código" menu's state and dialogs.
   class CodeMenu& Code() { return *m_codeMenu; }
-  // Shows the code of a source given by its weights as "Codificar" shows a
-  // text's: the code table and the statistics, the encoded text box empty;
-  // the text box keeps its text. False with *err set, or empty when a box
-  // refused its value and said so.
-  [[nodiscard]] bool ShowSourceCode(const Source& source, std::string* err);
+  // The order the order box shows when it holds one, else the last one read.
+  std::int32_t OrderShown();
 
   void AssertValid() const override;
   void Dump(std::ostream& dc) const override;

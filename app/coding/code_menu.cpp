@@ -1,12 +1,14 @@
 #include "app/coding/code_menu.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
 #include "app/coding/code_ids.h"
 #include "app/resource.h"
+#include "command/encode_request.h"
 #include "platform/message_map.h"
 
 namespace tarnelo {
@@ -27,8 +29,8 @@ void PlaceBeside(wxWindow* top, wxWindow* dialog) {
 
 }  // namespace
 
-CodeMenu::CodeMenu(wxWindow* form, LastEncodeResult& source, SourceDialog::Encoder encode_source)
-    : m_form(form), m_source(source), m_encodeSource(std::move(encode_source)) {
+CodeMenu::CodeMenu(wxWindow* form, LastEncodeResult& source, std::function<std::int32_t()> form_order)
+    : m_form(form), m_source(source), m_formOrder(std::move(form_order)) {
   form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { OpenDecode(); }); },
              WxIdOfCommand(kIdCodeDecode));
   form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { OpenSource(); }); },
@@ -58,6 +60,13 @@ void CodeMenu::ToggleMinimumVariance() {
   m_minimumVariance = !m_minimumVariance;
 }
 
+bool CodeMenu::EncodeSourceForViews(const Source& source, std::int32_t order, EncodeResult* result,
+                                    std::string* err) {
+  if (!EncodeSource(source, order, Place(), result, err)) return false;
+  m_source.Set(std::make_shared<const EncodeResult>(*result));
+  return true;
+}
+
 DecodeDialog* CodeMenu::OpenDecode() {
   if (m_decode.get() == nullptr) {
     m_decode = new DecodeDialog(wxGetTopLevelParent(m_form), m_source);
@@ -70,7 +79,12 @@ DecodeDialog* CodeMenu::OpenDecode() {
 
 SourceDialog* CodeMenu::OpenSource() {
   if (m_sourceDialog.get() == nullptr) {
-    m_sourceDialog = new SourceDialog(wxGetTopLevelParent(m_form), m_encodeSource);
+    m_sourceDialog = new SourceDialog(
+        wxGetTopLevelParent(m_form),
+        [this](const Source& source, std::int32_t order, EncodeResult* result, std::string* err) {
+          return EncodeSourceForViews(source, order, result, err);
+        },
+        m_formOrder());
     PlaceBeside(wxGetTopLevelParent(m_form), m_sourceDialog.get());
   }
   m_sourceDialog->Show();

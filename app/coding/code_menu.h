@@ -4,6 +4,7 @@
 // Its commands reach the form, which the frame asks first.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>  // wx/weakref.h needs it and does not include it
@@ -21,7 +22,10 @@ namespace tarnelo {
 
 class CodeMenu {
  public:
-  CodeMenu(wxWindow* form, LastEncodeResult& source, SourceDialog::Encoder encode_source);
+  // `form_order` gives the order the form shows, which the source dialog
+  // starts with; the dialog's codes go to `source`, for the windows that
+  // follow it, and never to the form.
+  CodeMenu(wxWindow* form, LastEncodeResult& source, std::function<std::int32_t()> form_order);
 
   // Where the form's "Codificar" puts merged nodes: above equal weights
   // while "Código de mínima varianza" is checked.
@@ -36,10 +40,14 @@ class CodeMenu {
 
  private:
   void ToggleMinimumVariance();
+  // The source dialog's "Codificar": the code at this run's placement of
+  // merged nodes, made the last result.
+  [[nodiscard]] bool EncodeSourceForViews(const Source& source, std::int32_t order, EncodeResult* result,
+                                          std::string* err);
 
   wxWindow* m_form;
   LastEncodeResult& m_source;
-  SourceDialog::Encoder m_encodeSource;
+  std::function<std::int32_t()> m_formOrder;
   bool m_minimumVariance = false;
   wxWeakRef<DecodeDialog> m_decode;
   wxWeakRef<SourceDialog> m_sourceDialog;

@@ -1,5 +1,8 @@
 #include "app/coding/decode_dialog.h"
 
+#include <string>
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -64,6 +67,12 @@ void DecodeDialog::Decode() {
     m_input->SetFocus();
     m_input->SetSelection(from, from + static_cast<long>(std::max<std::uint64_t>(fault.length, 1)));
     return;
+  }
+  // An extension's symbols stand for blocks of the source's symbols.
+  if (!result->blocks.empty()) {
+    std::string symbols;
+    for (const char s : text) symbols += result->blocks[static_cast<unsigned char>(s)];
+    text = std::move(symbols);
   }
   m_message->SetLabel(Utf8("Decodificado: " + std::to_string(text.size()) + " caracteres."));
   m_output->ChangeValue(Utf8(ToLf(Windows1252ToUtf8(text))));

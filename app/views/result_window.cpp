@@ -9,6 +9,7 @@
 #include "platform/file_store.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
+#include "text/sentence.h"
 
 namespace tarnelo {
 
@@ -61,9 +62,17 @@ void ResultWindow::ShowLatest() {
 }
 
 std::string ResultHeading(const EncodeResult& result) {
-  std::string heading = "El código ";
-  if (result.merged_place == MergedNodePlace::kAboveEqual) heading += "de mínima varianza ";
-  heading += result.from_source ? "de la fuente por probabilidades" : "del texto del formulario";
+  std::string heading;
+  if (!result.from_source) {
+    heading = "Texto del formulario";
+  } else {
+    heading = "Fuente de " + CountOf(result.SymbolCount(), "símbolo", "símbolos");
+    // An extension's symbols are blocks, all of one length.
+    const Symbol first = result.SymbolCount() > 0 ? result.Symbols().front().label : 0;
+    if (!result.blocks.empty() && result.blocks[first].size() > 1)
+      heading += " (bloques de " + std::to_string(result.blocks[first].size()) + ")";
+  }
+  if (result.merged_place == MergedNodePlace::kAboveEqual) heading += ", código de mínima varianza";
   return heading;
 }
 

@@ -46,9 +46,11 @@ class ResultWindow : public wxFrame {
   wxPanel* m_content = nullptr;
 };
 
-// Which code a window shows: of the form's text or of a source, and, for
-// one built with "Código de mínima varianza", that it is: the choice lasts
-// only a run, so a window that shows such a code says so.
+// Which code a window shows: "Texto del formulario", or "Fuente de 5
+// símbolos" for the source dialog's (with the blocks' length for an
+// extension), since the form then shows another; and, for one built with
+// "Código de mínima varianza", that it is: the choice lasts only a run, so a
+// window that shows such a code says so.
 std::string ResultHeading(const EncodeResult& result);
 
 // Puts `text` (UTF-8) on the clipboard; false when the clipboard is busy.

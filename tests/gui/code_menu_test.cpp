@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -17,6 +19,11 @@
 #include "app/coding/code_ids.h"
 #include "app/coding/code_menu.h"
 #include "app/resource.h"
+#include "app/tarneloDoc.h"
+#include "app/views/result_windows.h"
+#include "app/views/view_ids.h"
+#include "command/encode_request.h"
+#include "platform/command_ids.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
 
@@ -41,6 +48,7 @@ class CodeMenuTest : public TarneloWindow {
     ChooseCommand(kIdCodeSource);
     SourceDialog* dialog = View().Code().OpenSource();
     WaitUntil([&] { return dialog->IsShownOnScreen(); }, "the source dialog shown");
+    GiveKeyboard(*dialog);
     return dialog;
   }
 
@@ -52,6 +60,50 @@ class CodeMenuTest : public TarneloWindow {
 
   void ClickButtonOf(wxWindow* dialog, int id) { Click(dialog->FindWindow(id)); }
   static std::string Label(wxStaticText* text) { return ToUtf8(text->GetLabel()); }
+  static std::string Value(wxTextCtrl* box) { return ToUtf8(box->GetValue()); }
+
+  // The six things the form shows of its text, and whether its document
+  // has changed.
+  struct FormState {
+    std::string text, order, table, encoded, entropy, length;
+    bool modified;
+    friend bool operator==(const FormState&, const FormState&) = default;
+  };
+  FormState Form() {
+    return {BoxText(IDC_TEXT),    BoxText(IDC_ORDER),   BoxText(IDC_CODE_TABLE),
+            BoxText(IDC_ENCODED), BoxText(IDC_ENTROPY), BoxText(IDC_AVG_LENGTH),
+            View().GetDocument()->IsModified()};
+  }
+
+  // The grid's cells, row by row, as "symbol|weight" lines.
+  static std::string Cells(SourceDialog* dialog) {
+    std::string cells;
+    for (int r = 0; r < dialog->Grid()->GetNumberRows(); ++r)
+      cells += ToUtf8(dialog->Grid()->GetCellValue(r, 0)) + "|" + ToUtf8(dialog->Grid()->GetCellValue(r, 1)) + "\n";
+    return cells;
+  }
+  static void SetCells(SourceDialog* dialog, const std::string& cells) {
+    dialog->Grid()->ClearGrid();
+    dialog->Grid()->SetGridCursor(0, 0);
+    dialog->PasteCells(cells);
+  }
+  static int Rows(const std::string& table) {
+    int rows = 0;
+    for (std::size_t at = 0; (at = table.find(" => ", at)) != std::string::npos; ++at) ++rows;
+    return rows;
+  }
+
+  // Waits for the keyboard to be in the grid, as after a user's click.
+  void FocusGrid(SourceDialog* dialog) {
+    if (!dialog->IsActive()) GiveKeyboard(*dialog);
+    Click(dialog->Grid()->GetGridWindow());
+    WaitUntil(
+        [&] {
+          wxWindow* focus = wxWindow::FindFocus();
+          return focus == dialog->Grid() || focus == dialog->Grid()->GetGridWindow();
+        },
+        "the grid focused");
+  }
 };
 
 TEST_F(CodeMenuTest, StandsBeforeAyudaWithItsThreeCommands) {
@@ -108,26 +160,148 @@ TEST_F(CodeMenuTest, DecodesWithTheLastCodeAndSelectsTheBadWord) {
   }
 }
 
-TEST_F(CodeMenuTest, ASourceOfProbabilitiesFillsTheFormsCodeAndStatistics) {
-  SetBox(IDC_TEXT, "el texto se queda");
+// The source's code goes to the dialog and the "Ver" windows; the form keeps
+// the code of its own text, and its document is not changed.
+TEST_F(CodeMenuTest, ASourcesCodeShowsInTheDialogAndLeavesTheForm) {
+  EncodeText("el texto se queda");
+  View().GetDocument()->SetModifiedFlag(false);
+  const FormState form = Form();
+  ASSERT_NE(form.table, "");
+  ASSERT_NE(form.encoded, "");
   SourceDialog* dialog = OpenSource();
   // Two columns as a spreadsheet copies them, more rows than the grid has.
   dialog->PasteCells("a\t0.4\nb\t0.2\nc\t0.2\nd\t0.1\ne\t0.1\nf\t0\ng\t0\n");
   EXPECT_EQ(dialog->Grid()->GetNumberRows(), 7);
   dialog->Grid()->DeleteRows(5, 2);
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
-  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 1\n` b ` => 01\n` c ` => 000\n` d ` => 0010\n` e ` => 0011");
-  EXPECT_EQ(BoxText(IDC_ENCODED), "");
-  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "2.2");
-  EXPECT_EQ(BoxText(IDC_ENTROPY), "2.12193");
-  EXPECT_EQ(BoxText(IDC_TEXT), "el texto se queda");
+  EXPECT_EQ(Value(dialog->CodeTable()), "\n` a ` => 1\n` b ` => 01\n` c ` => 000\n` d ` => 0010\n` e ` => 0011");
+  EXPECT_EQ(Value(dialog->AverageLength()), "2.2");
+  EXPECT_EQ(Value(dialog->Entropy()), "2.12193");
+  EXPECT_EQ(Label(dialog->Message()), "Código de 5 símbolos, de orden 2.");
+  EXPECT_EQ(Form(), form) << "the form shows its text's code";
   ASSERT_NE(View().LastResult().Get(), nullptr);
+  EXPECT_TRUE(View().LastResult().Get()->from_source);
   EXPECT_EQ(View().LastResult().Get()->SymbolCount(), 5);
 
-  // Ternary, from the form's order box.
-  SetBox(IDC_ORDER, "3");
+  // Ternary, from the dialog's own order.
+  dialog->Order()->ChangeValue(Utf8("3"));
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
-  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 0\n` b ` => 2\n` c ` => 10\n` d ` => 11\n` e ` => 12");
+  EXPECT_EQ(Value(dialog->CodeTable()), "\n` a ` => 0\n` b ` => 2\n` c ` => 10\n` d ` => 11\n` e ` => 12");
+  EXPECT_EQ(Value(dialog->AverageLength()), "1.4");
+  EXPECT_EQ(Form(), form);
+  // Saved, the document is the form's text and its code.
+  const std::string path = TempPath("texto.txt");
+  ExpectAnswer({wxID_OK, path});
+  ChooseCommand(kIdFileSaveAs);
+  EXPECT_EQ(ReadFile(path), "el texto se queda");
+}
+
+// The figures and the table are read-only boxes a screen reader names.
+TEST_F(CodeMenuTest, TheSourcesCodeIsInReadOnlyBoxesWithNames) {
+  SourceDialog* dialog = OpenSource();
+  const struct {
+    wxTextCtrl* box;
+    const char* name;
+  } cases[] = {
+      {dialog->CodeTable(), "Código de la fuente"},
+      {dialog->Entropy(), "Entropía de la fuente"},
+      {dialog->AverageLength(), "Longitud media del código"},
+      {dialog->Order(), "Orden del código"},
+      {dialog->Extension(), "Extensión"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* widget = static_cast<GtkWidget*>(c.box->GetHandle());
+    if (GTK_IS_SCROLLED_WINDOW(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(widget));
+    EXPECT_EQ(std::string(name != nullptr ? name : ""), c.name);
+  }
+  for (wxTextCtrl* box : {dialog->CodeTable(), dialog->Entropy(), dialog->AverageLength()})
+    EXPECT_FALSE(box->IsEditable());
+  EXPECT_TRUE(dialog->Order()->IsEditable());
+}
+
+// The order starts as the form's when the dialog first opens and is the
+// dialog's own from then on; one outside 2 to 10 is refused with the
+// focus on it, and nothing is encoded.
+TEST_F(CodeMenuTest, TheOrderIsTheDialogsOwnAndABadOneIsRefused) {
+  SetBox(IDC_ORDER, "3");
+  SourceDialog* dialog = OpenSource();
+  EXPECT_EQ(Value(dialog->Order()), "3");
+  SetCells(dialog, "a\t1\nb\t1\nc\t1\nd\t1\n");
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_EQ(Value(dialog->CodeTable()), "\n` a ` => 1\n` b ` => 2\n` c ` => 00\n` d ` => 01");
+  const auto shown = View().LastResult().Get();
+  const std::string table = Value(dialog->CodeTable());
+
+  dialog->Close();
+  SetBox(IDC_ORDER, "2");
+  EncodeText("abc", "2");
+  const auto texts = View().LastResult().Get();
+  dialog = OpenSource();
+  EXPECT_EQ(Value(dialog->Order()), "3") << "reopened, the dialog keeps its own";
+  EXPECT_EQ(Value(dialog->CodeTable()), table);
+
+  for (const char* bad : {"11", "1", "abc", ""}) {
+    SCOPED_TRACE(bad);
+    FocusGrid(dialog);
+    dialog->Order()->ChangeValue(Utf8(bad));
+    ClickButtonOf(dialog, SourceDialog::kIdEncode);
+    EXPECT_EQ(Label(dialog->Message()), "el orden del código debe ser un número entero de 2 a 10");
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == dialog->Order(); }, "the order focused"));
+    EXPECT_EQ(View().LastResult().Get(), texts) << "nothing encoded";
+    EXPECT_EQ(Value(dialog->CodeTable()), table);
+  }
+  EXPECT_NE(shown, texts);
+}
+
+// The K-th extension codes blocks of K symbols: {3/4, 1/4} twice over is
+// four blocks of 9/16, 3/16, 3/16 and 1/16.
+TEST_F(CodeMenuTest, AnExtensionCodesBlocksOfKSymbols) {
+  EncodeText("abracadabra");
+  const FormState form = Form();
+  SourceDialog* dialog = OpenSource();
+  EXPECT_EQ(Value(dialog->Extension()), "1");
+  SetCells(dialog, "a\t3/4\nb\t1/4\n");
+  dialog->Extension()->ChangeValue(Utf8("2"));
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_EQ(Rows(Value(dialog->CodeTable())), 4) << Value(dialog->CodeTable());
+  EXPECT_EQ(Value(dialog->Entropy()), "1.62256");
+  EXPECT_EQ(Value(dialog->AverageLength()), "1.6875");
+  EXPECT_EQ(Label(dialog->Message()), "Código de 4 bloques de 2 de 2 símbolos, de orden 2.");
+  EXPECT_EQ(Form(), form);
+  const auto result = View().LastResult().Get();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->SymbolCount(), 4);
+
+  // The refusals are ExtendSource's, with the focus on the field.
+  struct Case {
+    const char* cells;
+    const char* k;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a\t3/4\nb\t1/4\n", "9", "la extensión debe ir de 1 a 8, no 9"},
+      {"a\t3/4\nb\t1/4\n", "0", "la extensión debe ir de 1 a 8, no 0"},
+      {"a\t3/4\nb\t1/4\n", "dos", "la extensión debe ser un número entero de 1 a 8"},
+      {"a\t1\nb\t1\nc\t1\nd\t1\ne\t1\nf\t1\ng\t1\nh\t1\ni\t1\nj\t1\nk\t1\nl\t1\nm\t1\nn\t1\no\t1\np\t1\n",
+       "2", "la extensión 2 de 16 símbolos tendría más de 255 bloques; la mayor que cabe es 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    SetCells(dialog, c.cells);
+    dialog->Extension()->ChangeValue(Utf8(c.k));
+    ClickButtonOf(dialog, SourceDialog::kIdEncode);
+    EXPECT_EQ(Label(dialog->Message()), c.message);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == dialog->Extension(); }, "the extension focused"));
+    EXPECT_EQ(View().LastResult().Get(), result);
+  }
+
+  // Decoded with it, the words give back blocks of the source's symbols.
+  DecodeDialog* decode = OpenDecode();
+  decode->Input()->ChangeValue(Utf8(" " + result->code_words[0] + " " + result->code_words[3]));
+  ClickButtonOf(decode, DecodeDialog::kIdDecode);
+  EXPECT_EQ(ToUtf8(decode->Output()->GetValue()), "aabb");
 }
 
 // Two columns copied from a spreadsheet (tabs, CR LF) come through the real
@@ -146,7 +320,7 @@ TEST_F(CodeMenuTest, PastesASpreadsheetsColumnsFromTheClipboard) {
   ASSERT_LT(rows_before, 8) << "the paste must add rows";
   // A click in the grid gives it the keyboard, as for a user; the paste
   // goes from the cursor's row down.
-  GiveKeyboard(*dialog);
+  if (!dialog->IsActive()) GiveKeyboard(*dialog);
   Click(grid->GetGridWindow());
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -162,11 +336,11 @@ TEST_F(CodeMenuTest, PastesASpreadsheetsColumnsFromTheClipboard) {
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
   // Probabilities that are powers of 1/2: each word as long as log2 1/p,
   // and the average length the entropy.
-  EXPECT_EQ(BoxText(IDC_CODE_TABLE),
+  EXPECT_EQ(Value(dialog->CodeTable()),
             "\n` a ` => 10\n` b ` => 11\n` c ` => 010\n` d ` => 011\n"
             "` e ` => 0010\n` f ` => 0011\n` g ` => 0000\n` h ` => 0001");
-  EXPECT_EQ(BoxText(IDC_ENTROPY), "2.75");
-  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "2.75");
+  EXPECT_EQ(Value(dialog->Entropy()), "2.75");
+  EXPECT_EQ(Value(dialog->AverageLength()), "2.75");
 
   // "Pegar" into an emptied grid of five rows, ternary.
   grid->ClearGrid();
@@ -176,10 +350,10 @@ TEST_F(CodeMenuTest, PastesASpreadsheetsColumnsFromTheClipboard) {
   ClickButtonOf(dialog, SourceDialog::kIdPaste);
   ASSERT_TRUE(WaitUntil([&] { return ToUtf8(grid->GetCellValue(4, 1)) == "0.1"; }, "the fifth row pasted"));
   EXPECT_EQ(grid->GetNumberRows(), 5);
-  SetBox(IDC_ORDER, "3");
+  dialog->Order()->ChangeValue(Utf8("3"));
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
-  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 0\n` b ` => 2\n` c ` => 10\n` d ` => 11\n` e ` => 12");
-  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "1.4");
+  EXPECT_EQ(Value(dialog->CodeTable()), "\n` a ` => 0\n` b ` => 2\n` c ` => 10\n` d ` => 11\n` e ` => 12");
+  EXPECT_EQ(Value(dialog->AverageLength()), "1.4");
 }
 
 TEST_F(CodeMenuTest, BadRowsAreRefusedWithTheRowNamed) {
@@ -198,18 +372,22 @@ TEST_F(CodeMenuTest, BadRowsAreRefusedWithTheRowNamed) {
       {"a\t0.5\n\t0.5\n", 2, "fila 2: falta el símbolo"},
   };
   EncodeText("abracadabra");
-  const std::string table = BoxText(IDC_CODE_TABLE);
+  const FormState form = Form();
+  SetCells(dialog, "x\t1\ny\t1\n");
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  const std::string table = Value(dialog->CodeTable());
+  const auto last = View().LastResult().Get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cells);
-    dialog->Grid()->ClearGrid();
-    dialog->Grid()->SetGridCursor(0, 0);
-    dialog->PasteCells(c.cells);
+    SetCells(dialog, c.cells);
     ClickButtonOf(dialog, SourceDialog::kIdEncode);
     EXPECT_NE(Label(dialog->Message()).find(c.message), std::string::npos) << Label(dialog->Message());
     if (c.row > 0) {
       EXPECT_EQ(dialog->Grid()->GetGridCursorRow(), c.row - 1);
     }
-    EXPECT_EQ(BoxText(IDC_CODE_TABLE), table) << "a refused source changes nothing";
+    EXPECT_EQ(Value(dialog->CodeTable()), table) << "a refused source changes nothing";
+    EXPECT_EQ(View().LastResult().Get(), last);
+    EXPECT_EQ(Form(), form);
   }
 }
 
@@ -217,8 +395,6 @@ TEST_F(CodeMenuTest, BadRowsAreRefusedWithTheRowNamed) {
 // them over their sum named; Alt+N checks "Normalizar" from the grid, and
 // the code is the one of 1/3 three times.
 TEST_F(CodeMenuTest, NormalizarTakesRoundedProbabilitiesOverTheirSum) {
-  EncodeText("abracadabra");
-  const std::string table = BoxText(IDC_CODE_TABLE);
   SourceDialog* dialog = OpenSource();
   wxCheckBox* normalize = dialog->Normalize();
   ASSERT_NE(normalize, nullptr);
@@ -241,17 +417,17 @@ TEST_F(CodeMenuTest, NormalizarTakesRoundedProbabilitiesOverTheirSum) {
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
   EXPECT_NE(Label(dialog->Message()).find("no 1; con «Normalizar» se toman relativos a su suma"), std::string::npos)
       << Label(dialog->Message());
-  EXPECT_EQ(BoxText(IDC_CODE_TABLE), table);
+  EXPECT_EQ(Value(dialog->CodeTable()), "");
 
-  GiveKeyboard(*dialog);
+  if (!dialog->IsActive()) GiveKeyboard(*dialog);
   Click(dialog->Grid()->GetGridWindow());
   PressKey('N', wxMOD_ALT);
   ASSERT_TRUE(WaitUntil([&] { return normalize->GetValue(); }, "Normalizar checked by Alt+N"));
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
-  EXPECT_EQ(Label(dialog->Message()), "Código de 3 símbolos en el formulario.");
-  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 1\n` b ` => 00\n` c ` => 01");
-  EXPECT_EQ(BoxText(IDC_ENTROPY), "1.58496");
-  EXPECT_EQ(BoxText(IDC_AVG_LENGTH), "1.66667");
+  EXPECT_EQ(Label(dialog->Message()), "Código de 3 símbolos, de orden 2.");
+  EXPECT_EQ(Value(dialog->CodeTable()), "\n` a ` => 1\n` b ` => 00\n` c ` => 01");
+  EXPECT_EQ(Value(dialog->Entropy()), "1.58496");
+  EXPECT_EQ(Value(dialog->AverageLength()), "1.66667");
 
   // Unchecked, the same rows are refused again; a source that sums to 1
   // is the same with the box or without it.
@@ -262,11 +438,11 @@ TEST_F(CodeMenuTest, NormalizarTakesRoundedProbabilitiesOverTheirSum) {
   dialog->Grid()->SetGridCursor(0, 0);
   dialog->PasteCells("\xEF\xBB\xBF" "a\t0.5\nb\t0\nc\t0.5\n");
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
-  const std::string plain = BoxText(IDC_CODE_TABLE);
+  const std::string plain = Value(dialog->CodeTable());
   EXPECT_EQ(plain, "\n` a ` => 0\n` c ` => 10\n` b ` => 11");
   normalize->SetValue(true);
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
-  EXPECT_EQ(BoxText(IDC_CODE_TABLE), plain);
+  EXPECT_EQ(Value(dialog->CodeTable()), plain);
 }
 
 TEST_F(CodeMenuTest, MinimumVarianceIsCheckedForTheRunOnly) {
@@ -290,6 +466,194 @@ TEST_F(CodeMenuTest, MinimumVarianceIsCheckedForTheRunOnly) {
   EXPECT_FALSE(again->IsChecked(item));
   ChooseCommand(kIdCodeMinimumVariance);
   EXPECT_TRUE(View().Code().MinimumVariance());
+}
+
+// "Guardar fuente..." writes the rows as typed, in tarnelo-cli --source's
+// form, and "Abrir fuente..." reads them back as written.
+TEST_F(CodeMenuTest, ASourceSavedAndOpenedKeepsItsRowsAsTyped) {
+  SourceDialog* dialog = OpenSource();
+  SetCells(dialog, "a\t1/3\n\\n\t 1/3 \n\n\\x41\t0.3333333333\n");
+  dialog->Normalize()->SetValue(true);
+  const std::string path = TempPath("fuente.txt");
+  ExpectAnswer({wxID_OK, path});
+  ClickButtonOf(dialog, SourceDialog::kIdSave);
+  ASSERT_EQ(Seen().size(), 1u);
+  EXPECT_EQ(Seen().back().kind, "file");
+  EXPECT_EQ(ReadFile(path), "a 1/3\n\\n 1/3\n\\x41 0.3333333333\n");
+  EXPECT_NE(Label(dialog->Message()).find("Fuente guardada en"), std::string::npos) << Label(dialog->Message());
+
+  SetCells(dialog, "z\t1\n");
+  ExpectAnswer({wxID_OK, path});
+  ClickButtonOf(dialog, SourceDialog::kIdOpen);
+  EXPECT_EQ(Cells(dialog), "a|1/3\n\\n|1/3\n\\x41|0.3333333333\n");
+  EXPECT_EQ(Label(dialog->Message()), "Fuente leída de «" + path + "»: 3 filas.");
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_EQ(Rows(Value(dialog->CodeTable())), 3);
+
+  // Saved again unchanged, the file is the same.
+  const std::string again = TempPath("otra.txt");
+  ExpectAnswer({wxID_OK, again});
+  ClickButtonOf(dialog, SourceDialog::kIdSave);
+  EXPECT_EQ(ReadFile(again), ReadFile(path));
+
+  // A grid that is no source is not saved: the row is named and no name is
+  // asked for.
+  SetCells(dialog, "a\t0.5\nb\tmedio\n");
+  const std::size_t dialogs = Seen().size();
+  ClickButtonOf(dialog, SourceDialog::kIdSave);
+  EXPECT_EQ(Seen().size(), dialogs);
+  EXPECT_NE(Label(dialog->Message()).find("fila 2: peso no válido «medio»"), std::string::npos);
+  EXPECT_EQ(dialog->Grid()->GetGridCursorRow(), 1);
+  // Nor where it cannot be written, the reason said.
+  SetCells(dialog, "a\t1\n");
+  ExpectAnswer({wxID_OK, m_dir + "/no/existe/fuente.txt"});
+  ClickButtonOf(dialog, SourceDialog::kIdSave);
+  EXPECT_NE(Label(dialog->Message()).find("No se puede"), std::string::npos) << Label(dialog->Message());
+}
+
+// A file that is no source is refused, its faulty line named, and the grid
+// stays as it was.
+TEST_F(CodeMenuTest, ABadSourceFileLeavesTheGrid) {
+  SourceDialog* dialog = OpenSource();
+  SetCells(dialog, "x\t0.5\ny\t0.5\n");
+  const std::string cells = Cells(dialog);
+  const std::string path = TempPath("mala.txt");
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a 1/3\n\nb medio\n", "línea 3: peso no válido «medio»"},
+      {"a 1\nb 2\na 3\n", "línea 3: símbolo repetido, ya en la línea 1"},
+      {"a 1\nbb 2\n", "línea 2: tras el símbolo va un espacio"},
+      {"a 0\nb 0\n", "todos los pesos son 0"},
+      {"\n\n", "la fuente no tiene símbolos"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(path, c.file);
+    ExpectAnswer({wxID_OK, path});
+    ClickButtonOf(dialog, SourceDialog::kIdOpen);
+    EXPECT_EQ(Label(dialog->Message()).rfind("No se puede abrir «" + path + "»: ", 0), 0u) << Label(dialog->Message());
+    EXPECT_NE(Label(dialog->Message()).find(c.message), std::string::npos) << Label(dialog->Message());
+    EXPECT_EQ(Cells(dialog), cells);
+  }
+  // One that cannot be read says why.
+  ExpectAnswer({wxID_OK, m_dir + "/no-existe.txt"});
+  ClickButtonOf(dialog, SourceDialog::kIdOpen);
+  EXPECT_NE(Label(dialog->Message()).find("No se puede abrir"), std::string::npos) << Label(dialog->Message());
+  EXPECT_EQ(Cells(dialog), cells);
+  // A sum other than 1 is no fault of the file: "Normalizar" takes it.
+  WriteFile(path, "a 0.333\nb 0.333\nc 0.333\n");
+  ExpectAnswer({wxID_OK, path});
+  ClickButtonOf(dialog, SourceDialog::kIdOpen);
+  EXPECT_EQ(Cells(dialog), "a|0.333\nb|0.333\nc|0.333\n");
+}
+
+// Typed as in a spreadsheet: Tab after the weight goes to the next row's
+// symbol, adding a row after the last; Shift+Tab goes back.
+TEST_F(CodeMenuTest, TabInTheLastColumnGoesToTheNextRow) {
+  SourceDialog* dialog = OpenSource();
+  wxGrid* grid = dialog->Grid();
+  FocusGrid(dialog);
+  const auto cursor = [&] { return std::make_pair(grid->GetGridCursorRow(), grid->GetGridCursorCol()); };
+  grid->SetGridCursor(0, 0);
+  TypeText("a");
+  PressKey(WXK_TAB);
+  EXPECT_EQ(cursor(), std::make_pair(0, 1));
+  TypeText("0.5");
+  PressKey(WXK_TAB);
+  EXPECT_EQ(cursor(), std::make_pair(1, 0));
+  EXPECT_EQ(ToUtf8(grid->GetCellValue(0, 1)), "0.5");
+  PressKey(WXK_TAB, wxMOD_SHIFT);
+  EXPECT_EQ(cursor(), std::make_pair(0, 1));
+  PressKey(WXK_TAB, wxMOD_SHIFT);
+  EXPECT_EQ(cursor(), std::make_pair(0, 0));
+
+  // After the last row, a new one.
+  const int rows = grid->GetNumberRows();
+  grid->SetCellValue(rows - 1, 0, Utf8("b"));
+  grid->SetCellValue(rows - 1, 1, Utf8("0.5"));
+  grid->SetGridCursor(rows - 1, 1);
+  PressKey(WXK_TAB);
+  EXPECT_EQ(grid->GetNumberRows(), rows + 1);
+  EXPECT_EQ(cursor(), std::make_pair(rows, 0));
+  // That row left empty, Tab leaves the grid for the box after it.
+  PressKey(WXK_TAB);
+  EXPECT_EQ(cursor(), std::make_pair(rows, 1));
+  PressKey(WXK_TAB);
+  EXPECT_EQ(grid->GetNumberRows(), rows + 1);
+  EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == dialog->Normalize(); }, "Normalizar focused"));
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  EXPECT_EQ(Value(dialog->CodeTable()), "\n` a ` => 0\n` b ` => 1");
+
+  // Shift+Tab before the first symbol leaves it too, backwards.
+  grid->SetGridCursor(0, 0);
+  FocusGrid(dialog);
+  grid->SetGridCursor(0, 0);
+  PressKey(WXK_TAB, wxMOD_SHIFT);
+  EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == dialog->AverageLength(); }, "the last box focused"));
+  EXPECT_EQ(cursor(), std::make_pair(0, 0));
+}
+
+// The "Ver" windows say whose code they show: the form's text, or a source
+// and its size, since the form then keeps another.
+TEST_F(CodeMenuTest, TheViewsHeadingSaysWhoseCodeItShows) {
+  EncodeText("abracadabra");
+  auto* window = OpenView<ReductionWindow>(kIdViewReduction);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ToUtf8(window->HeadingText()), "Texto del formulario");
+  SourceDialog* dialog = OpenSource();
+  struct Case {
+    const char* cells;
+    const char* k;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {"a\t0.4\nb\t0.2\nc\t0.2\nd\t0.1\ne\t0.1\n", "1", "Fuente de 5 símbolos"},
+      {"a\t1\n", "1", "Fuente de 1 símbolo"},
+      {"a\t3/4\nb\t1/4\n", "2", "Fuente de 4 símbolos (bloques de 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    SetCells(dialog, c.cells);
+    dialog->Extension()->ChangeValue(Utf8(c.k));
+    ClickButtonOf(dialog, SourceDialog::kIdEncode);
+    EXPECT_EQ(ToUtf8(window->HeadingText()), c.heading);
+  }
+  Frame().Raise();
+  Settle();
+  ClickEncode();
+  EXPECT_EQ(ToUtf8(window->HeadingText()), "Texto del formulario");
+}
+
+TEST(ResultHeading, NamesTheTextOrTheSourceAndTheMinimumVarianceCode) {
+  Source five;
+  five.entries = {{'a', 4}, {'b', 2}, {'c', 2}, {'d', 1}, {'e', 1}};
+  Source one;
+  one.entries = {{'a', 1}};
+  struct Case {
+    const Source* source;  // nullptr: a text's
+    MergedNodePlace place;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {nullptr, MergedNodePlace::kBelowEqual, "Texto del formulario"},
+      {nullptr, MergedNodePlace::kAboveEqual, "Texto del formulario, código de mínima varianza"},
+      {&five, MergedNodePlace::kBelowEqual, "Fuente de 5 símbolos"},
+      {&five, MergedNodePlace::kAboveEqual, "Fuente de 5 símbolos, código de mínima varianza"},
+      {&one, MergedNodePlace::kBelowEqual, "Fuente de 1 símbolo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    EncodeResult result;
+    std::string err;
+    if (c.source == nullptr)
+      ASSERT_TRUE(EncodeText("abracadabra", 2, c.place, &result, &err)) << err;
+    else
+      ASSERT_TRUE(EncodeSource(*c.source, 2, c.place, &result, &err)) << err;
+    EXPECT_EQ(ResultHeading(result), c.heading);
+  }
 }
 
 }  // namespace

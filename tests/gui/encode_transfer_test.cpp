@@ -3,8 +3,11 @@
 // never read back.
 #include <string>
 
+#include <wx/textctrl.h>
+
+#include "app/coding/code_ids.h"
+#include "app/coding/code_menu.h"
 #include "app/resource.h"
-#include "command/source.h"
 #include "platform/data_exchange.h"
 #include "platform/edit_box.h"
 #include "platform/wx_text.h"
@@ -69,25 +72,25 @@ TEST_F(EncodeTransfer, TheInputCheckIsTheOneConversionOfACodificar) {
   EXPECT_EQ(View().m_text, "aa\r\nbb");
 }
 
-// The source's code comes from the order and the text box alone: the text
-// is converted when the box has not been read since it changed, and the
-// results beside it never are.
-TEST_F(EncodeTransfer, ASourcesCodeReadsOnlyTheOrderAndTheText) {
+// The source dialog's code reads nothing of the form, not even its order:
+// no box is converted, and the form's text stays the one the last
+// "Codificar" read.
+TEST_F(EncodeTransfer, ASourcesCodeReadsNothingOfTheForm) {
   SetBox(IDC_TEXT, "abracadabra");
   ClickEncode();
-  Source source;
-  source.entries = {{'x', 3}, {'y', 1}};
-  std::string err;
-  bool shown = false;
-  const auto show = [&] { shown = View().ShowSourceCode(source, &err); };
-  EXPECT_EQ(ConversionsDuring(show), 0u);
-  ASSERT_TRUE(shown) << err;
-  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` x ` => 0\n` y ` => 1");
+  ChooseCommand(kIdCodeSource);
+  SourceDialog* dialog = View().Code().OpenSource();
+  ASSERT_TRUE(WaitUntil([&] { return dialog->IsShownOnScreen(); }, "the source dialog shown"));
+  dialog->PasteCells("x\t3\ny\t1\n");
+  const auto encode = [&] { Click(dialog->FindWindow(SourceDialog::kIdEncode)); };
+  EXPECT_EQ(ConversionsDuring(encode), 0u);
+  EXPECT_EQ(ToUtf8(dialog->CodeTable()->GetValue()), "\n` x ` => 0\n` y ` => 1");
   SetBox(IDC_TEXT, "otro texto");
-  EXPECT_EQ(ConversionsDuring(show), 1u);
-  EXPECT_EQ(View().m_text, "otro texto");
-  EXPECT_EQ(ConversionsDuring(show), 0u);
-  EXPECT_TRUE(shown) << err;
+  SetBox(IDC_ORDER, "abc");
+  EXPECT_EQ(ConversionsDuring(encode), 0u);
+  EXPECT_TRUE(Seen().empty());
+  EXPECT_EQ(View().m_text, "abracadabra");
+  EXPECT_EQ(ToUtf8(dialog->CodeTable()->GetValue()), "\n` x ` => 0\n` y ` => 1");
 }
 
 // Boxes holding what no read would take (a figure that is not a number, a

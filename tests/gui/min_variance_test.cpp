@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include "tests/gui/gui_fixture.h"
 #include "app/coding/code_ids.h"
@@ -26,8 +27,8 @@ constexpr const char* kSpaced = "xxx  abccc";
 constexpr const char* kSpacedUsual = "\n` x ` => 00\n` c ` => 01\n`   ` => 10\n` a ` => 110\n` b ` => 111";
 constexpr const char* kSpacedEven = "\n` x ` => 00\n` c ` => 01\n`   ` => 11\n` a ` => 100\n` b ` => 101";
 
-constexpr const char* kHeadingUsual = "El código del texto del formulario";
-constexpr const char* kHeadingEven = "El código de mínima varianza del texto del formulario";
+constexpr const char* kHeadingUsual = "Texto del formulario";
+constexpr const char* kHeadingEven = "Texto del formulario, código de mínima varianza";
 
 class MinimumVariance : public TarneloWindow {
  protected:
@@ -165,11 +166,12 @@ TEST_F(MinimumVariance, TheViewsHeadingsSayWhenTheirCodeIsOfMinimumVariance) {
   ASSERT_TRUE(WaitUntil([&] { return dialog->IsShownOnScreen(); }, "the source dialog shown"));
   dialog->PasteCells("a\t0.4\nb\t0.2\nc\t0.2\nd\t0.1\ne\t0.1\n");
   Click(dialog->FindWindow(SourceDialog::kIdEncode));
-  EXPECT_EQ(BoxText(IDC_CODE_TABLE), "\n` a ` => 00\n` b ` => 10\n` c ` => 11\n` d ` => 010\n` e ` => 011");
-  EXPECT_EQ(Headings(windows), V(4, "El código de mínima varianza de la fuente por probabilidades"));
+  EXPECT_EQ(ToUtf8(dialog->CodeTable()->GetValue()),
+            "\n` a ` => 00\n` b ` => 10\n` c ` => 11\n` d ` => 010\n` e ` => 011");
+  EXPECT_EQ(Headings(windows), V(4, "Fuente de 5 símbolos, código de mínima varianza"));
   ChooseCommand(kIdCodeMinimumVariance);
   Click(dialog->FindWindow(SourceDialog::kIdEncode));
-  EXPECT_EQ(Headings(windows), V(4, "El código de la fuente por probabilidades"));
+  EXPECT_EQ(Headings(windows), V(4, "Fuente de 5 símbolos"));
 
   Encode(kSpaced);
   EXPECT_EQ(Headings(windows), V(4, kHeadingUsual));
