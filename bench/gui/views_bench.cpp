@@ -4,7 +4,7 @@
 // Medians of interleaved runs; prints figures only.
 //
 //   tarnelo_views_bench [RUNS]              (default 9)
-//   tarnelo_views_bench --screenshots DIR   one PNG of each window
+//   tarnelo_views_bench --screenshots DIR   one PNG of each window, and of three sources
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,10 +16,13 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include "app/coding/code_menu.h"
+#include "app/coding/source_dialog.h"
 #include "app/resource.h"
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
@@ -122,6 +125,58 @@ void Measure(int runs) {
   }
 }
 
+// The window's rectangle on the virtual screen, as a PNG.
+bool Capture(wxWindow* window, const std::string& path) {
+  window->Raise();
+  PumpFor(800);
+  const wxRect r = window->GetScreenRect();
+  const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
+                              std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+                              std::to_string(r.y) + " '" + path + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+// Three exercises set as sources in "Fuente por probabilidades...": one of
+// fractions, a ternary one whose first stage leaves a dummy row, and the
+// second extension of {3/4, 1/4}; the dialog and the view each one is seen in.
+int SourceScreenshots(const std::string& dir) {
+  struct Exercise {
+    const char* rows;  // tab-separated, as pasted from a spreadsheet
+    int order;
+    int extension;
+    unsigned view;
+    const char* dialog_file;
+    const char* view_file;
+  };
+  const Exercise exercises[] = {
+      {"a\t1/3\nb\t1/4\nc\t1/6\nd\t1/8\ne\t1/8\n", 2, 1, kIdViewReduction, "source_fractions_dialog.png",
+       "source_fractions.png"},
+      {"a\t0.3\nb\t0.25\nc\t0.2\nd\t0.15\ne\t0.1\nf\t0\n", 3, 1, kIdViewReduction,
+       "source_ternary_dialog.png", "source_ternary_dummy.png"},
+      {"a\t3/4\nb\t1/4\n", 2, 2, kIdViewStatistics, "source_extension_dialog.png", "source_extension.png"},
+  };
+  int status = 0;
+  for (const Exercise& e : exercises) {
+    SourceDialog* dialog = View().Code().OpenSource();
+    if (dialog == nullptr) return 1;
+    dialog->Grid()->ClearGrid();
+    dialog->Grid()->SetGridCursor(0, 0);
+    dialog->PasteCells(e.rows);
+    dialog->Order()->ChangeValue(wxString::FromUTF8(std::to_string(e.order)));
+    dialog->Extension()->ChangeValue(wxString::FromUTF8(std::to_string(e.extension)));
+    dialog->Encode();
+    PumpFor(300);
+    if (!Capture(dialog, dir + "/" + e.dialog_file)) status = 1;
+    OpenOnce(e.view);
+    ResultWindow* window = FindOpen();
+    if (window == nullptr) return 1;
+    if (!Capture(window, dir + "/" + e.view_file)) status = 1;
+    CloseAll();
+  }
+  if (SourceDialog* dialog = View().Code().OpenSource()) dialog->Hide();
+  return status;
+}
+
 int Screenshots(const std::string& dir) {
   // The table at order 2, with most stages; the rest at order 3, where the
   // tree has an unused digit and bits differ from digits.
@@ -135,16 +190,10 @@ int Screenshots(const std::string& dir) {
     OpenOnce(kCommands[v]);
     ResultWindow* window = FindOpen();
     if (window == nullptr) return 1;
-    window->Raise();
-    PumpFor(800);
-    const wxRect r = window->GetScreenRect();
-    const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
-                                std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
-                                std::to_string(r.y) + " '" + dir + "/" + files[v] + "'";
-    if (std::system(command.c_str()) != 0) status = 1;
+    if (!Capture(window, dir + "/" + files[v])) status = 1;
     CloseAll();
   }
-  return status;
+  return status == 0 ? SourceScreenshots(dir) : status;
 }
 
 }  // namespace
