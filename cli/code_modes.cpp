@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,6 +16,7 @@
 
 #include "cli/input.h"
 #include "cli/output.h"
+#include "cli/output_guard.h"
 #include "cli/write_check.h"
 #include "command/code_book.h"
 #include "text/cp1252.h"
@@ -37,7 +38,7 @@ constexpr int kExitBadInput = 1;
 constexpr std::size_t kBlock = std::size_t{256} << 10;
 
 int Complain(const std::string& message, int status = kExitBadInput) {
-  std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str());
+  ReportFault(message);
   return status;
 }
 
@@ -234,25 +235,29 @@ std::size_t SymbolsToUtf8(const unsigned char* in, std::size_t n, char* out) {
   return static_cast<std::size_t>(o - out);
 }
 
-// Decodes what `fd` holds from where it stands to its end, in blocks,
-// handing each block's symbols to `take` (none when it is empty: a check
-// alone). False with *err set on a read error, a fault of the encoded text
-// or when `take` fails.
-bool DecodeInput(int fd, const std::string& path, const CodeBook& code,
+// Decodes what `fd` holds from where it stands to its end, or up to `limit`
+// bytes, in blocks, handing each block's symbols to `take` (none when it is
+// empty: a check alone); `*read` is the bytes it took in. False with *err
+// set on a read error, a fault of the encoded text or when `take` fails.
+bool DecodeInput(int fd, const std::string& path, const CodeBook& code, std::uint64_t limit,
                  const std::function<bool(const unsigned char*, std::size_t, std::string*)>& take,
-                 std::string* err) {
+                 std::uint64_t* read_bytes, std::string* err) {
   Decoder decoder(code);
   const auto in = std::make_unique<char[]>(kBlock);
   const auto symbols = std::make_unique<unsigned char[]>(kBlock);
   DecodeFault fault;
+  *read_bytes = 0;
   for (;;) {
-    const ssize_t n = read(fd, in.get(), kBlock);
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, limit - *read_bytes));
+    if (want == 0) break;
+    const ssize_t n = read(fd, in.get(), want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *err = "no se puede leer " + Name(path) + ": " + std::strerror(errno);
       return false;
     }
     if (n == 0) break;
+    *read_bytes += static_cast<std::uint64_t>(n);
     std::size_t written = 0;
     if (!decoder.Feed(std::string_view(in.get(), static_cast<std::size_t>(n)), symbols.get(), &written, &fault, err)) {
       *err = "texto codificado no válido: " + *err;
@@ -267,40 +272,14 @@ bool DecodeInput(int fd, const std::string& path, const CodeBook& code,
   return true;
 }
 
-// Standard output, when what is written there can be taken back: a
-// regular file that grows from where it ends now (not opened for
-// appending, nothing after its position), cut back to that place; or the
-// null device, where nothing written is seen.
-struct UndoableOutput {
-  bool undoable = false;
-  bool null_device = false;
-  off_t start = 0;
-};
-
-UndoableOutput FindUndoableOutput() {
-  UndoableOutput output;
-  struct stat out {};
-  if (fstat(STDOUT_FILENO, &out) != 0) return output;
-  if (S_ISCHR(out.st_mode) && out.st_rdev == makedev(1, 3)) {
-    output.undoable = output.null_device = true;
-    return output;
-  }
-  if (!S_ISREG(out.st_mode)) return output;
-  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-  if (flags < 0 || (flags & O_APPEND) != 0) return output;
-  std::fflush(stdout);
-  output.start = lseek(STDOUT_FILENO, 0, SEEK_CUR);
-  output.undoable = output.start >= 0 && output.start == out.st_size;
-  return output;
-}
-
 }  // namespace
 
 // Standard output gets the decoded text only once the whole input has
 // decoded: the text is held until the input ends, up to kHeldBytes. Past
-// that, a regular file on standard output is written as the text comes and
-// cut back on a fault; otherwise a longer regular file is decoded twice,
-// first as a check that writes nothing, and a longer pipe streams on.
+// that, a file on standard output that the run's guard takes back whole is
+// written as the text comes and cut back on a fault; otherwise a longer
+// regular file is decoded twice, first as a check that writes nothing, then
+// up to the length checked, and a longer pipe streams on.
 int RunDecode(const std::string& code_path, const std::string& path, bool bytes) {
   CodeBook code;
   std::string err;
@@ -320,8 +299,7 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
   // The decoded text is held while it fits kHeldBytes. Past that, a pipe's
   // is written and the rest streams; a file's is dropped, the first pass
   // goes on as a check alone, and a second one writes.
-  const UndoableOutput output = FindUndoableOutput();
-  enum class Past { kWrite, kCheck } past = seekable && !output.undoable ? Past::kCheck : Past::kWrite;
+  enum class Past { kWrite, kCheck } past = seekable && !OutputTakesBack() ? Past::kCheck : Past::kWrite;
   bool holding = true;
   bool checking = false;
   std::string converted;
@@ -351,24 +329,25 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
     return WriteText(text, stdout, write_err);
   };
 
-  bool ok = DecodeInput(fd, path, code, put, &err);
+  std::uint64_t checked = 0;
+  bool ok = DecodeInput(fd, path, code, UINT64_MAX, put, &checked, &err);
   if (ok && checking) {
     checking = false;
     if (lseek(fd, start, SEEK_SET) != start) {
       err = "no se puede volver al principio de " + Name(path) + ": " + std::strerror(errno);
       ok = false;
     }
-    ok = ok && DecodeInput(fd, path, code, put, &err);
+    // What the file gained since the check is not decoded: it was not checked.
+    std::uint64_t again = 0;
+    ok = ok && DecodeInput(fd, path, code, checked, put, &again, &err);
+    if (ok && again != checked) {
+      err = Name(path) + " se ha acortado mientras se decodificaba";
+      ok = false;
+    }
   }
   if (!from_stdin) close(fd);
   if (ok && !held.empty() && !WriteText(held, stdout, &err)) ok = false;
-  if (!ok) {
-    std::fflush(stdout);
-    if (output.undoable && !output.null_device &&
-        (ftruncate(STDOUT_FILENO, output.start) != 0 || lseek(STDOUT_FILENO, output.start, SEEK_SET) != output.start))
-      err += "; y no se pudo quitar de la salida el texto ya escrito: " + std::string(std::strerror(errno));
-    return Complain(err);
-  }
+  if (!ok) return Complain(err);
   return Finish();
 }
 

@@ -10,6 +10,7 @@
 #include "cli/method_output.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/output_guard.h"
 #include "cli/output_pipe.h"
 #include "cli/write_check.h"
 #include "command/encode_request.h"
@@ -22,9 +23,7 @@ namespace {
 constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 
-void Complain(const std::string& message) {
-  std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str());
-}
+void Complain(const std::string& message) { cli::ReportFault(message); }
 
 // --help and --version: their text, checked like every other output.
 int PrintAndFinish(const std::string& text) {

@@ -2,6 +2,7 @@
 // out.
 #include "cli/run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -10,6 +11,7 @@
 
 #include "cli/modes.h"
 #include "cli/options.h"
+#include "cli/output_guard.h"
 #include "cli/text_limit.h"
 #include "threads/parallel.h"
 
@@ -20,8 +22,25 @@ namespace {
 constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 
-void Complain(const std::string& message) {
+void Complain(const std::string& message) { ReportFault(message); }
+
+// Every file the mode reads, each refused when it is standard output.
+bool CheckInputsAreNotOutput(const ModeRow& mode, const CliOptions& options, std::string* err) {
+  const auto has = [](std::span<const Opt> list, Opt id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+  };
+  if (mode.takes_everything) return true;
+  if (has(mode.selectors, Opt::kCode) && !CheckNotOutput(options.code_path, err)) return false;
+  if (has(mode.selectors, Opt::kSource)) {
+    for (const std::string& path : options.sources)
+      if (!CheckNotOutput(path, err)) return false;
+  }
+  return !has(mode.takes, Opt::kFile) || CheckNotOutput(options.path, err);
+}
+
+void UsageError(const std::string& message) {
   std::fprintf(stderr, "tarnelo-cli: %s\n", message.c_str());
+  std::fputs("Pruebe «tarnelo-cli --help» para más información.\n", stderr);
 }
 
 }  // namespace
@@ -33,6 +52,10 @@ void Complain(const std::string& message) {
 int RunMode(const ModeRow& mode, const CliOptions& options) try {
   if (!mode.takes_everything) {
     SetWorkerThreads(options.threads);
+    if (std::string error; !CheckTextLimitSetting(&error)) {
+      UsageError(error);
+      return kExitUsage;
+    }
     // The longest text this run may hold, from the memory it has as it starts.
     (void)CliDoor();
   }
@@ -52,11 +75,20 @@ int RunMode(const ModeRow& mode, const CliOptions& options) try {
 int Run(int argc, const char* const* argv) {
   CliOptions options;
   if (std::string usage_error; !ParseCliOptions(argc, argv, &options, &usage_error)) {
-    Complain(usage_error);
-    std::fputs("Pruebe «tarnelo-cli --help» para más información.\n", stderr);
+    UsageError(usage_error);
     return kExitUsage;
   }
-  return RunMode(RowOf(options.mode), options);
+  const ModeRow& mode = RowOf(options.mode);
+  if (std::string error; !CheckInputsAreNotOutput(mode, options, &error)) {
+    Complain(error);
+    return kExitBadInput;
+  }
+  // From here a fault, or a signal, leaves standard output as it was.
+  GuardOutput();
+  const int status = RunMode(mode, options);
+  if (status != 0) (void)TakeBackOutput(nullptr);
+  ReleaseOutput();
+  return status;
 }
 
 }  // namespace tarnelo::cli

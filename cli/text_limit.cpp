@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -65,15 +68,61 @@ std::uint64_t ThreadStack() {
   return size;
 }
 
-std::uint64_t WorkedOutLimit(const MemoryBounds& bounds, bool stream) {
-  std::uint64_t limit = TextLimitFor(bounds, stream);
-  if (const char* lower = std::getenv("TARNELO_CLI_MAX_TEXT")) {
-    std::uint64_t value = 0;
-    const std::string_view text(lower);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc() && end == text.data() + text.size()) limit = std::min(limit, value);
+constexpr const char* kLimitVariable = "TARNELO_CLI_MAX_TEXT";
+
+// The variable's value as a message shows it: a control character would
+// break the line or the terminal, so it shows as \xNN.
+std::string Shown(std::string_view value) {
+  std::string shown;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      shown += hex;
+    } else {
+      shown += c;
+    }
   }
-  return limit;
+  return shown;
+}
+
+// The count TARNELO_CLI_MAX_TEXT gives; nullopt when it is not set. False,
+// with the message, for anything but digits that fit 64 bits.
+[[nodiscard]] bool LimitSetting(std::optional<std::uint64_t>* setting, std::string* err) {
+  const char* value = std::getenv(kLimitVariable);
+  *setting = std::nullopt;
+  if (value == nullptr) return true;
+  const std::string_view text(value);
+  std::uint64_t count = 0;
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  const std::string named = std::string(kLimitVariable) + "=\xC2\xAB" + Shown(text) + "\xC2\xBB";
+  if (digits && error == std::errc::result_out_of_range) {
+    *err = named + " pasa del mayor n\xC3\xBAmero de caracteres que se puede dar, " +
+           GroupDigits(std::numeric_limits<std::uint64_t>::max());
+    return false;
+  }
+  if (!digits || error != std::errc() || end != text.data() + text.size()) {
+    *err = named + " no es un n\xC3\xBAmero de caracteres: debe ser un n\xC3\xBAmero entero de 0 a " +
+           GroupDigits(std::numeric_limits<std::uint64_t>::max());
+    return false;
+  }
+  *setting = count;
+  return true;
+}
+
+// The door's limit and where it comes from: the machine's memory, or the
+// variable when it is lower.
+TextDoor WorkedOutDoor(const MemoryBounds& bounds, bool stream) {
+  constexpr std::string_view kMachine = " caracteres en esta m\xC3\xA1quina, los que caben en su memoria";
+  constexpr std::string_view kVariable = " caracteres, el l\xC3\xADmite que pone TARNELO_CLI_MAX_TEXT";
+  const std::uint64_t limit = TextLimitFor(bounds, stream);
+  std::optional<std::uint64_t> setting;
+  std::string ignored;  // refused before any door is made (CheckTextLimitSetting)
+  if (LimitSetting(&setting, &ignored) && setting && *setting <= limit)
+    return {"tarnelo-cli", *setting, true, kVariable};
+  return {"tarnelo-cli", limit, true, kMachine};
 }
 
 struct Doors {
@@ -89,9 +138,7 @@ const Doors& TheDoors() {
 #if defined(M_ARENA_MAX)
     if (bounds.address_space != 0) (void)mallopt(M_ARENA_MAX, 1);
 #endif
-    constexpr std::string_view kNote = " caracteres en esta m\xC3\xA1quina, los que caben en su memoria";
-    return Doors{{"tarnelo-cli", WorkedOutLimit(bounds, false), true, kNote},
-                 {"tarnelo-cli", WorkedOutLimit(bounds, true), true, kNote}};
+    return Doors{WorkedOutDoor(bounds, false), WorkedOutDoor(bounds, true)};
   }();
   return doors;
 }
@@ -124,5 +171,10 @@ MemoryBounds MachineMemoryBounds() {
 }
 
 const TextDoor& CliDoor(bool stream) { return stream ? TheDoors().stream : TheDoors().file; }
+
+bool CheckTextLimitSetting(std::string* err) {
+  std::optional<std::uint64_t> setting;
+  return LimitSetting(&setting, err);
+}
 
 }  // namespace tarnelo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "command/input_check.h"
 
@@ -14,7 +15,13 @@ MemoryBounds MachineMemoryBounds();
 // tarnelo-cli's door, its limit worked out once, at the first use, from
 // MachineMemoryBounds(): for a file, or for a `stream` (a pipe, a
 // terminal), whose text is gathered at its end. TARNELO_CLI_MAX_TEXT, a
-// count of characters, may lower the limit (never raise it).
+// count of characters, may lower the limit (never raise it); a limit it
+// sets is named as its own in the message of a text too long.
 const TextDoor& CliDoor(bool stream = false);
+
+// False, with a Spanish message that names the variable and its value, when
+// TARNELO_CLI_MAX_TEXT is set to anything but a count of characters (digits
+// alone, within 64 bits). Unset is fine.
+[[nodiscard]] bool CheckTextLimitSetting(std::string* err);
 
 }  // namespace tarnelo
