@@ -724,30 +724,60 @@ TEST_F(CliProcessTest, StandardInputPastItsFilesEndIsTheEmptyText) {
   }
 }
 
-// TARNELO_CLI_MAX_TEXT lowers the limit when it is a count of characters and
-// nothing else; any other value leaves the machine's limit, and a higher one
-// never raises it.
-TEST_F(CliProcessTest, TheLimitFromTheEnvironmentIsACountOrNothing) {
+// TARNELO_CLI_MAX_TEXT lowers the limit when it is a count of characters,
+// and says so when it refuses a text; a higher one never raises it; any
+// other value is wrong usage, named with the variable and shown escaped.
+TEST_F(CliProcessTest, TheLimitFromTheEnvironmentIsACountOrWrongUsage) {
   const std::string six = File("six.txt", "abcdef");
-  const std::string refused =
-      "tarnelo-cli: el texto tiene 6 caracteres y tarnelo-cli codifica textos de hasta 5 caracteres en esta "
-      "máquina, los que caben en su memoria\n";
+  const auto refused = [](const std::string& limit) {
+    return "tarnelo-cli: el texto tiene 6 caracteres y tarnelo-cli codifica textos de hasta " + limit +
+           " caracteres, el límite que pone TARNELO_CLI_MAX_TEXT\n";
+  };
+  const std::string range = "debe ser un número entero de 0 a 18 446 744 073 709 551 615";
+  const auto not_a_count = [&](const std::string& shown) {
+    return "tarnelo-cli: TARNELO_CLI_MAX_TEXT=«" + shown + "» no es un número de caracteres: " + range +
+           "\nPruebe «tarnelo-cli --help» para más información.\n";
+  };
   struct Case {
     std::string setting;
     int status;
+    std::string err;
   };
-  for (const Case& c : {Case{"5", 1}, Case{"6", 0}, Case{"0", 1}, Case{"", 0}, Case{"abc", 0}, Case{"-1", 0},
-                        Case{" 5", 0}, Case{"5 ", 0}, Case{"5k", 0}, Case{"+5", 0}, Case{"0x5", 0},
-                        Case{"99999999999999999999999999", 0}, Case{"18446744073709551615", 0}}) {
+  const Case cases[] = {
+      {"5", 1, refused("5")},
+      {"0", 1, refused("0")},
+      {"6", 0, ""},
+      {"18446744073709551615", 0, ""},
+      {"", 2, not_a_count("")},
+      {"abc", 2, not_a_count("abc")},
+      {"3x", 2, not_a_count("3x")},
+      {"-1", 2, not_a_count("-1")},
+      {" 5", 2, not_a_count(" 5")},
+      {"5 ", 2, not_a_count("5 ")},
+      {"+5", 2, not_a_count("+5")},
+      {"0x5", 2, not_a_count("0x5")},
+      {"5\n", 2, not_a_count("5\\x0A")},
+      {"\x1b[31m5", 2, not_a_count("\\x1B[31m5")},
+      {"18446744073709551616", 2,
+       "tarnelo-cli: TARNELO_CLI_MAX_TEXT=«18446744073709551616» pasa del mayor número de caracteres que se puede "
+       "dar, 18 446 744 073 709 551 615\nPruebe «tarnelo-cli --help» para más información.\n"},
+      {"99999999999999999999999999", 2,
+       "tarnelo-cli: TARNELO_CLI_MAX_TEXT=«99999999999999999999999999» pasa del mayor número de caracteres que se "
+       "puede dar, 18 446 744 073 709 551 615\nPruebe «tarnelo-cli --help» para más información.\n"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE("«" + c.setting + "»");
     const CliRun run = RunCli({"--bytes", six}, "/dev/null", 0, {"TARNELO_CLI_MAX_TEXT=" + c.setting});
     EXPECT_EQ(run.status, c.status) << run.err;
-    if (c.setting == "5") {
-      EXPECT_EQ(run.err, refused);
+    EXPECT_EQ(run.err, c.err);
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "");
     }
-    if (c.status == 0) {
-      EXPECT_EQ(run.err, "");
-    }
+  }
+  // --help and --version read no text: the variable is not looked at.
+  for (const char* mode : {"--help", "--version"}) {
+    const CliRun run = RunCli({mode}, "/dev/null", 0, {"TARNELO_CLI_MAX_TEXT=abc"});
+    EXPECT_EQ(run.status, 0) << mode;
   }
 }
 

@@ -340,7 +340,7 @@ TEST_F(CliTest, EndlessInputStopsAtTheLimitWithItsMessage) {
   };
   const auto too_long = [](const std::string& limit) {
     return "tarnelo-cli: el texto tiene más de " + limit + " caracteres y tarnelo-cli codifica textos de hasta " +
-           limit + " caracteres en esta máquina, los que caben en su memoria\n";
+           limit + " caracteres, el límite que pone TARNELO_CLI_MAX_TEXT\n";
   };
   std::vector<Case> cases = {
       {"a NUL at once", "{cli} < /dev/zero",
@@ -351,8 +351,8 @@ TEST_F(CliTest, EndlessInputStopsAtTheLimitWithItsMessage) {
       {"endless, a lowered limit", "yes | TARNELO_CLI_MAX_TEXT=3000000 {cli} --bytes", too_long("3 000 000")},
       {"endless text, a lowered limit", "yes 'año' | TARNELO_CLI_MAX_TEXT=3000000 {cli}", too_long("3 000 000")},
       {"a file past a lowered limit, unread", "TARNELO_CLI_MAX_TEXT=3 {cli} --bytes '" + File("six.txt", "abcdef") + "'",
-       "tarnelo-cli: el texto tiene 6 caracteres y tarnelo-cli codifica textos de hasta 3 caracteres en esta "
-       "máquina, los que caben en su memoria\n"},
+       "tarnelo-cli: el texto tiene 6 caracteres y tarnelo-cli codifica textos de hasta 3 caracteres, el límite "
+       "que pone TARNELO_CLI_MAX_TEXT\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
