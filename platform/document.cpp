@@ -44,6 +44,7 @@ void CDocument::Serialize(CArchive&) {}
 
 bool CDocument::OnNewDocument() {
   m_strPathName.clear();
+  NoteFileOnDisk({}, false);
   SetModifiedFlag(false);
   return true;
 }
@@ -58,6 +59,8 @@ std::string CDocument::DescribeTooBigFile(const std::string& path, std::uint64_t
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
+  // Taken before the read: a change while it reads shows as one later.
+  const FileStamp stamp = StampOfFile(path);
   std::string contents;
   std::string error;
   std::uint64_t size = 0;
@@ -80,6 +83,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
   }
   m_openNotice = ar.Notice();
   SetModifiedFlag(false);
+  NoteFileOnDisk(stamp, false);
   return true;
 }
 
@@ -92,6 +96,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     return false;
   }
   SetModifiedFlag(false);
+  NoteFileOnDisk(StampOfFile(path), true);
   return true;
 }
 
@@ -117,6 +122,13 @@ bool CDocument::DoSave(const std::string& path) {
     CFileDialog dialog(false, owner, m_strPathName.empty() ? m_strTitle : m_strPathName);
     if (dialog.DoModal() != wxID_OK) return false;
     target = dialog.GetPathName();
+  } else if (FileStamp now; AbsolutePath(target) == m_strPathName && ChangedOnDisk(&now)) {
+    // Told now: the activation that follows the question does not ask again.
+    m_toldStamp = now;
+    if (!AfxAskYesNo(ChangedOnDiskText(DisplayPath(m_strPathName), m_stampFromSave) + " " +
+                         std::string(kSaveAnywayQuestion),
+                     true))
+      return false;
   }
   if (!OnSaveDocument(target)) return false;
   SetPathName(target);
@@ -129,6 +141,36 @@ void CDocument::OnFileSave() {
 
 void CDocument::OnFileSaveAs() {
   DoSave(std::string());
+}
+
+bool CDocument::ChangedOnDisk(FileStamp* now) const {
+  if (m_strPathName.empty() || !m_diskStamp.exists) return false;
+  *now = StampOfFile(m_strPathName);
+  // A file removed meanwhile is not asked about: saving makes it again, and
+  // there is nothing to load.
+  return now->exists && *now != m_diskStamp;
+}
+
+void CDocument::NoteFileOnDisk(const FileStamp& stamp, bool saved) {
+  m_diskStamp = stamp;
+  m_stampFromSave = saved;
+  m_toldStamp = {};
+}
+
+void CDocument::OnFrameActivated() {
+  FileStamp now;
+  if (!ChangedOnDisk(&now) || now == m_toldStamp) return;
+  m_toldStamp = now;
+  const bool modified = IsModified();
+  std::string question = ChangedOnDiskText(DisplayPath(m_strPathName), m_stampFromSave);
+  if (modified) question += " " + std::string(kReloadLosesEdits);
+  question += " " + std::string(kReloadQuestion);
+  if (!AfxAskYesNo(question, modified) || m_pDocTemplate == nullptr) return;
+  // Opened again as the menu opens it, without asking to save the edits the
+  // user has just given up; a file that no longer opens keeps them.
+  const std::string path = m_strPathName;
+  SetModifiedFlag(false);
+  if (m_pDocTemplate->OpenDocumentFile(path) == nullptr) SetModifiedFlag(modified);
 }
 
 void CDocument::SetPathName(const std::string& path, bool add_to_recent) {

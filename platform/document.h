@@ -11,6 +11,7 @@
 #include <wx/event.h>
 
 #include "platform/archive.h"
+#include "platform/file_store.h"
 #include "platform/object.h"
 
 namespace tarnelo {
@@ -43,6 +44,12 @@ class CDocument : public wxEvtHandler, public CObject {
   void OnFileSave();
   void OnFileSaveAs();
 
+  // The window has the focus again: when another program has changed the
+  // document's file since it was opened or saved, the user is told, once
+  // for each change, and asked whether to load it again (unsaved edits are
+  // dropped only then).
+  void OnFrameActivated();
+
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
@@ -64,11 +71,19 @@ class CDocument : public wxEvtHandler, public CObject {
   friend class CSingleDocTemplate;
 
   void UpdateFrameTitles();
+  // The file on disk is not the one the document last read or wrote.
+  bool ChangedOnDisk(FileStamp* now) const;
+  void NoteFileOnDisk(const FileStamp& stamp, bool saved);
 
   std::string m_strTitle;
   std::string m_strPathName;
   bool m_bModified = false;
   std::string m_openNotice;
+  // The document's file as it was opened or last saved, and the change the
+  // user was last told of.
+  FileStamp m_diskStamp;
+  bool m_stampFromSave = false;
+  FileStamp m_toldStamp;
   CSingleDocTemplate* m_pDocTemplate = nullptr;
   std::vector<CView*> m_viewList;
 };

@@ -348,6 +348,18 @@ std::string AbsolutePath(const std::string& path) {
   return out;
 }
 
+FileStamp StampOfFile(const std::string& path) {
+  FileStamp stamp;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return stamp;
+}
+
 ReadOutcome ReadFileUpTo(const std::string& path, std::uint64_t max_bytes, std::string* contents,
                          std::uint64_t* size, std::string* err) {
   const auto refuse = [&](const std::string& reason) {

@@ -39,6 +39,19 @@ enum class FilePermissions {
 [[nodiscard]] bool SaveFile(const std::string& path, std::string_view contents,
                             FilePermissions permissions, std::string* err);
 
+// What shows that a file changed without reading it: which file its name
+// stands for (links followed), its size and its modification time.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at `path` now; `exists` is false when there is none.
+FileStamp StampOfFile(const std::string& path);
+
 // A short Spanish reason for an errno value.
 std::string DescribeErrno(int error_number);
 // `path` fit for a message or a title: each byte that is not part of a

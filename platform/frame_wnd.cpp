@@ -43,11 +43,23 @@ wxString MenuPath(const std::string& path) {
 CFrameWnd::CFrameWnd() {
   Bind(wxEVT_CLOSE_WINDOW, &CFrameWnd::OnClose, this);
   Bind(wxEVT_SIZE, &CFrameWnd::OnSize, this);
+  Bind(wxEVT_ACTIVATE, &CFrameWnd::OnActivate, this);
   // There are no split panes to move between.
   OnUpdateCommandUI(this, kIdNextPane, &CFrameWnd::OnUpdateNoPane);
   OnUpdateCommandUI(this, kIdPrevPane, &CFrameWnd::OnUpdateNoPane);
   OnCommand(this, kIdNextPane, &CFrameWnd::OnNoPane);
   OnCommand(this, kIdPrevPane, &CFrameWnd::OnNoPane);
+}
+
+void CFrameWnd::OnActivate(wxActivateEvent& event) {
+  event.Skip();
+  // After the toolkit has finished with the focus: a message box shown
+  // from inside its focus change would take the focus from under it.
+  if (event.GetActive()) {
+    CallAfter([this] {
+      if (CDocument* doc = GetActiveDocument(); doc != nullptr && IsActive()) doc->OnFrameActivated();
+    });
+  }
 }
 
 CFrameWnd::~CFrameWnd() {

@@ -57,6 +57,7 @@ class CFrameWnd : public wxFrame, public CObject {
   bool RouteToViewAndDocument(wxEvent& event);
   bool IsFromView(const wxEvent& event) const;
   void OnClose(wxCloseEvent& event);
+  void OnActivate(wxActivateEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnUpdateNoPane(class CCmdUI* cmd_ui);
   void OnNoPane() {}

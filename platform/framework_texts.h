@@ -24,4 +24,15 @@ inline std::string SaveChangesPrompt(std::string_view document_title) {
   return "¿Desea guardar los cambios de " + std::string(document_title) + "?";
 }
 
+// What is said of a document's file that another program changed: since
+// the document was opened from it, or last saved to it.
+inline std::string ChangedOnDiskText(std::string_view shown_path, bool since_saved) {
+  return "El archivo «" + std::string(shown_path) + "» ha cambiado en el disco desde que se " +
+         (since_saved ? "guardó" : "abrió") + ".";
+}
+inline constexpr std::string_view kSaveAnywayQuestion = "¿Guardarlo de todos modos?";
+inline constexpr std::string_view kReloadLosesEdits =
+    "Si lo vuelve a cargar, se perderán los cambios que no ha guardado.";
+inline constexpr std::string_view kReloadQuestion = "¿Volver a cargarlo?";
+
 }  // namespace tarnelo

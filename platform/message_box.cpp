@@ -44,6 +44,12 @@ SaveAnswer AfxAskYesNoCancel(std::string_view utf8_text) {
   }
 }
 
+bool AfxAskYesNo(std::string_view utf8_text, bool default_no) {
+  wxMessageDialog dialog(Owner(), Utf8(utf8_text), AppName(),
+                         wxYES_NO | wxICON_QUESTION | (default_no ? wxNO_DEFAULT : wxYES_DEFAULT));
+  return dialog.ShowModal() == wxID_YES;
+}
+
 void ReportHandlerFailure() {
   try {
     throw;

@@ -214,6 +214,7 @@ bool TarneloWindow::Start(const std::vector<std::string>& args) {
 void TarneloWindow::GiveKeyboard(wxTopLevelWindow& window) {
   // There is no window manager to give a window the keyboard.
   XSetInputFocus(InputDisplay(), TopLevelXid(window), RevertToPointerRoot, CurrentTime);
+  XFlush(InputDisplay());
   WaitUntil([&window] { return window.IsActive(); }, "the window active");
 }
 
