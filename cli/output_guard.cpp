@@ -21,7 +21,7 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 struct Guard {
   volatile sig_atomic_t armed = 0;
-  int file = -1;       // the file of standard output, whatever descriptor 1 becomes
+  int file = -1;  // the file of standard output, whatever descriptor 1 becomes
   int null_device = -1;
   off_t size = 0;      // at start
   off_t position = 0;  // at start
@@ -32,7 +32,9 @@ struct Guard {
 };
 Guard g_guard;
 
-bool IsNullDevice(const struct stat& info) { return S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3); }
+bool IsNullDevice(const struct stat& info) {
+  return S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3);
+}
 
 // Only what is async-signal-safe. Descriptor 1 goes to the null device
 // first, so that a thread's write after the cut goes nowhere; then the
@@ -125,13 +127,15 @@ bool OutputTakesBack() {
 
 void ReportFault(const std::string& message) {
   std::string reason;
-  const std::string tail =
-      TakeBackOutput(&reason) ? "" : "; y no se pudo quitar de la salida el texto ya escrito: " + reason;
+  const std::string tail = TakeBackOutput(&reason)
+                               ? ""
+                               : "; y no se pudo quitar de la salida el texto ya escrito: " + reason;
   std::fprintf(stderr, "tarnelo-cli: %s%s\n", message.c_str(), tail.c_str());
 }
 
 bool CheckNotOutput(const std::string& path, std::string* err) {
-  struct stat out {}, in {};
+  struct stat out {};
+  struct stat in {};
   const bool from_stdin = path == "-";
   if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return true;
   if ((from_stdin ? fstat(STDIN_FILENO, &in) : stat(path.c_str(), &in)) != 0) return true;

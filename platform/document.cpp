@@ -125,10 +125,9 @@ bool CDocument::DoSave(const std::string& path) {
   } else if (FileStamp now; AbsolutePath(target) == m_strPathName && ChangedOnDisk(&now)) {
     // Told now: the activation that follows the question does not ask again.
     m_toldStamp = now;
-    if (!AfxAskYesNo(ChangedOnDiskText(DisplayPath(m_strPathName), m_stampFromSave) + " " +
-                         std::string(kSaveAnywayQuestion),
-                     true))
-      return false;
+    const std::string question =
+        ChangedOnDiskText(DisplayPath(m_strPathName), m_stampFromSave) + " " + std::string(kSaveAnywayQuestion);
+    if (!AfxAskYesNo(question, true)) return false;
   }
   if (!OnSaveDocument(target)) return false;
   SetPathName(target);

@@ -13,8 +13,8 @@
 
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,12 +27,12 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 // How the child is set up before it runs tarnelo-cli.
 struct ChildSetup {
-  int in = -1;                    // standard input; -1 for /dev/null
-  int out = -1;                   // standard output
-  std::string err_path;           // standard error, a file
-  bool err_to_out = false;        // standard error onto standard output
+  int in = -1;                       // standard input; -1 for /dev/null
+  int out = -1;                      // standard output
+  std::string err_path;              // standard error, a file
+  bool err_to_out = false;           // standard error onto standard output
   rlim_t file_size = RLIM_INFINITY;  // RLIMIT_FSIZE: a write past it fails with EFBIG
-  std::vector<int> ignored;       // signals ignored when it starts
+  std::vector<int> ignored;          // signals ignored when it starts
 };
 
 pid_t Start(const std::vector<std::string>& args, const ChildSetup& setup) {
@@ -65,7 +65,9 @@ int Wait(pid_t child) {
   return raw;
 }
 
-std::uintmax_t SizeOf(const std::string& path) { return std::filesystem::file_size(path); }
+std::uintmax_t SizeOf(const std::string& path) {
+  return std::filesystem::file_size(path);
+}
 
 // Digits 0 to 9 over and over: with the order-10 code of ten letters each
 // digit is a word, and decodes to one letter.
@@ -179,6 +181,37 @@ TEST_F(CliFaults, AFailedWriteCutsTheFileBackInEveryMode) {
   }
 }
 
+// A long text's encoded text is written by several threads at their
+// offsets in a file not opened for appending: a write that fails among them
+// is cut back the same.
+TEST_F(CliFaults, ALongTextWrittenOnThreadsIsCutBackToo) {
+  const std::string letters = File("largas.txt", Letters(5 * kMiB));
+  const std::string header = "cabecera\n";
+  for (const int flags : {0, O_APPEND}) {
+    for (const char* threads : {"1", "4"}) {
+      for (const std::vector<std::string>& args :
+           {std::vector<std::string>{letters}, {"--json", letters}, {"--code", code_, letters}}) {
+        std::vector<std::string> run = {"--threads", threads};
+        run.insert(run.end(), args.begin(), args.end());
+        SCOPED_TRACE(Joined(run) + (flags == 0 ? ", after its end" : ", appended"));
+        const std::string out = (dir_ / "salida").string();
+        File("salida", header);
+        const int fd = OpenOut(out, flags);
+        lseek(fd, 0, SEEK_END);
+        ChildSetup setup;
+        setup.out = fd;
+        setup.err_path = (dir_ / "err").string();
+        setup.file_size = 3 * kMiB;
+        const int raw = Wait(Start(run, setup));
+        close(fd);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+        EXPECT_EQ(Slurp(out), header);
+        EXPECT_EQ(Slurp(dir_ / "err"), "tarnelo-cli: no se puede escribir la salida: el archivo es demasiado grande\n");
+      }
+    }
+  }
+}
+
 // A full disk, as the machine has one: a small tmpfs.
 TEST_F(CliFaults, AFullDiskCutsTheFileBack) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root; the size limit stands for it";
@@ -222,14 +255,17 @@ TEST_F(CliFaults, ASignalCutsTheFileBackAndStillEndsTheRun) {
     bool cut;
   };
   const Case cases[] = {
-      {SIGINT, O_TRUNC, false, true},   {SIGTERM, O_TRUNC, false, true}, {SIGHUP, O_TRUNC, false, true},
-      {SIGPIPE, O_TRUNC, false, true},  {SIGINT, O_APPEND, false, true}, {SIGTERM, O_APPEND, false, true},
-      {SIGHUP, O_APPEND, false, true},  {SIGPIPE, O_APPEND, false, true}, {SIGTERM, 0, false, true},
-      {SIGHUP, O_APPEND, true, false},  {SIGKILL, O_APPEND, false, false},
+      {SIGINT, O_TRUNC, false, true},  {SIGTERM, O_TRUNC, false, true},   {SIGHUP, O_TRUNC, false, true},
+      {SIGPIPE, O_TRUNC, false, true}, {SIGINT, O_APPEND, false, true},   {SIGTERM, O_APPEND, false, true},
+      {SIGHUP, O_APPEND, false, true}, {SIGPIPE, O_APPEND, false, true},  {SIGTERM, 0, false, true},
+      {SIGHUP, O_APPEND, true, false}, {SIGKILL, O_APPEND, false, false},
   };
   const std::string digits = Digits(17 * kMiB);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.flags == O_APPEND ? ", appended" : c.flags == 0 ? ", after its end" : "") +
+    SCOPED_TRACE(std::string(strsignal(c.signal)) +
+                 (c.flags == O_APPEND ? ", appended"
+                  : c.flags == 0      ? ", after its end"
+                                      : "") +
                  (c.ignored ? ", ignored" : ""));
     const std::string out = (dir_ / "salida").string();
     File("salida", header);
@@ -389,7 +425,8 @@ TEST_F(CliFaults, TheDecodesSecondPassStopsAtWhatTheFirstChecked) {
     }
     std::string decoded;
     char buffer[1 << 16];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) decoded.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+      decoded.append(buffer, static_cast<std::size_t>(got));
     close(out[0]);
     const int raw = Wait(child);
     ASSERT_TRUE(WIFEXITED(raw)) << raw;

@@ -12,12 +12,12 @@
 
 #include <wx/frame.h>
 
-#include "tests/gui/gui_fixture.h"
 #include "app/resource.h"
 #include "app/tarneloDoc.h"
 #include "platform/command_ids.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
+#include "tests/gui/gui_fixture.h"
 #include "text/line_breaks.h"
 
 namespace tarnelo::testing {
@@ -45,8 +45,7 @@ struct Change {
 
 std::vector<Change> Changes() {
   return {
-      {"longer", [](const std::string& path) { Put(path, "anterior y más"); },
-       "anterior y más"},
+      {"longer", [](const std::string& path) { Put(path, "anterior y más"); }, "anterior y más"},
       // The same size, written a moment later.
       {"same size, later",
        [](const std::string& path) {
@@ -213,8 +212,8 @@ TEST_F(FileOnDisk, ComingBackToAChangedFileOffersToLoadItOncePerChange) {
     Edit("mío");
     ExpectAnswer({wxID_NO});
     LeaveAndComeBack([&] { change.make(m_path); });
-    const std::string asked =
-        ChangedText() + " Si lo vuelve a cargar, se perderán los cambios que no ha guardado. ¿Volver a cargarlo?";
+    const std::string asked = ChangedText() +
+                              " Si lo vuelve a cargar, se perderán los cambios que no ha guardado. ¿Volver a cargarlo?";
     ASSERT_FALSE(Seen().empty());
     EXPECT_EQ(Seen().back().message, asked);
     EXPECT_EQ(BoxText(IDC_TEXT), "mío");
