@@ -8,9 +8,11 @@ Usage: corpus_dask_test.py local|cluster TARNELO_CLI CORPUS_FILE...
   cluster  on a `dask scheduler` and `dask worker` started here, on 127.0.0.1
 Exits 77 (skipped) when python3-distributed is not installed."""
 
+import contextlib
 import json
 import os
 import re
+import socket
 import subprocess
 import sys
 import tempfile
@@ -87,6 +89,7 @@ class Case(unittest.TestCase):
         message = done.stderr.decode()
         self.assertEqual(done.returncode, 1, message)
         self.assertTrue(message.startswith("corpus_dask.py: "), message)
+        self.assertEqual(message.count("\n"), 1, message)
         for words in says:
             self.assertIn(words, message)
         with open(self.path("corpus.enc"), "rb") as f:
@@ -207,7 +210,13 @@ def main():
         with open(name, "rb") as f:
             CORPUS += f.read()
     processes = []
-    with tempfile.TemporaryDirectory(prefix="corpus_dask_cluster.") as folder:
+    # Dask's own port taken, as by another cluster on this machine: the tool
+    # says nothing of it (check_whole wants an empty standard error).
+    taken = socket.socket()
+    with contextlib.suppress(OSError):
+        taken.bind(("", 8787))
+        taken.listen()
+    with taken, tempfile.TemporaryDirectory(prefix="corpus_dask_cluster.") as folder:
         try:
             if MODE == "cluster":
                 SCHEDULER, processes = start_cluster(folder)

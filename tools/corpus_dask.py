@@ -407,8 +407,10 @@ def start_client(opts):
                           f"(esperados {WORKER_WAIT_SECONDS} s)") from None
     else:
         workers = opts["workers"] or min(DEFAULT_WORKERS, os.cpu_count() or 1)
+        # The scheduler serves HTTP even without a dashboard: on a free port, not
+        # on 8787, which another cluster may hold (and Dask warns in English).
         cluster = distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                                           host="127.0.0.1", dashboard_address=None,
+                                           host="127.0.0.1", dashboard_address=":0",
                                            silence_logs=logging.ERROR)
         client = distributed.Client(cluster)
     return client, cluster
