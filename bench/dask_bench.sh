@@ -4,11 +4,11 @@
 # round runs, in turn, the one process, the tool on its own local cluster
 # (started and stopped in the run), and the tool on a cluster already
 # running here (`dask scheduler` and `dask worker`, started once). The table
-# gives their median wall times and the ratios, with the load beside them;
-# the outputs are compared once. BUILD_DIR chooses the build directory
-# (default: build), TEXT_BYTES the characters (default: 200 MB), ROUNDS the
-# rounds (default: 3), WORKERS the worker processes and pieces (default: 4).
-# Needs python3-distributed.
+# gives their median wall times and the median of the rounds' ratios, with
+# the load beside them; the outputs are compared once. BUILD_DIR chooses the
+# build directory (default: build), TEXT_BYTES the characters (default:
+# 200 MB), ROUNDS the rounds (default: 3), WORKERS the worker processes and
+# pieces (default: 4). Needs python3-distributed.
 set -eu
 text_bytes=${TEXT_BYTES:-200000000}
 rounds=${ROUNDS:-3}
@@ -67,7 +67,8 @@ try:
     for name, _ in runs:
         print(f"  {name:22s} median {median[name]:6.2f} s  ({', '.join(f'{t:.2f}' for t in times[name])})")
     for name in ("dask, local cluster", "dask, running cluster"):
-        print(f"  {name} / one process: {median[name] / median['one process']:.1f}")
+        ratios = [t / one for t, one in zip(times[name], times["one process"])]
+        print(f"  {name} / one process: median of the rounds' ratios {statistics.median(ratios):.2f}")
     print(f"  outputs identical ({os.path.getsize(tmp + '/one.enc')} bytes); load after {load()}")
 finally:
     worker.terminate()

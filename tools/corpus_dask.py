@@ -21,8 +21,9 @@ PROG = "corpus_dask.py"
 HINT = f"Pruebe «{PROG} --help» para más información."
 
 USAGE = f"""\
-Uso: {PROG} [--scheduler DIRECCIÓN | --workers N] [--pieces K] [--bytes] [-n N]
-                      [--min-variance] [--cli RUTA] --code-out CÓDIGO ENTRADA SALIDA
+Uso: {PROG} [--scheduler DIRECCIÓN | --workers N] [--pieces K] [--bytes]
+                      [-n N] [--min-variance] [--cli RUTA] --code-out CÓDIGO
+                      ENTRADA SALIDA
      {PROG} --help
 """
 
@@ -58,7 +59,7 @@ Opciones:
       --min-variance    el código de mínima varianza
       --cli RUTA        el tarnelo-cli que ejecutan los trabajadores (por
                         defecto, el del PATH o, si no hay, build/tarnelo-cli
-                        junto a esta herramienta)
+                        de este repositorio)
       --code-out CÓDIGO el archivo en que escribir el código
   -h, --help            muestra esta ayuda y termina
 Con la salida de errores en un terminal, la barra de progreso de Dask sigue las
