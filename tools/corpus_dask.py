@@ -8,6 +8,7 @@ its place, which the tallies and the code's word lengths give before any
 piece is encoded (a word is its digits and the space before it)."""
 
 import contextlib
+import errno
 import json
 import os
 import shutil
@@ -224,7 +225,7 @@ def _feed(path, start, end, pipe_w, failed):
                 try:
                     n = os.sendfile(pipe_w, f.fileno(), at, min(end - at, 1 << 24))
                 except OSError as e:
-                    if e.errno not in (22, 38):  # EINVAL, ENOSYS: no sendfile to a pipe here
+                    if e.errno not in (errno.EINVAL, errno.ENOSYS):  # no sendfile into a pipe here
                         raise
                     n = os.write(pipe_w, os.pread(f.fileno(), min(end - at, 1 << 20), at))
                 if n == 0:
