@@ -11,6 +11,7 @@ Exits 77 (skipped) when python3-distributed is not installed."""
 import contextlib
 import json
 import os
+import pty
 import re
 import socket
 import subprocess
@@ -135,6 +136,26 @@ class Whole(Case):
     def test_empty_text(self):
         # The empty text's code, as tarnelo-cli --json writes it, and an empty output.
         self.check_whole(b"")
+
+
+class Terminal(Case):
+    def test_progress_bar_in_spanish(self):
+        # Dask's bar, on standard error when it is a terminal, with its one
+        # English word in Spanish.
+        self.write("corpus.txt", CORPUS)
+        where = ["--scheduler", SCHEDULER] if MODE == "cluster" else ["--workers", "2"]
+        master, terminal = pty.openpty()
+        tool = subprocess.Popen([TOOL, *where, "--cli", CLI, "--code-out", "code.json", "corpus.txt", "corpus.enc"],
+                                cwd=self.work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=terminal)
+        os.close(terminal)
+        shown = b""
+        with contextlib.suppress(OSError):  # EIO once the tool has closed it
+            while chunk := os.read(master, 4096):
+                shown += chunk
+        os.close(master)
+        self.assertEqual(tool.wait(), 0, shown.decode(errors="replace"))
+        self.assertIn(b"| 100% completado |", shown)
+        self.assertNotIn(b"Completed", shown)
 
 
 class Failures(Case):
