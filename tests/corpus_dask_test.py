@@ -199,26 +199,33 @@ class Usage(unittest.TestCase):
             self.assertEqual(os.listdir(work), [])
 
 
-def start_cluster(folder):
+def start_cluster(folder, processes):
     """A scheduler and two single-threaded workers on 127.0.0.1, started in a
-    folder of their own, and their processes."""
+    folder of their own, their processes added to processes (the workers
+    first: without their scheduler they wait for it); the address."""
     dask = [sys.executable, "-m", "dask"]
     info = os.path.join(folder, "scheduler.json")
     log = open(os.path.join(folder, "cluster.log"), "wb")
     scheduler = subprocess.Popen([*dask, "scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
                                   "--scheduler-file", info], cwd=folder, stdout=log, stderr=log)
-    processes = [scheduler]
+    processes.append(scheduler)
+    # The scheduler writes its address once it listens; the file may be
+    # seen before it is whole.
     deadline = time.monotonic() + 60
-    while not os.path.exists(info) and time.monotonic() < deadline and scheduler.poll() is None:
+    address = None
+    while address is None and time.monotonic() < deadline and scheduler.poll() is None:
+        with contextlib.suppress(OSError, ValueError, KeyError):
+            with open(info) as f:
+                address = json.load(f)["address"]
         time.sleep(0.1)
+    if address is None:
+        raise RuntimeError("the scheduler did not start: see " + log.name)
     workers = subprocess.Popen([*dask, "worker", "--scheduler-file", info, "--nworkers", "2", "--nthreads", "1",
                                 "--no-dashboard", "--local-directory", folder], cwd=folder, stdout=log, stderr=log)
     processes.insert(0, workers)
-    with open(info) as f:
-        address = json.load(f)["address"]
     with distributed.Client(address, timeout=30) as client:
         client.wait_for_workers(2, timeout=60)
-    return address, processes
+    return address
 
 
 def main():
@@ -231,6 +238,7 @@ def main():
         with open(name, "rb") as f:
             CORPUS += f.read()
     processes = []
+    ok = False
     # Dask's own port taken, as by another cluster on this machine: the tool
     # says nothing of it (check_whole wants an empty standard error).
     taken = socket.socket()
@@ -240,11 +248,10 @@ def main():
     with taken, tempfile.TemporaryDirectory(prefix="corpus_dask_cluster.") as folder:
         try:
             if MODE == "cluster":
-                SCHEDULER, processes = start_cluster(folder)
+                SCHEDULER = start_cluster(folder, processes)
             suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__])
             ok = unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful()
         finally:
-            # The workers first: without their scheduler they wait for it.
             for process in processes:
                 process.terminate()
                 try:
@@ -252,6 +259,9 @@ def main():
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+            if MODE == "cluster" and not ok:
+                with open(os.path.join(folder, "cluster.log"), errors="replace") as f:
+                    sys.stderr.write("The cluster's log:\n" + f.read())
     return 0 if ok else 1
 
 
