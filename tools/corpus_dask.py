@@ -10,6 +10,7 @@ piece is encoded (a word is its digits and the space before it)."""
 import contextlib
 import errno
 import json
+import logging
 import os
 import shutil
 import stat
@@ -390,11 +391,13 @@ def temporary_beside(path):
 
 
 def start_client(opts):
-    import logging
     import distributed
 
-    # Dask's own log lines are English and only repeat what fails here.
+    # Dask's own log lines are English and only repeat what fails here; a
+    # connection that ends as the client closes leaves asyncio's "Future
+    # exception was never retrieved" behind, which says nothing of the run.
     logging.getLogger("distributed").setLevel(logging.ERROR)
+    logging.getLogger("asyncio").setLevel(logging.CRITICAL)
     if opts["scheduler"] is not None:
         try:
             client = distributed.Client(opts["scheduler"], timeout=CONNECT_SECONDS)
@@ -487,10 +490,13 @@ def run(opts):
         for temp in temps:
             with contextlib.suppress(OSError):
                 os.unlink(temp)
-        if client is not None:
-            client.close()
-        if cluster is not None:
-            cluster.close()
+        # What fails as they close has no bearing on the outputs, written
+        # or removed by now.
+        logging.getLogger("distributed").setLevel(logging.CRITICAL)
+        for part in (client, cluster):
+            if part is not None:
+                with contextlib.suppress(Exception):
+                    part.close()
 
 
 def main(argv):
