@@ -19,6 +19,7 @@
 #include "cli/output_guard.h"
 #include "cli/write_check.h"
 #include "command/code_book.h"
+#include "command/code_check.h"
 #include "text/cp1252.h"
 #include "command/decoder.h"
 #include "command/encoded_blocks.h"
@@ -26,6 +27,7 @@
 #include "command/encoder.h"
 #include "command/source.h"
 #include "command/encode_request.h"
+#include "command/order.h"
 
 namespace tarnelo::cli {
 
@@ -50,9 +52,11 @@ int Finish() {
 
 std::string Name(const std::string& path) { return path == "-" ? "la entrada estándar" : "«" + path + "»"; }
 
-// The code of a file that tarnelo-cli --json wrote: only "order" and, in
-// "symbols", each "byte" and "code" are read.
-bool LoadCode(const std::string& path, CodeBook* code, std::string* err) {
+// The code of a file as it is written, its words not checked: "order" and,
+// in "symbols", each "code" with its "byte" or, without "byte" (a file
+// written by hand), its "symbol", one character in UTF-8 that has a byte in
+// Windows-1252, as --json writes it beside the byte. Nothing else is read.
+bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   std::string text;
   if (!ReadSymbols(path, true, text, err)) return false;
   const std::string where = "archivo de código " + Name(path) + ": ";
@@ -72,19 +76,66 @@ bool LoadCode(const std::string& path, CodeBook* code, std::string* err) {
   code->entries.clear();
   for (std::size_t i = 0; i < symbols->size(); ++i) {
     const nlohmann::json& s = (*symbols)[i];
-    const bool sound = s.is_object() && s.contains("byte") && s["byte"].is_number_integer() &&
-                       s["byte"].get<std::int64_t>() >= 0 && s["byte"].get<std::int64_t>() <= 255 &&
-                       s.contains("code") && s["code"].is_string();
+    const std::string which = where + "el símbolo " + std::to_string(i + 1) + " de «symbols»";
+    const bool by_symbol = s.is_object() && !s.contains("byte") && s.contains("symbol");
+    const bool sound = s.is_object() && s.contains("code") && s["code"].is_string() &&
+                       (by_symbol || (s.contains("byte") && s["byte"].is_number_integer() &&
+                                      s["byte"].get<std::int64_t>() >= 0 && s["byte"].get<std::int64_t>() <= 255));
     if (!sound) {
-      *err = where + "el símbolo " + std::to_string(i + 1) +
-             " de «symbols» no tiene «byte» (de 0 a 255) y «code» (un texto)";
+      *err = which + " no tiene «byte» (de 0 a 255) y «code» (un texto)";
+      if (by_symbol) *err = which + " no tiene «code» (un texto)";
       return false;
     }
-    code->entries.push_back({static_cast<unsigned char>(s["byte"].get<int>()), s["code"].get<std::string>()});
+    unsigned char byte = 0;
+    if (by_symbol) {
+      const bool is_text = s["symbol"].is_string();
+      std::string symbol = is_text ? s["symbol"].get<std::string>() : std::string();
+      const std::string given = is_text ? "«" + symbol + "»" : s["symbol"].dump();
+      const bool one = !symbol.empty() && Utf8CharacterLength(symbol) == symbol.size();
+      std::string why;
+      if (!one || !Utf8ToWindows1252InPlace(symbol, nullptr, &why) || symbol.size() != 1) {
+        *err = which + ": «symbol» es " + given + ", y debe ser un solo carácter con forma en Windows-1252";
+        return false;
+      }
+      byte = static_cast<unsigned char>(symbol[0]);
+    } else {
+      byte = static_cast<unsigned char>(s["byte"].get<int>());
+    }
+    code->entries.push_back({byte, s["code"].get<std::string>()});
   }
+  return true;
+}
+
+// A code to encode or decode with: read, then checked whole.
+bool LoadCode(const std::string& path, CodeBook* code, std::string* err) {
+  if (!ReadCodeFile(path, code, err)) return false;
   if (!CheckCodeBook(*code, err)) {
-    *err = where + *err;
+    *err = "archivo de código " + Name(path) + ": " + *err;
     return false;
+  }
+  return true;
+}
+
+// The weights of the --source files, added; false with the message to give.
+bool ReadSources(const std::vector<std::string>& paths, bool bytes, bool normalize, Source* merged,
+                 std::string* err) {
+  for (const std::string& path : paths) {
+    std::string text;
+    if (!ReadSymbols(path, true, text, err)) return false;
+    Source one;
+    std::size_t line = 0;
+    if (!ParseSource(text, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText, normalize, &one, &line, err)) {
+      *err = Name(path) + ": " + *err;
+      return false;
+    }
+    // Probabilities of different files are on different scales: only
+    // counts add up.
+    if (one.Probabilities() && paths.size() > 1) {
+      *err = Name(path) + " da probabilidades: varias fuentes solo se suman si dan recuentos";
+      return false;
+    }
+    merged->form = one.form;
+    if (!AddSource(one, merged, err)) return false;
   }
   return true;
 }
@@ -105,20 +156,7 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
               bool json, const MethodOptions& method) {
   Source merged;
   std::string err;
-  for (const std::string& path : paths) {
-    std::string text;
-    if (!ReadSymbols(path, true, text, &err)) return Complain(err);
-    Source one;
-    std::size_t line = 0;
-    if (!ParseSource(text, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText, normalize, &one, &line, &err))
-      return Complain(Name(path) + ": " + err);
-    // Probabilities of different files are on different scales: only
-    // counts add up.
-    if (one.Probabilities() && paths.size() > 1)
-      return Complain(Name(path) + " da probabilidades: varias fuentes solo se suman si dan recuentos");
-    merged.form = one.form;
-    if (!AddSource(one, &merged, &err)) return Complain(err);
-  }
+  if (!ReadSources(paths, bytes, normalize, &merged, &err)) return Complain(err);
   EncodeResult result;
   if (!EncodeSource(merged, order, place, &result, &err)) return Complain(err);
   // A source has no text: the figures that count one are left out.
@@ -186,6 +224,52 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
   }
   if (json && !WriteText("\"}\n", stdout, &err)) return Complain(err);
   return Finish();
+}
+
+int RunCheck(const std::string& code_path, const std::string& path, const std::vector<std::string>& sources,
+             bool bytes, bool normalize, bool json) {
+  CodeBook code;
+  std::string err;
+  if (!ReadCodeFile(code_path, &code, &err)) return Complain(err);
+  if (std::string range; !CheckOrder(code.order, &range))
+    return Complain("archivo de código " + Name(code_path) + ": orden del código no válido: " +
+                    std::to_string(code.order) + " (" + range + ")");
+  // Huffman's code of the same symbols at the code's order: the optimum.
+  EncodeResult optimal;
+  if (sources.empty()) {
+    std::string text;
+    if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
+    if (!EncodeText(std::move(text), code.order, &optimal, &err)) return Complain(err);
+  } else {
+    Source merged;
+    if (!ReadSources(sources, bytes, normalize, &merged, &err)) return Complain(err);
+    if (!EncodeSource(merged, code.order, MergedNodePlace::kBelowEqual, &optimal, &err)) return Complain(err);
+  }
+  CodeCheck check;
+  if (!CheckCode(code, optimal, &check, &err)) return Complain(err);
+  std::string out;
+  if (json) {
+    // Fractions as the statistics write them, "2/1" for a whole number too.
+    const auto fraction = [](const std::string& f) { return f.find('/') == std::string::npos ? f + "/1" : f; };
+    nlohmann::ordered_json doc = {{"prefix_free", check.prefix_free},
+                                  {"complete", check.complete},
+                                  {"optimal", check.optimal},
+                                  {"kraft_fraction", fraction(check.kraft_fraction)},
+                                  {"average_length", nullptr},
+                                  {"optimal_average_length", fraction(check.optimal_average_length)},
+                                  {"reasons", CheckReasons(check)}};
+    if (!check.average_length.empty()) doc["average_length"] = fraction(check.average_length);
+    out = doc.dump() + "\n";
+  } else {
+    for (const std::string& line : CheckLines(check)) out += line + "\n";
+  }
+  if (!WriteText(out, stdout, &err)) return Complain(err);
+  if (const int status = Finish(); status != 0) return status;
+  if (check.Passed()) return 0;
+  // A code that fails is an answer, not a fault: its verdict stays where
+  // standard output went, which a fault's status would take back.
+  ReleaseOutput();
+  return kExitBadInput;
 }
 
 namespace {

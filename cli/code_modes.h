@@ -1,6 +1,6 @@
 // tarnelo-cli's modes beyond the plain encode: the tally of a text, a code
-// built from tallies or probabilities, encoding and decoding with a code
-// file. Each returns the exit status and prints its own messages.
+// built from tallies or probabilities, encoding, decoding and checking with
+// a code file. Each returns the exit status and prints its own messages.
 #pragma once
 
 #include <string>
@@ -25,6 +25,14 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
 // so that the encoded texts of a corpus' pieces join into the whole's;
 // with `json` as {"encoded":"..."}.
 int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes, bool json);
+
+// --check CODE.json: whether the code of the file (written by --json or by
+// hand) is an optimal prefix code for the text of `path` or, when `sources`
+// is not empty, for their source. The verdict goes to standard output, one
+// line a property or, with `json`, one object; 0 when it is, 1 when it is
+// not or the input is at fault.
+int RunCheck(const std::string& code_path, const std::string& path, const std::vector<std::string>& sources,
+             bool bytes, bool normalize, bool json);
 
 // --decode --code CODE.json: the text back. Standard output stays empty on
 // a fault, but for a pipe whose decoded text passed 16 MiB before it.

@@ -119,6 +119,9 @@ constexpr OptionRow kOptions[] = {
     {O::kCode, "", "--code", "CÓDIGO",
      "codifica con el código de CÓDIGO (lo que escribió\n--json) en lugar de construirlo"},
     {O::kDecode, "", "--decode", "", "decodifica el texto codificado con el código de --code"},
+    {O::kCheck, "", "--check", "CÓDIGO",
+     "comprueba el código de CÓDIGO (de --json o escrito a\nmano) para el texto o la fuente: si es un código\n"
+     "prefijo del orden, completo y óptimo"},
     {O::kHelp, "-h", "--help", "", "muestra esta ayuda y termina"},
     {O::kVersion, "-V", "--version", "", "muestra la versión y termina"},
     {O::kVerbose, "", "--verbose", "", "con --version, también el bloque de versión del programa"},
@@ -142,6 +145,8 @@ constexpr Opt kTakesCode[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesDecode[] = {O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesSource[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kNormalize};
 constexpr Opt kTakesSourceTree[] = {O::kOrder, O::kMinVariance, O::kBytes, O::kThreads, O::kNormalize};
+constexpr Opt kTakesCheck[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesSourceCheck[] = {O::kJson, O::kBytes, O::kThreads, O::kNormalize};
 constexpr Opt kTakesSourceAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kNormalize};
 
 constexpr Opt kHelpFlag[] = {O::kHelp};
@@ -149,6 +154,8 @@ constexpr Opt kVersionFlag[] = {O::kVersion};
 constexpr Opt kTallyFlag[] = {O::kTally};
 constexpr Opt kDecodeFlags[] = {O::kDecode, O::kCode};
 constexpr Opt kCodeFlag[] = {O::kCode};
+constexpr Opt kCheckFlag[] = {O::kCheck};
+constexpr Opt kSourceCheck[] = {O::kCheck, O::kSource};
 constexpr Opt kSourceTree[] = {O::kSource, O::kTree};
 constexpr Opt kSourceAllOrders[] = {O::kSource, O::kAllOrders};
 constexpr Opt kSourceReduction[] = {O::kSource, O::kReduction};
@@ -175,6 +182,13 @@ constexpr Refusal kDecodeRefusals[] = {{O::kOrder, kCodeOrder},
 constexpr Refusal kCodeRefusals[] = {{O::kOrder, kCodeOrder},
                                      {O::kMinVariance, kFromCode},
                                      {O::kSource, "el código es el del archivo de «--code»"}};
+constexpr std::string_view kCheckOrder = "el orden es el del código de «--check»";
+constexpr std::string_view kCheckOptimum = "la longitud media óptima es la misma en el código de mínima varianza";
+constexpr std::string_view kCheckCode = "el código es el del archivo de «--check»";
+constexpr Refusal kCheckRefusals[] = {
+    {O::kOrder, kCheckOrder}, {O::kMinVariance, kCheckOptimum}, {O::kCode, kCheckCode}};
+constexpr Refusal kSourceCheckRefusals[] = {
+    {O::kOrder, kCheckOrder}, {O::kMinVariance, kCheckOptimum}, {O::kCode, kCheckCode}, {O::kFile, kSourceFile}};
 constexpr Refusal kSourceTreeRefusals[] = {
     {O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}, {O::kFile, kSourceFile}};
 constexpr Refusal kSourceAllOrdersRefusals[] = {{O::kOrder, kEveryOrder},     {O::kReduction, kAllOrdersAlone},
@@ -217,6 +231,11 @@ const ModeRow kModes[] = {
     {M::kDecode, "--decode", kDecodeFlags, kTakesDecode, kDecodeRefusals,
      "la decodificación escribe solo el texto, con el código de «--code»", false,
      [](const CliOptions& o) { return cli::RunDecode(o.code_path, o.path, o.bytes); }},
+    {M::kCheck, "--check", kCheckFlag, kTakesCheck, kCheckRefusals, "«--check» escribe solo su veredicto", false,
+     [](const CliOptions& o) { return cli::RunCheck(o.check_path, o.path, {}, o.bytes, false, o.json); }},
+    {M::kSourceCheck, "--check --source", kSourceCheck, kTakesSourceCheck, kSourceCheckRefusals,
+     "«--check» escribe solo su veredicto", false,
+     [](const CliOptions& o) { return cli::RunCheck(o.check_path, "", o.sources, o.bytes, o.normalize, o.json); }},
     {M::kVersion, "--version", kVersionFlag, kTakesVersion, {}, "", true,
      [](const CliOptions& o) { return PrintAndFinish(VersionText(o.verbose)); }},
     {M::kHelp, "--help", kHelpFlag, {}, {}, "", true, [](const CliOptions&) { return PrintAndFinish(CliHelpText()); }},

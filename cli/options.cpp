@@ -43,6 +43,7 @@ std::string MissingValue(Opt id) {
       return "la opción «--threads» necesita un valor: un número entero de 1 a " + std::to_string(kMaxCliThreads);
     case Opt::kTree: return "la opción «--tree» necesita un valor: dot o svg";
     case Opt::kCode: return "la opción «--code» necesita un valor: el archivo de un código";
+    case Opt::kCheck: return "la opción «--check» necesita un valor: el archivo del código que comprobar";
     case Opt::kSource: return "la opción «--source» necesita uno o más archivos de una fuente";
     default: return "la opción «--order» (-n) necesita un valor: un número entero de 2 a 10";
   }
@@ -208,6 +209,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   options->min_variance = flags[Index(Opt::kMinVariance)];
   options->normalize = flags[Index(Opt::kNormalize)];
   options->code_path = values[Index(Opt::kCode)];
+  options->check_path = values[Index(Opt::kCheck)];
   return true;
 }
 
@@ -273,7 +275,8 @@ std::string CliHelpText() {
           "  1  entrada no válida (un archivo que no se puede leer, un byte NUL,\n"
           "     UTF-8 no válido, un carácter sin forma en Windows-1252, una fuente\n"
           "     sin símbolos o cuyas probabilidades no suman 1) o una salida que no\n"
-          "     se puede escribir\n"
+          "     se puede escribir; con --check, también un código que no es un\n"
+          "     código prefijo óptimo\n"
           "  2  uso incorrecto (una opción desconocida, un orden fuera de 2 a 10,\n"
           "     una opción que el modo no toma)\n"
           "\n"

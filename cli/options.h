@@ -28,6 +28,7 @@ struct CliOptions {
   bool normalize = false;            // --source probabilities taken over their sum
   std::vector<std::string> sources;  // --source files, their weights added
   std::string code_path;             // --code: a code written by --json
+  std::string check_path;            // --check: a code to check
   MethodOptions method;              // from the mode: --reduction, --tree, --all-orders
   std::string path = "-";
 

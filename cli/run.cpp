@@ -31,6 +31,7 @@ bool CheckInputsAreNotOutput(const ModeRow& mode, const CliOptions& options, std
   };
   if (mode.takes_everything) return true;
   if (has(mode.selectors, Opt::kCode) && !CheckNotOutput(options.code_path, err)) return false;
+  if (has(mode.selectors, Opt::kCheck) && !CheckNotOutput(options.check_path, err)) return false;
   if (has(mode.selectors, Opt::kSource)) {
     for (const std::string& path : options.sources)
       if (!CheckNotOutput(path, err)) return false;

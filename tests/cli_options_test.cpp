@@ -56,6 +56,7 @@ struct Outcome {
   std::vector<std::string> sources;
   std::string code, path = "-", tree;
   bool normalize = false;
+  std::string check;
 };
 
 // Each case names only the values that differ from a bare run's.
@@ -89,6 +90,9 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
       {{"--code", "c.json", "--json", "--threads", "3"},
        {.mode = Mode::kCode, .json = true, .threads = 3, .code = "c.json"}},
       {{"--code", "a.json", "--code", "c.json", "--decode", "-"}, {.mode = Mode::kDecode, .code = "c.json"}},
+      {{"--check", "c.json", "--json", "t.txt"}, {.mode = Mode::kCheck, .json = true, .path = "t.txt", .check = "c.json"}},
+      {{"--check", "c.json", "--source", "a", "b", "--normalize", "--bytes"},
+       {.mode = Mode::kSourceCheck, .bytes = true, .sources = {"a", "b"}, .normalize = true, .check = "c.json"}},
       {{"--tree", "dot", "-n", "4"}, {.mode = Mode::kTree, .order = 4, .tree = "dot"}},
       {{"--tree=png", "--tree", "svg"}, {.mode = Mode::kTree, .tree = "svg"}},
       {{"--all-orders", "--json"}, {.mode = Mode::kAllOrders, .json = true}},
@@ -122,6 +126,7 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
     EXPECT_EQ(p.options.min_variance, o.min_variance);
     EXPECT_EQ(p.options.sources, o.sources);
     EXPECT_EQ(p.options.code_path, o.code);
+    EXPECT_EQ(p.options.check_path, o.check);
     EXPECT_EQ(p.options.path, o.path);
     EXPECT_EQ(p.options.method.tree, o.tree);
     EXPECT_EQ(p.options.normalize, o.normalize);
@@ -178,6 +183,15 @@ TEST(CliOptions, WrongUsageNamesTheOptionAndTheMode) {
       {{"--tally", "--source", "a"}, "«--tally» no va con «--source»"},
       {{"--tally", "--code", "b"}, "«--tally» no va con «--code»"},
       {{"--tree", "dot", "--code", "b"}, "«--tree» no va con «--code»"},
+      {{"--check", "c", "-n", "3"}, "«-n» no va con «--check»: el orden es el del código de «--check»"},
+      {{"--check", "c", "--min-variance"}, "«--min-variance» no va con «--check»"},
+      {{"--check", "c", "--code", "d"}, "«--code» no va con «--check»: el código es el del archivo de «--check»"},
+      {{"--check", "c", "--tree", "dot"}, "«--tree» no va con «--check»: «--check» escribe solo su veredicto"},
+      {{"--check", "c", "--tally"}, "«--tally» no va con «--check»"},
+      {{"t.txt", "--check", "c", "--source", "a"}, "«t.txt» no va con «--check --source»"},
+      {{"--check", "c", "--source", "a", "-n", "3"}, "«-n» no va con «--check --source»"},
+      {{"--check", "c", "--normalize"}, "«--normalize» necesita «--source»"},
+      {{"--check"}, "la opción «--check» necesita un valor: el archivo del código que comprobar"},
       // Values.
       {{"-n", "1"}, "orden no válido: «1»"},
       {{"-n", "3x"}, "orden no válido: «3x»"},
@@ -219,6 +233,7 @@ TEST(CliOptions, EveryModeTakesWhatItsRowSaysAndNothingElse) {
     if (id == Opt::kTree) return {"--tree", "dot"};
     if (id == Opt::kSource) return {"--source", "f"};
     if (id == Opt::kCode) return {"--code", "c.json"};
+    if (id == Opt::kCheck) return {"--check", "c.json"};
     return {std::string(row.long_name)};
   };
   for (const tarnelo::ModeRow& mode : tarnelo::CliModes()) {
