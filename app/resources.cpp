@@ -46,6 +46,7 @@ void LoadTarneloResources() {
       {"ID_VIEW_CODES", id(kIdViewCodes)},
       {"ID_CODE_DECODE", id(kIdCodeDecode)},
       {"ID_CODE_SOURCE", id(kIdCodeSource)},
+      {"ID_CODE_CHECK", id(kIdCodeCheck)},
       {"ID_CODE_MIN_VARIANCE", id(kIdCodeMinimumVariance)},
   });
   RegisterStringTable(&ResourceStringField);

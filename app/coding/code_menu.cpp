@@ -35,6 +35,8 @@ CodeMenu::CodeMenu(wxWindow* form, LastEncodeResult& source, std::function<std::
              WxIdOfCommand(kIdCodeDecode));
   form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { OpenSource(); }); },
              WxIdOfCommand(kIdCodeSource));
+  form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { OpenCheck(); }); },
+             WxIdOfCommand(kIdCodeCheck));
   form->Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallHandler([&] { ToggleMinimumVariance(); }); },
              WxIdOfCommand(kIdCodeMinimumVariance));
   form->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_minimumVariance); },
@@ -90,6 +92,16 @@ SourceDialog* CodeMenu::OpenSource() {
   m_sourceDialog->Show();
   m_sourceDialog->Raise();
   return m_sourceDialog.get();
+}
+
+CheckDialog* CodeMenu::OpenCheck() {
+  if (m_check.get() == nullptr) {
+    m_check = new CheckDialog(wxGetTopLevelParent(m_form), m_source);
+    PlaceBeside(wxGetTopLevelParent(m_form), m_check.get());
+  }
+  m_check->Show();
+  m_check->Raise();
+  return m_check.get();
 }
 
 }  // namespace tarnelo

@@ -1,5 +1,5 @@
 // The "Código" menu: decoding with the last code, a source given by its
-// probabilities, and the choice of the minimum-variance code, for this run
+// probabilities, a code written by hand checked, and the choice of the minimum-variance code, for this run
 // only: every start builds the usual code, whatever an older profile says.
 // Its commands reach the form, which the frame asks first.
 #pragma once
@@ -11,6 +11,7 @@
 
 #include <wx/weakref.h>
 
+#include "app/coding/check_dialog.h"
 #include "app/coding/decode_dialog.h"
 #include "app/coding/source_dialog.h"
 #include "app/last_result.h"
@@ -37,6 +38,7 @@ class CodeMenu {
   // Opens (or raises) the dialogs, as their commands do.
   DecodeDialog* OpenDecode();
   SourceDialog* OpenSource();
+  CheckDialog* OpenCheck();
 
  private:
   void ToggleMinimumVariance();
@@ -51,6 +53,7 @@ class CodeMenu {
   bool m_minimumVariance = false;
   wxWeakRef<DecodeDialog> m_decode;
   wxWeakRef<SourceDialog> m_sourceDialog;
+  wxWeakRef<CheckDialog> m_check;
 };
 
 }  // namespace tarnelo

@@ -1,6 +1,6 @@
 // The "Código" menu in the real window: decoding with the last code, a
-// source given by probabilities in its grid, and the minimum-variance code
-// for the run only.
+// source given by probabilities in its grid, a code typed by hand checked,
+// and the minimum-variance code for the run only.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -41,6 +41,13 @@ class CodeMenuTest : public TarneloWindow {
     ChooseCommand(kIdCodeDecode);
     DecodeDialog* dialog = View().Code().OpenDecode();
     WaitUntil([&] { return dialog->IsShownOnScreen(); }, "the decoding dialog shown");
+    return dialog;
+  }
+
+  CheckDialog* OpenCheck() {
+    ChooseCommand(kIdCodeCheck);
+    CheckDialog* dialog = View().Code().OpenCheck();
+    WaitUntil([&] { return dialog->IsShownOnScreen(); }, "the check dialog shown");
     return dialog;
   }
 
@@ -106,7 +113,7 @@ class CodeMenuTest : public TarneloWindow {
   }
 };
 
-TEST_F(CodeMenuTest, StandsBeforeAyudaWithItsThreeCommands) {
+TEST_F(CodeMenuTest, StandsBeforeAyudaWithItsFourCommands) {
   wxMenuBar* bar = Frame().GetMenuBar();
   const int code = bar->FindMenu(Utf8("&Código"));
   ASSERT_NE(code, wxNOT_FOUND);
@@ -114,12 +121,14 @@ TEST_F(CodeMenuTest, StandsBeforeAyudaWithItsThreeCommands) {
   const std::string before = ToUtf8(bar->GetMenuLabel(static_cast<std::size_t>(code) - 1));
   EXPECT_TRUE(before == "&Ver" || before == "&Editar") << before;
   wxMenu* menu = bar->GetMenu(static_cast<std::size_t>(code));
-  ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+  ASSERT_EQ(menu->GetMenuItemCount(), 5u);
   EXPECT_EQ(ToUtf8(menu->FindItemByPosition(0)->GetItemLabel()), "&Decodificar...");
   EXPECT_EQ(ToUtf8(menu->FindItemByPosition(1)->GetItemLabel()), "Fuente por &probabilidades...");
-  EXPECT_TRUE(menu->FindItemByPosition(2)->IsSeparator());
-  EXPECT_EQ(ToUtf8(menu->FindItemByPosition(3)->GetItemLabel()), "Código de mínima &varianza");
-  EXPECT_TRUE(menu->FindItemByPosition(3)->IsCheckable());
+  EXPECT_EQ(ToUtf8(menu->FindItemByPosition(2)->GetItemLabel()), "&Comprobar un código...");
+  EXPECT_EQ(menu->FindItemByPosition(2)->GetId(), WxIdOfCommand(kIdCodeCheck));
+  EXPECT_TRUE(menu->FindItemByPosition(3)->IsSeparator());
+  EXPECT_EQ(ToUtf8(menu->FindItemByPosition(4)->GetItemLabel()), "Código de mínima &varianza");
+  EXPECT_TRUE(menu->FindItemByPosition(4)->IsCheckable());
 }
 
 TEST_F(CodeMenuTest, DecodesWithTheLastCodeAndSelectsTheBadWord) {
@@ -443,6 +452,103 @@ TEST_F(CodeMenuTest, NormalizarTakesRoundedProbabilitiesOverTheirSum) {
   normalize->SetValue(true);
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
   EXPECT_EQ(Value(dialog->CodeTable()), plain);
+}
+
+// Words typed into the grid beside the last result's symbols, checked: the
+// verdict names the fault, and a screen reader finds it in the box under
+// its label. The next "Codificar" brings its symbols and order, each
+// symbol keeping its word.
+TEST_F(CodeMenuTest, ACodeTypedByHandIsCheckedAgainstTheLastResult) {
+  CheckDialog* dialog = OpenCheck();
+  wxGrid* grid = dialog->Grid();
+  const auto verdict = [&] { return ToUtf8(dialog->Verdict()->GetValue()); };
+  EXPECT_NE(Label(dialog->Intro()).find("pulse «Codificar»"), std::string::npos) << Label(dialog->Intro());
+  EXPECT_EQ(grid->GetNumberRows(), 0);
+  ClickButtonOf(dialog, CheckDialog::kIdCheck);
+  EXPECT_NE(verdict().find("pulse «Codificar»"), std::string::npos) << verdict();
+
+  EncodeText("abracadabra");
+  ASSERT_EQ(grid->GetNumberRows(), 5);
+  std::string symbols;
+  for (int r = 0; r < 5; ++r) {
+    symbols += ToUtf8(grid->GetCellValue(r, 0));
+    EXPECT_EQ(ToUtf8(grid->GetCellValue(r, 1)), "");
+    EXPECT_TRUE(grid->IsReadOnly(r, 0));
+  }
+  EXPECT_EQ(symbols, "abrcd");
+  EXPECT_NE(Label(dialog->Intro()).find("orden 2 (dígitos del 0 al 1)"), std::string::npos) << Label(dialog->Intro());
+  EXPECT_EQ(verdict(), "");
+
+  // Typed as a user types them, back in the dialog from the menu: each
+  // word, then Return to the next row.
+  EXPECT_EQ(OpenCheck(), dialog);
+  GiveKeyboard(*dialog);
+  Click(grid->GetGridWindow());
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus == grid || focus == grid->GetGridWindow();
+      },
+      "the grid focused"));
+  grid->SetGridCursor(0, 1);
+  for (const char* word : {"0", "01", "10", "110", "111"}) {
+    TypeText(word);
+    PressKey(WXK_RETURN);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return ToUtf8(grid->GetCellValue(4, 1)) == "111"; }, "the fifth word typed"));
+  // And Alt+C, the button's mnemonic, from the grid.
+  PressKey('C', wxMOD_ALT);
+  ASSERT_TRUE(WaitUntil([&] { return !verdict().empty(); }, "the verdict after Alt+C"));
+  EXPECT_EQ(verdict(),
+            "Código prefijo de orden 2: no: «01», la palabra de «b», empieza por «0», la palabra de «a».\n"
+            "Completo: no: la suma de Kraft es 5/4, mayor que 1: ningún código prefijo tiene esas longitudes.\n"
+            "Óptimo: no: no es un código prefijo; su longitud media es 19/11, y la del código de Huffman, 23/11.");
+
+  // Lengths 1 3 3 3 3, not Huffman's 1 2 3 4 4: as short, so optimal.
+  grid->SetCellValue(1, 1, Utf8("100"));
+  grid->SetCellValue(2, 1, Utf8(" 101 "));
+  ClickButtonOf(dialog, CheckDialog::kIdCheck);
+  const std::string optimal =
+      "Código prefijo de orden 2: sí.\n"
+      "Completo: sí: la suma de Kraft es 1.\n"
+      "Óptimo: sí: su longitud media, 23/11, es la del código de Huffman.";
+  EXPECT_EQ(verdict(), optimal);
+
+  // What a screen reader finds: the box named and labelled, and the
+  // verdict as its text.
+  auto* widget = static_cast<GtkWidget*>(dialog->Verdict()->GetHandle());
+  if (GTK_IS_SCROLLED_WINDOW(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+  AtkObject* accessible = gtk_widget_get_accessible(widget);
+  EXPECT_EQ(std::string(atk_object_get_name(accessible)), "Veredicto");
+  AtkRelationSet* relations = atk_object_ref_relation_set(accessible);
+  AtkRelation* labelled = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_LABELLED_BY);
+  ASSERT_NE(labelled, nullptr);
+  auto* label = static_cast<AtkObject*>(g_ptr_array_index(atk_relation_get_target(labelled), 0));
+  EXPECT_EQ(std::string(atk_object_get_name(label)), "Veredicto:");
+  g_object_unref(relations);
+  ASSERT_TRUE(ATK_IS_TEXT(accessible));
+  gchar* read = atk_text_get_text(ATK_TEXT(accessible), 0, -1);
+  EXPECT_EQ(std::string(read), optimal);
+  g_free(read);
+  const AtkStateSet* states = atk_object_ref_state_set(accessible);
+  EXPECT_FALSE(atk_state_set_contains_state(const_cast<AtkStateSet*>(states), ATK_STATE_EDITABLE));
+  g_object_unref(const_cast<AtkStateSet*>(states));
+
+  // Ternary: the same words, now of a code of order 3 that leaves digits unused.
+  EncodeText("abracadabra", "3");
+  EXPECT_EQ(verdict(), "");
+  EXPECT_NE(Label(dialog->Intro()).find("orden 3 (dígitos del 0 al 2)"), std::string::npos);
+  EXPECT_EQ(ToUtf8(grid->GetCellValue(1, 1)), "100");
+  ClickButtonOf(dialog, CheckDialog::kIdCheck);
+  EXPECT_EQ(verdict(),
+            "Código prefijo de orden 3: sí.\n"
+            "Completo: no: la suma de Kraft es 13/27, menor que 1.\n"
+            "Óptimo: no: su longitud media es 23/11, y la del código de Huffman, 15/11.");
+
+  // An empty word is a symbol without one.
+  grid->SetCellValue(4, 1, wxString());
+  ClickButtonOf(dialog, CheckDialog::kIdCheck);
+  EXPECT_NE(verdict().find("«d», del texto, no tiene palabra"), std::string::npos) << verdict();
 }
 
 TEST_F(CodeMenuTest, MinimumVarianceIsCheckedForTheRunOnly) {
