@@ -117,8 +117,7 @@ bool LoadCode(const std::string& path, CodeBook* code, std::string* err) {
 }
 
 // The weights of the --source files, added; false with the message to give.
-bool ReadSources(const std::vector<std::string>& paths, bool bytes, bool normalize, Source* merged,
-                 std::string* err) {
+bool ReadSources(const std::vector<std::string>& paths, bool bytes, bool normalize, Source* merged, std::string* err) {
   for (const std::string& path : paths) {
     std::string text;
     if (!ReadSymbols(path, true, text, err)) return false;
@@ -226,8 +225,8 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
   return Finish();
 }
 
-int RunCheck(const std::string& code_path, const std::string& path, const std::vector<std::string>& sources,
-             bool bytes, bool normalize, bool json) {
+int RunCheck(const std::string& code_path, const std::string& path, const std::vector<std::string>& sources, bool bytes,
+             bool normalize, bool json) {
   CodeBook code;
   std::string err;
   if (!ReadCodeFile(code_path, &code, &err)) return Complain(err);

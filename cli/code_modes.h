@@ -31,8 +31,8 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
 // is not empty, for their source. The verdict goes to standard output, one
 // line a property or, with `json`, one object; 0 when it is, 1 when it is
 // not or the input is at fault.
-int RunCheck(const std::string& code_path, const std::string& path, const std::vector<std::string>& sources,
-             bool bytes, bool normalize, bool json);
+int RunCheck(const std::string& code_path, const std::string& path, const std::vector<std::string>& sources, bool bytes,
+             bool normalize, bool json);
 
 // --decode --code CODE.json: the text back. Standard output stays empty on
 // a fault, but for a pipe whose decoded text passed 16 MiB before it.

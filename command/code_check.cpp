@@ -41,24 +41,17 @@ int Against(const mpq_class& a, const mpq_class& b) {
   return (c > 0) - (c < 0);
 }
 
-// The average of the lengths weighted by the symbols' weights; false when
-// a symbol has no word.
-bool AverageLength(const EncodeResult& result, const std::vector<int>& entry_of_symbol, const CodeBook& code,
-                   bool huffman, mpq_class* average) {
+// The average of row r's length(r) weighted by the symbols' weights; false
+// when a row has none (a length below 0).
+template <class Length>
+bool WeightedAverage(const EncodeResult& result, Length length, mpq_class* average) {
   mpz_class total = 0, digits = 0;
   for (int r = 0; r < result.SymbolCount(); ++r) {
-    const ReductionNode& node = result.Symbols()[r];
-    std::size_t length = 0;
-    if (huffman) {
-      length = result.code_words[static_cast<std::size_t>(r)].size();
-    } else {
-      const int entry = entry_of_symbol[node.label];
-      if (entry < 0) return false;
-      length = Characters(code.entries[static_cast<std::size_t>(entry)].word);
-    }
-    const mpz_class weight(std::to_string(node.weight));
+    const long long l = length(r);
+    if (l < 0) return false;
+    const mpz_class weight(std::to_string(result.Symbols()[r].weight));
     total += weight;
-    digits += weight * mpz_class(std::to_string(length));
+    digits += weight * mpz_class(std::to_string(l));
   }
   *average = mpq_class(digits, total);
   average->canonicalize();
@@ -68,8 +61,7 @@ bool AverageLength(const EncodeResult& result, const std::vector<int>& entry_of_
 }  // namespace
 
 std::string CheckSymbolName(const EncodeResult& result, unsigned char symbol) {
-  if (symbol < result.blocks.size() && !result.blocks[symbol].empty())
-    return Windows1252ToUtf8(result.blocks[symbol]);
+  if (symbol < result.blocks.size() && !result.blocks[symbol].empty()) return Windows1252ToUtf8(result.blocks[symbol]);
   return SymbolLabel(symbol);
 }
 
@@ -156,9 +148,16 @@ bool CheckCode(const CodeBook& code, const EncodeResult& optimal, CodeCheck* che
   c.complete = c.kraft_against_one == 0;
 
   mpq_class average, huffman;
-  (void)AverageLength(optimal, entry_of_symbol, code, true, &huffman);
+  const auto huffman_length = [&](int r) {
+    return static_cast<long long>(optimal.code_words[static_cast<std::size_t>(r)].size());
+  };
+  const auto code_length = [&](int r) -> long long {
+    const int entry = entry_of_symbol[optimal.Symbols()[r].label];
+    return entry < 0 ? -1 : static_cast<long long>(Characters(code.entries[static_cast<std::size_t>(entry)].word));
+  };
+  (void)WeightedAverage(optimal, huffman_length, &huffman);
   c.optimal_average_length = huffman.get_str();
-  if (AverageLength(optimal, entry_of_symbol, code, false, &average)) {
+  if (WeightedAverage(optimal, code_length, &average)) {
     c.average_length = average.get_str();
     c.average_against_optimal = Against(average, huffman);
   }
