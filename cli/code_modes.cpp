@@ -17,9 +17,13 @@
 #include "cli/input.h"
 #include "cli/output.h"
 #include "cli/output_guard.h"
+#include "cli/output_pipe.h"
 #include "cli/write_check.h"
+#include "command/block_text.h"
 #include "command/code_book.h"
 #include "command/code_check.h"
+#include "command/extension.h"
+#include "text/sentence.h"
 #include "text/cp1252.h"
 #include "command/decoder.h"
 #include "command/encoded_blocks.h"
@@ -52,10 +56,36 @@ int Finish() {
 
 std::string Name(const std::string& path) { return path == "-" ? "la entrada estándar" : "«" + path + "»"; }
 
+// Why a text of n characters does not cut into blocks of k, or "" when it
+// does.
+std::string LeftOver(std::size_t n, std::size_t k, bool bytes) {
+  const std::size_t left = n % k;
+  if (left == 0) return {};
+  const char* one = bytes ? "byte" : "carácter";
+  const char* many = bytes ? "bytes" : "caracteres";
+  return std::string(bytes ? "la entrada tiene " : "el texto tiene ") +
+         CountOf(static_cast<long long>(n), one, many) + ", que no se dividen en bloques de " + std::to_string(k) +
+         ": " + (left == 1 ? "sobra " : "sobran ") + CountOf(static_cast<long long>(left), one, many);
+}
+
+// A block of the input as a message shows it, with where it starts.
+std::string ShownBlock(std::string_view block, std::size_t at, bool bytes) {
+  if (!bytes) return "el bloque «" + Windows1252ToUtf8(block) + "» (carácter " + std::to_string(at + 1) + ")";
+  std::string shown = "el bloque";
+  for (const char c : block) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " 0x%02X", static_cast<unsigned char>(c));
+    shown += hex;
+  }
+  return shown + " (byte " + std::to_string(at) + ")";
+}
+
 // The code of a file as it is written, its words not checked: "order" and,
 // in "symbols", each "code" with its "byte" or, without "byte" (a file
 // written by hand), its "symbol", one character in UTF-8 that has a byte in
-// Windows-1252, as --json writes it beside the byte. Nothing else is read.
+// Windows-1252, as --json writes it beside the byte. For a code of blocks
+// ("extension" past 1) each "symbol" is its block, and a symbol without
+// "byte" is numbered by its place. Nothing else is read.
 bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   std::string text;
   if (!ReadSymbols(path, true, text, err)) return false;
@@ -74,6 +104,17 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   const auto n = order->get<std::int64_t>();
   code->order = n < 0 || n > 100 ? -1 : static_cast<std::int32_t>(n);
   code->entries.clear();
+  code->blocks.clear();
+  std::size_t k = 1;
+  if (const auto extension = doc.find("extension"); extension != doc.end()) {
+    if (!extension->is_number_integer() || extension->get<std::int64_t>() < 1 ||
+        extension->get<std::int64_t>() > kMaxExtension) {
+      *err = where + "«extension» no es un número entero de 1 a " + std::to_string(kMaxExtension);
+      return false;
+    }
+    k = extension->get<std::size_t>();
+  }
+  if (k > 1) code->blocks.assign(256, std::string());
   for (std::size_t i = 0; i < symbols->size(); ++i) {
     const nlohmann::json& s = (*symbols)[i];
     const std::string which = where + "el símbolo " + std::to_string(i + 1) + " de «symbols»";
@@ -87,7 +128,19 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
       return false;
     }
     unsigned char byte = 0;
-    if (by_symbol) {
+    if (k > 1) {
+      // The block as --json wrote it: its characters' UTF-8, also for --bytes.
+      std::string block =
+          s.contains("symbol") && s["symbol"].is_string() ? s["symbol"].get<std::string>() : std::string();
+      std::string why;
+      if (!Utf8ToWindows1252InPlace(block, nullptr, &why) || block.size() != k) {
+        *err = which + " no tiene en «symbol» un bloque de " + std::to_string(k) + " caracteres";
+        return false;
+      }
+      byte = by_symbol ? static_cast<unsigned char>(std::min<std::size_t>(i + 1, 255))
+                       : static_cast<unsigned char>(s["byte"].get<int>());
+      code->blocks[byte] = std::move(block);
+    } else if (by_symbol) {
       const bool is_text = s["symbol"].is_string();
       std::string symbol = is_text ? s["symbol"].get<std::string>() : std::string();
       const std::string given = is_text ? "«" + symbol + "»" : s["symbol"].dump();
@@ -141,10 +194,18 @@ bool ReadSources(const std::vector<std::string>& paths, bool bytes, bool normali
 
 }  // namespace
 
-int RunTally(const std::string& path, bool bytes, bool json) {
+int RunTally(const std::string& path, bool bytes, int extension, bool json) {
   std::string text, err;
   if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
-  const Source tally = TallyText(text);
+  Source tally = TallyText(text);
+  // The empty text has no blocks: its tally stays empty.
+  if (extension > 1 && !text.empty()) {
+    if (const std::string left = LeftOver(text.size(), static_cast<std::size_t>(extension), bytes); !left.empty())
+      return Complain(left);
+    Source extended;
+    if (!ExtendSource(tally, extension, &extended, &err)) return Complain(err);
+    tally = std::move(extended);
+  }
   if (json ? !WriteTallyJson(tally, stdout, &err)
            : !WriteText(FormatSource(tally, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText), stdout, &err))
     return Complain(err);
@@ -152,10 +213,15 @@ int RunTally(const std::string& path, bool bytes, bool json) {
 }
 
 int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool normalize,
-              bool json, const MethodOptions& method) {
+              int extension, bool json, const MethodOptions& method) {
   Source merged;
   std::string err;
   if (!ReadSources(paths, bytes, normalize, &merged, &err)) return Complain(err);
+  if (extension > 1) {
+    Source extended;
+    if (!ExtendSource(merged, extension, &extended, &err)) return Complain(err);
+    merged = std::move(extended);
+  }
   EncodeResult result;
   if (!EncodeSource(merged, order, place, &result, &err)) return Complain(err);
   // A source has no text: the figures that count one are left out.
@@ -167,12 +233,48 @@ int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace 
   return Finish();
 }
 
+int RunTextExtension(std::string text, int k, int order, MergedNodePlace place, bool bytes, bool json,
+                     const MethodOptions& method) {
+  std::string err;
+  if (const std::string left = LeftOver(text.size(), static_cast<std::size_t>(k), bytes); !left.empty())
+    return Complain(left);
+  Source extended;
+  EncodeResult result;
+  if (!ExtendSource(TallyText(text), k, &extended, &err) || !EncodeSource(extended, order, place, &result, &err))
+    return Complain(err);
+  // Every block of the text is one of the extension's.
+  std::string blocks;
+  if (!CutIntoBlocks(text, result.blocks, &blocks, nullptr, &err)) return Complain(err);
+  std::string().swap(text);
+  const EncodeResult encoded = BlockTextResult(result, std::move(blocks));
+  EnlargePipe(STDOUT_FILENO);
+  // The counts are products, not the text's: the figures that count a
+  // text are left out, as for a source.
+  if (WritesUsualResults(method) &&
+      !(json ? WriteJson(result, encoded, stdout, method.reduction ? ReductionJsonMembers(result, false) : "", &err)
+             : WriteResults(result, encoded, stdout, &err)))
+    return Complain(err);
+  if (!WriteMethodOutput(result, method, json, stdout, false, &err)) return Complain(err);
+  return Finish();
+}
+
 int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes, bool json) {
   CodeBook code;
   std::string err;
   if (!LoadCode(code_path, &code, &err)) return Complain(err);
   std::string text;
   if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
+  if (!code.blocks.empty()) {
+    // The text goes on as the symbols of its blocks.
+    const auto k = static_cast<std::size_t>(BlockLength(code.blocks));
+    if (const std::string left = LeftOver(text.size(), k, bytes); !left.empty()) return Complain(left);
+    std::string blocks;
+    std::size_t at = 0;
+    if (!CutIntoBlocks(text, code.blocks, &blocks, &at, &err))
+      return Complain(ShownBlock(std::string_view(text).substr(at, k), at, bytes) + " no tiene palabra en el código " +
+                      Name(code_path));
+    text = std::move(blocks);
+  }
 
   const auto* symbols = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -230,6 +332,11 @@ int RunCheck(const std::string& code_path, const std::string& path, const std::v
   CodeBook code;
   std::string err;
   if (!ReadCodeFile(code_path, &code, &err)) return Complain(err);
+  // The optimum below is the code of single symbols.
+  if (!code.blocks.empty())
+    return Complain("archivo de código " + Name(code_path) + ": es un código de bloques de " +
+                    std::to_string(BlockLength(code.blocks)) +
+                    " caracteres, y «--check» juzga el código de los símbolos de un texto o una fuente");
   if (std::string range; !CheckOrder(code.order, &range))
     return Complain("archivo de código " + Name(code_path) + ": orden del código no válido: " +
                     std::to_string(code.order) + " (" + range + ")");
@@ -412,8 +519,16 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
     return WriteText(text, stdout, write_err);
   };
 
+  // A code of blocks gives each block's symbol: its characters go on.
+  std::string expanded;
+  const auto take = [&](const unsigned char* symbols, std::size_t n, std::string* write_err) {
+    if (code.blocks.empty() || checking) return put(symbols, n, write_err);
+    expanded.clear();
+    AppendBlocks(symbols, n, code.blocks, expanded);
+    return put(reinterpret_cast<const unsigned char*>(expanded.data()), expanded.size(), write_err);
+  };
   std::uint64_t checked = 0;
-  bool ok = DecodeInput(fd, path, code, UINT64_MAX, put, &checked, &err);
+  bool ok = DecodeInput(fd, path, code, UINT64_MAX, take, &checked, &err);
   if (ok && checking) {
     checking = false;
     if (lseek(fd, start, SEEK_SET) != start) {
@@ -422,7 +537,7 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
     }
     // What the file gained since the check is not decoded: it was not checked.
     std::uint64_t again = 0;
-    ok = ok && DecodeInput(fd, path, code, checked, put, &again, &err);
+    ok = ok && DecodeInput(fd, path, code, checked, take, &again, &err);
     if (ok && again != checked) {
       err = Name(path) + " se ha acortado mientras se decodificaba";
       ok = false;

@@ -12,18 +12,30 @@
 namespace tarnelo::cli {
 
 // --tally: the counts of the text, one "SYMBOL COUNT" line a symbol; with
-// `json` one object, {"symbols":[{"byte","symbol","count"}...]}.
-int RunTally(const std::string& path, bool bytes, bool json);
+// `json` one object, {"symbols":[{"byte","symbol","count"}...]}. With an
+// `extension` K > 1, the blocks of its K-th extension with the products of
+// their symbols' counts ("ab 6"; in JSON also "extension": K); a text whose
+// length is no multiple of K is refused.
+int RunTally(const std::string& path, bool bytes, int extension, bool json);
 
 // --source FILE...: the code of the weights, added across the files, and
 // the views of the method that `method` asks for; with `normalize`,
-// probabilities that do not sum to 1 are taken over their sum.
+// probabilities that do not sum to 1 are taken over their sum; with an
+// `extension` K > 1, the code of the K-th extension of that source.
 int RunSource(const std::vector<std::string>& paths, int order, MergedNodePlace place, bool bytes, bool normalize,
-              bool json, const MethodOptions& method);
+              int extension, bool json, const MethodOptions& method);
+
+// --extension K with a text (not empty): the code of the K-th extension of
+// the text's tally, taken as a memoryless source, and the text encoded
+// block by block; the figures are those of that source, without the ones
+// that count a text. A text whose length is no multiple of K is refused.
+int RunTextExtension(std::string text, int k, int order, MergedNodePlace place, bool bytes, bool json,
+                     const MethodOptions& method);
 
 // --code CODE.json: the encoded text of the input with that code, alone,
 // so that the encoded texts of a corpus' pieces join into the whole's;
-// with `json` as {"encoded":"..."}.
+// with `json` as {"encoded":"..."}. A code of blocks (one with "extension")
+// cuts the text into its blocks first.
 int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes, bool json);
 
 // --check CODE.json: whether the code of the file (written by --json or by
@@ -34,8 +46,9 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
 int RunCheck(const std::string& code_path, const std::string& path, const std::vector<std::string>& sources, bool bytes,
              bool normalize, bool json);
 
-// --decode --code CODE.json: the text back. Standard output stays empty on
-// a fault, but for a pipe whose decoded text passed 16 MiB before it.
+// --decode --code CODE.json: the text back, each symbol of a code of
+// blocks as its block. Standard output stays empty on a fault, but for a
+// pipe whose decoded text passed 16 MiB before it.
 int RunDecode(const std::string& code_path, const std::string& path, bool bytes);
 
 }  // namespace tarnelo::cli

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/write_check.h"
+#include "command/block_text.h"
 #include "command/code_statistics.h"
 #include "command/code_tree.h"
 #include "command/codes_comparison.h"
@@ -61,10 +62,31 @@ Json StatsJson(const CodeStatistics& s, bool of_text) {
     for (const char* key : {"characters", "saving_total_digits", "encoded_digits", "encoded_bits", "plain_bits",
                             "encoded_share_of_plain_bits"})
       stats.erase(key);
+  if (s.extension > 1) {
+    // The figures above are per block; these, per symbol of the source.
+    Json extensions = Json::array();
+    for (const ExtensionFigures& e : s.extensions) {
+      extensions.push_back({{"k", e.k},
+                            {"average_length_digits", Number(e.average_digits)},
+                            {"average_length_fraction", Fraction(e.average_fraction)},
+                            {"average_length_per_symbol", Number(e.per_symbol_digits)},
+                            {"average_length_per_symbol_fraction", Fraction(e.per_symbol_fraction)},
+                            {"efficiency", Number(e.efficiency)}});
+      if (e.k != s.extension) continue;
+      stats["average_length_per_symbol"] = Number(e.per_symbol_digits);
+      stats["average_length_per_symbol_fraction"] = Fraction(e.per_symbol_fraction);
+      stats["source_efficiency"] = Number(e.efficiency);
+    }
+    stats["extension"] = s.extension;
+    stats["source_entropy_digits"] = Number(s.source_entropy_digits);
+    stats["extensions"] = std::move(extensions);
+  }
   return stats;
 }
 
-std::string Utf8Of(unsigned char symbol) {
+// A symbol as the JSON names it: its character's UTF-8, or its block's.
+std::string Utf8Of(const EncodeResult& result, unsigned char symbol) {
+  if (!result.blocks.empty()) return Windows1252ToUtf8(SymbolCharacters(result, symbol));
   std::string text;
   AppendWindows1252AsUtf8(symbol, text);
   return text;
@@ -77,7 +99,7 @@ Json CodesJson(const EncodeResult& result, const std::vector<ComparedCode>& code
   for (const ComparedCode& code : codes) {
     Json symbols = Json::array();
     for (int r = 0; r < result.SymbolCount(); ++r)
-      symbols.push_back(Json{{"symbol", Utf8Of(result.Symbols()[r].label)}, {"code", code.words[r]}});
+      symbols.push_back(Json{{"symbol", Utf8Of(result, result.Symbols()[r].label)}, {"code", code.words[r]}});
     list.push_back(Json{{"name", CodeKey(code.kind)},
                         {"symbols", std::move(symbols)},
                         {"average_length", Fraction(code.stats.average_fraction)},
@@ -110,7 +132,7 @@ std::string ReductionJsonMembers(const EncodeResult& result, bool of_text) {
     Json nodes = Json::array();
     for (const ReductionNode& node : column.nodes)
       nodes.push_back(
-          {{"label", Utf8Of(node.label)}, {"weight", node.weight}, {"probability", probability(node.weight)}});
+          {{"label", Utf8Of(result, node.label)}, {"weight", node.weight}, {"probability", probability(node.weight)}});
     columns.push_back(std::move(nodes));
   }
   return ",\"reduction\":" + columns.dump() +

@@ -65,6 +65,10 @@ int RunEncode(const CliOptions& o) {
     Complain(error);
     return kExitBadInput;
   }
+  // The empty text has no blocks: its code is the empty one, as without
+  // --extension.
+  if (o.extension > 1 && !text.empty())
+    return cli::RunTextExtension(std::move(text), o.extension, o.order, PlaceOf(o), o.bytes, o.json, o.method);
   // The text is handed over to the result: a big text is held once.
   EncodeResult result;
   if (!EncodeText(std::move(text), o.order, PlaceOf(o), &result, &error)) {
@@ -87,7 +91,7 @@ int RunEncode(const CliOptions& o) {
 }
 
 int RunSourceMode(const CliOptions& o) {
-  return cli::RunSource(o.sources, o.order, PlaceOf(o), o.bytes, o.normalize, o.json, o.method);
+  return cli::RunSource(o.sources, o.order, PlaceOf(o), o.bytes, o.normalize, o.extension, o.json, o.method);
 }
 
 using O = Opt;
@@ -116,6 +120,9 @@ constexpr OptionRow kOptions[] = {
      "un texto, sin las cifras del texto codificado"},
     {O::kNormalize, "", "--normalize", "",
      "con --source, toma los decimales y fracciones que no\nsuman 1 relativos a su suma, exactamente"},
+    {O::kExtension, "", "--extension", "K",
+     "el código de la K-ésima extensión, de 1 a 8: bloques de\nK símbolos con el producto de sus pesos; con un texto,\n"
+     "la de su recuento, y el texto se codifica por bloques\n(su longitud, múltiplo de K)"},
     {O::kCode, "", "--code", "CÓDIGO",
      "codifica con el código de CÓDIGO (lo que escribió\n--json) en lugar de construirlo"},
     {O::kDecode, "", "--decode", "", "decodifica el texto codificado con el código de --code"},
@@ -137,14 +144,17 @@ constexpr Need kNeeds[] = {
 
 // What each mode takes, in the order of its synopsis.
 constexpr Opt kTakesVersion[] = {O::kVerbose};
-constexpr Opt kTakesText[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kFile};
-constexpr Opt kTakesTree[] = {O::kOrder, O::kMinVariance, O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesText[] = {O::kOrder,   O::kExtension, O::kMinVariance, O::kJson,
+                               O::kBytes,   O::kThreads,   O::kFile};
+constexpr Opt kTakesTree[] = {O::kOrder, O::kExtension, O::kMinVariance, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kFile};
-constexpr Opt kTakesTally[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesTally[] = {O::kExtension, O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesCode[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesDecode[] = {O::kBytes, O::kThreads, O::kFile};
-constexpr Opt kTakesSource[] = {O::kOrder, O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kNormalize};
-constexpr Opt kTakesSourceTree[] = {O::kOrder, O::kMinVariance, O::kBytes, O::kThreads, O::kNormalize};
+constexpr Opt kTakesSource[] = {O::kOrder, O::kExtension, O::kMinVariance, O::kJson,
+                                O::kBytes, O::kThreads,   O::kNormalize};
+constexpr Opt kTakesSourceTree[] = {O::kOrder,   O::kExtension, O::kMinVariance,
+                                    O::kBytes,   O::kThreads,   O::kNormalize};
 constexpr Opt kTakesCheck[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesSourceCheck[] = {O::kJson, O::kBytes, O::kThreads, O::kNormalize};
 constexpr Opt kTakesSourceAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kNormalize};
@@ -175,30 +185,42 @@ constexpr std::string_view kEveryOrder = "la comparación recorre los órdenes 2
 constexpr std::string_view kSourceFile = "una fuente se lee de los archivos de «--source»";
 constexpr std::string_view kSourceOnly = "se construye el código de una fuente, no el de un texto";
 
+constexpr std::string_view kCodeBlocks = "los bloques, si los hay, son los del código de «--code»";
+constexpr std::string_view kPlainOrders = "la comparación de los órdenes es la del código sin extender";
+
 constexpr Refusal kTallyRefusals[] = {{O::kOrder, "un recuento no tiene orden"}};
 constexpr Refusal kDecodeRefusals[] = {{O::kOrder, kCodeOrder},
                                        {O::kMinVariance, kFromCode},
-                                       {O::kJson, "el texto decodificado se escribe tal cual"}};
+                                       {O::kJson, "el texto decodificado se escribe tal cual"},
+                                       {O::kExtension, kCodeBlocks}};
 constexpr Refusal kCodeRefusals[] = {{O::kOrder, kCodeOrder},
                                      {O::kMinVariance, kFromCode},
-                                     {O::kSource, "el código es el del archivo de «--code»"}};
+                                     {O::kSource, "el código es el del archivo de «--code»"},
+                                     {O::kExtension, kCodeBlocks}};
 constexpr std::string_view kCheckOrder = "el orden es el del código de «--check»";
 constexpr std::string_view kCheckOptimum = "la longitud media óptima es la misma en el código de mínima varianza";
 constexpr std::string_view kCheckCode = "el código es el del archivo de «--check»";
+constexpr std::string_view kCheckBlocks = "«--check» juzga el código de los símbolos, sin extender";
 constexpr Refusal kCheckRefusals[] = {
-    {O::kOrder, kCheckOrder}, {O::kMinVariance, kCheckOptimum}, {O::kCode, kCheckCode}};
-constexpr Refusal kSourceCheckRefusals[] = {
-    {O::kOrder, kCheckOrder}, {O::kMinVariance, kCheckOptimum}, {O::kCode, kCheckCode}, {O::kFile, kSourceFile}};
+    {O::kOrder, kCheckOrder}, {O::kMinVariance, kCheckOptimum}, {O::kCode, kCheckCode}, {O::kExtension, kCheckBlocks}};
+constexpr Refusal kSourceCheckRefusals[] = {{O::kOrder, kCheckOrder},
+                                            {O::kMinVariance, kCheckOptimum},
+                                            {O::kCode, kCheckCode},
+                                            {O::kFile, kSourceFile},
+                                            {O::kExtension, kCheckBlocks}};
 constexpr Refusal kSourceTreeRefusals[] = {
     {O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}, {O::kFile, kSourceFile}};
 constexpr Refusal kSourceAllOrdersRefusals[] = {{O::kOrder, kEveryOrder},     {O::kReduction, kAllOrdersAlone},
                                                 {O::kTree, kAllOrdersAlone},
-                                                {O::kFile, kSourceFile}};
+                                                {O::kFile, kSourceFile},
+                                                {O::kExtension, kPlainOrders}};
 constexpr Refusal kSourceRefusals[] = {
     {O::kFile, kSourceFile}, {O::kTally, "una fuente ya da sus recuentos"}};
 constexpr Refusal kTreeRefusals[] = {{O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}};
-constexpr Refusal kAllOrdersRefusals[] = {
-    {O::kOrder, kEveryOrder}, {O::kReduction, kAllOrdersAlone}, {O::kTree, kAllOrdersAlone}};
+constexpr Refusal kAllOrdersRefusals[] = {{O::kOrder, kEveryOrder},
+                                          {O::kReduction, kAllOrdersAlone},
+                                          {O::kTree, kAllOrdersAlone},
+                                          {O::kExtension, kPlainOrders}};
 constexpr Refusal kCompareCodesRefusals[] = {
     {O::kReduction, kCodesAlone}, {O::kTree, kCodesAlone}, {O::kAllOrders, kCodesAlone}};
 constexpr Refusal kSourceCompareCodesRefusals[] = {
@@ -216,7 +238,7 @@ const ModeRow kModes[] = {
     {M::kAllOrders, "--all-orders", kAllOrdersFlag, kTakesAllOrders, kAllOrdersRefusals, "", false, RunEncode},
     {M::kCompareCodes, "--compare-codes", kCompareCodesFlag, kTakesText, kCompareCodesRefusals, "", false, RunEncode},
     {M::kTally, "--tally", kTallyFlag, kTakesTally, kTallyRefusals, "un recuento no construye ningún código", false,
-     [](const CliOptions& o) { return cli::RunTally(o.path, o.bytes, o.json); }},
+     [](const CliOptions& o) { return cli::RunTally(o.path, o.bytes, o.extension, o.json); }},
     {M::kSource, "--source", kSourceFlag, kTakesSource, kSourceRefusals, kSourceOnly, false, RunSourceMode},
     {M::kSourceReduction, "--source --reduction", kSourceReduction, kTakesSource, kSourceRefusals, kSourceOnly, false,
      RunSourceMode},

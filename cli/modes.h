@@ -26,6 +26,7 @@ enum class Opt {
   kTally,
   kSource,
   kNormalize,
+  kExtension,
   kCode,
   kDecode,
   kCheck,

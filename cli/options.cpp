@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command/extension.h"
 #include "command/order.h"
 #include "threads/parallel.h"
 
@@ -32,6 +33,12 @@ constexpr std::size_t Index(Opt id) {
   return ec == std::errc() && ptr == end && *threads >= 1 && *threads <= kMaxCliThreads;
 }
 
+[[nodiscard]] bool ParseExtension(const std::string& text, int* k) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, *k);
+  return ec == std::errc() && ptr == end && *k >= 1 && *k <= kMaxExtension;
+}
+
 bool IsOption(const OptionRow& row) {
   return row.long_name.starts_with("--");
 }
@@ -45,6 +52,8 @@ std::string MissingValue(Opt id) {
     case Opt::kCode: return "la opción «--code» necesita un valor: el archivo de un código";
     case Opt::kCheck: return "la opción «--check» necesita un valor: el archivo del código que comprobar";
     case Opt::kSource: return "la opción «--source» necesita uno o más archivos de una fuente";
+    case Opt::kExtension:
+      return "la opción «--extension» necesita un valor: un número entero de 1 a " + std::to_string(kMaxExtension);
     default: return "la opción «--order» (-n) necesita un valor: un número entero de 2 a 10";
   }
 }
@@ -195,6 +204,12 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
            std::to_string(kMaxCliThreads) + ")";
     return false;
   }
+  const std::string& extension_text = values[Index(Opt::kExtension)];
+  if (options->Given(Opt::kExtension) && !ParseExtension(extension_text, &options->extension)) {
+    *err = "extensión no válida: «" + extension_text + "» (debe ser un número entero de 1 a " +
+           std::to_string(kMaxExtension) + ")";
+    return false;
+  }
   MethodOptions& method = options->method;
   method.tree = values[Index(Opt::kTree)];
   if (options->Given(Opt::kTree) && method.tree != "dot" && method.tree != "svg") {
@@ -274,11 +289,12 @@ std::string CliHelpText() {
           "  0  bien\n"
           "  1  entrada no válida (un archivo que no se puede leer, un byte NUL,\n"
           "     UTF-8 no válido, un carácter sin forma en Windows-1252, una fuente\n"
-          "     sin símbolos o cuyas probabilidades no suman 1) o una salida que no\n"
-          "     se puede escribir; con --check, también un código que no es un\n"
-          "     código prefijo óptimo\n"
+          "     sin símbolos o cuyas probabilidades no suman 1, una extensión de más\n"
+          "     de 255 bloques, un texto que no se divide en bloques de K) o una\n"
+          "     salida que no se puede escribir; con --check, también un código que\n"
+          "     no es un código prefijo óptimo\n"
           "  2  uso incorrecto (una opción desconocida, un orden fuera de 2 a 10,\n"
-          "     una opción que el modo no toma)\n"
+          "     una extensión fuera de 1 a 8, una opción que el modo no toma)\n"
           "\n"
           "Ejemplo:\n"
           "  printf abracadabra | tarnelo-cli --order 3\n";

@@ -26,6 +26,7 @@ struct CliOptions {
   bool verbose = false;              // with --version: the version block too
   bool min_variance = false;         // merged nodes above their equals
   bool normalize = false;            // --source probabilities taken over their sum
+  int extension = 1;                 // --extension: the K-th extension's code, 1 the plain one
   std::vector<std::string> sources;  // --source files, their weights added
   std::string code_path;             // --code: a code written by --json
   std::string check_path;            // --check: a code to check

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/write_check.h"
+#include "command/block_text.h"
 #include "command/encode_result.h"
 #include "command/encoded_blocks.h"
 #include "command/listings.h"
@@ -118,9 +119,8 @@ std::string FormatRoundTrip(float value) {
   return {buffer, result.ptr};
 }
 
-}  // namespace
-
-bool WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text, std::string* err) {
+// The results, with the encoded text of `encoded` when it is given.
+bool WriteResultsOf(const EncodeResult& result, const EncodeResult* encoded, std::FILE* out, std::string* err) {
   // The listing opens with a line break and separates entries by CR LF: on
   // a terminal each entry gets its own line, after the label.
   const std::string table = CodeTable(result);
@@ -135,15 +135,30 @@ bool WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_
     at = end + 2;
   }
   if (!WriteText(lines, out, err)) return false;
-  if (with_encoded_text && (!WriteText("\nTexto codificado mediante algoritmo HUFFMANN\n", out, err) ||
-                            !StreamEncoded(result, out, err) || !WriteText("\n", out, err)))
+  if (encoded != nullptr && (!WriteText("\nTexto codificado mediante algoritmo HUFFMANN\n", out, err) ||
+                             !StreamEncoded(*encoded, out, err) || !WriteText("\n", out, err)))
     return false;
   return WriteText("\nValor de entropía\n" + FormatSixDigits(result.entropy) + "\n" + "\nLongitud media del código\n" +
                        FormatSixDigits(result.average_length) + "\n",
                    out, err);
 }
 
+}  // namespace
+
+bool WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text, std::string* err) {
+  return WriteResultsOf(result, with_encoded_text ? &result : nullptr, out, err);
+}
+
+bool WriteResults(const EncodeResult& result, const EncodeResult& encoded, std::FILE* out, std::string* err) {
+  return WriteResultsOf(result, &encoded, out, err);
+}
+
 bool WriteJson(const EncodeResult& result, std::FILE* out, const std::string& more_members, std::string* err) {
+  return WriteJson(result, result, out, more_members, err);
+}
+
+bool WriteJson(const EncodeResult& result, const EncodeResult& encoded, std::FILE* out,
+               const std::string& more_members, std::string* err) {
   nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
   // A symbol's probability is its share of the weights: of the text's
   // length for a text, of the source's total for a source.
@@ -152,7 +167,10 @@ bool WriteJson(const EncodeResult& result, std::FILE* out, const std::string& mo
   for (int r = 0; r < result.SymbolCount(); ++r) {
     const ReductionNode& node = result.Symbols()[r];
     std::string symbol;
-    AppendWindows1252AsUtf8(node.label, symbol);
+    if (result.blocks.empty())
+      AppendWindows1252AsUtf8(node.label, symbol);
+    else
+      symbol = Windows1252ToUtf8(SymbolCharacters(result, node.label));
     symbols.push_back({{"byte", node.label},
                        {"symbol", symbol},
                        {"count", node.weight},
@@ -160,24 +178,33 @@ bool WriteJson(const EncodeResult& result, std::FILE* out, const std::string& mo
                        {"probability", static_cast<double>(node.weight) / total},
                        {"length", result.code_words[r].size()}});
   }
+  // A code of blocks says their length, so that --code cuts a text the same.
+  const std::string extension =
+      result.blocks.empty() ? "" : ",\"extension\":" + std::to_string(BlockLength(result.blocks));
   // The encoded text holds only digits and spaces, so it is streamed between
   // its quotes without escaping.
   return WriteText("{\"order\":" + std::to_string(result.order) + ",\"symbols\":" + symbols.dump() +
                        ",\"entropy\":" + FormatRoundTrip(result.entropy) +
                        ",\"average_length\":" + FormatRoundTrip(result.average_length) + ",\"encoded\":\"",
                    out, err) &&
-         StreamEncoded(result, out, err) &&
-         WriteText("\",\"table\":" + nlohmann::json(CodeTable(result)).dump() + more_members + "}\n", out, err);
+         StreamEncoded(encoded, out, err) &&
+         WriteText("\",\"table\":" + nlohmann::json(CodeTable(result)).dump() + extension + more_members + "}\n", out,
+                   err);
 }
 
 bool WriteTallyJson(const Source& tally, std::FILE* out, std::string* err) {
   nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
   for (const Source::Entry& entry : tally.entries) {
     std::string symbol;
-    AppendWindows1252AsUtf8(entry.symbol, symbol);
+    if (tally.blocks.empty())
+      AppendWindows1252AsUtf8(entry.symbol, symbol);
+    else
+      symbol = Windows1252ToUtf8(tally.blocks[entry.symbol]);
     symbols.push_back({{"byte", entry.symbol}, {"symbol", symbol}, {"count", entry.weight}});
   }
-  return WriteText(nlohmann::ordered_json{{"symbols", symbols}}.dump() + "\n", out, err);
+  nlohmann::ordered_json doc{{"symbols", symbols}};
+  if (!tally.blocks.empty()) doc["extension"] = BlockLength(tally.blocks);
+  return WriteText(doc.dump() + "\n", out, err);
 }
 
 }  // namespace tarnelo

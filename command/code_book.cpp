@@ -4,13 +4,43 @@
 #include <string>
 #include <vector>
 
+#include "command/extension.h"
 #include "command/order.h"
+#include "text/cp1252.h"
 
 namespace tarnelo {
 
 namespace {
 
 std::string Quoted(const std::string& word) { return "«" + word + "»"; }
+
+// The blocks of a code of blocks: one for each symbol, all as long as the
+// first, none twice, so that a text cuts into them one way only.
+bool CheckBlocks(const CodeBook& code, std::string* err) {
+  if (code.blocks.size() != 256) {
+    *err = "la lista de bloques del código no tiene una entrada por byte";
+    return false;
+  }
+  const std::size_t k = code.blocks[code.entries.front().symbol].size();
+  std::vector<std::string> seen;
+  for (const CodeBook::Entry& e : code.entries) {
+    const std::string& block = code.blocks[e.symbol];
+    if (block.empty() || block.size() != k || k > static_cast<std::size_t>(kMaxExtension)) {
+      const std::string wanted = k > static_cast<std::size_t>(kMaxExtension)
+                                     ? "de 1 a " + std::to_string(kMaxExtension) + " caracteres"
+                                     : "los " + std::to_string(k) + " caracteres de los demás";
+      *err = "el bloque del byte " + std::to_string(e.symbol) + " no tiene " + wanted;
+      return false;
+    }
+    seen.push_back(block);
+  }
+  std::sort(seen.begin(), seen.end());
+  if (const auto twice = std::adjacent_find(seen.begin(), seen.end()); twice != seen.end()) {
+    *err = "el bloque " + Quoted(Windows1252ToUtf8(*twice)) + " está dos veces en el código";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -81,6 +111,7 @@ CodeBook CodeBookOf(const EncodeResult& result) {
   code.order = result.order;
   for (int r = 0; r < result.SymbolCount(); ++r)
     code.entries.push_back({result.Symbols()[r].label, result.code_words[r]});
+  code.blocks = result.blocks;
   return code;
 }
 
@@ -136,7 +167,7 @@ bool CheckCodeBook(const CodeBook& code, std::string* err) {
       return false;
     }
   }
-  return true;
+  return code.blocks.empty() || CheckBlocks(code, err);
 }
 
 }  // namespace tarnelo

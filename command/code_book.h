@@ -21,6 +21,9 @@ struct CodeBook {
   };
   std::int32_t order = 2;
   std::vector<Entry> entries;
+  // Empty, or for a code of blocks (an extension's) 256 entries: blocks[s]
+  // is the characters symbol s stands for, as EncodeResult::blocks.
+  std::vector<std::string> blocks;
 };
 
 // The code of an encode: its order and each symbol's word, in the order of
@@ -63,7 +66,9 @@ class CodeTrie {
 
 // A code that decodes: order 2 to 10, every symbol a non-zero byte named
 // once, every word a non-empty run of digits below the order, and no word
-// the start of another (a prefix code). A code of one symbol is sound.
+// the start of another (a prefix code). A code of one symbol is sound. A
+// code of blocks also names every symbol's block, all of one length from 1
+// to 8, no two the same.
 [[nodiscard]] bool CheckCodeBook(const CodeBook& code, std::string* err);
 
 }  // namespace tarnelo

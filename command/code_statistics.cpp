@@ -8,6 +8,7 @@
 #include <string>
 
 #include "text/sentence.h"
+#include "text/utf8.h"
 
 namespace tarnelo {
 
@@ -335,6 +336,100 @@ CodeStatistics ComputeCodeStatistics(int order, std::span<const std::uint64_t> c
   return s;
 }
 
+void AddExtensionFigures(int k, std::span<const std::uint64_t> source_counts, std::span<const ExtensionCode> codes,
+                         CodeStatistics* stats) {
+  const auto n = static_cast<unsigned long>(stats->order);
+  stats->extension = k;
+  stats->extensions.clear();
+  mpz_class total = 0;
+  for (const std::uint64_t c : source_counts) total += static_cast<unsigned long>(c);
+  // L_K and L_K / K, exactly.
+  std::vector<mpq_class> per_symbol;
+  for (const ExtensionCode& code : codes) {
+    mpz_class weight = 0, digits = 0;
+    for (std::size_t i = 0; i < code.counts.size(); ++i) {
+      const mpz_class c = static_cast<unsigned long>(code.counts[i]);
+      weight += c;
+      digits += c * static_cast<unsigned long>(code.lengths[i]);
+    }
+    ExtensionFigures row;
+    row.k = code.k;
+    if (weight == 0) {
+      per_symbol.emplace_back(0);
+    } else {
+      mpq_class average(digits, weight);
+      average.canonicalize();
+      const mpq_class share = average / code.k;
+      row.average_fraction = FractionText(average);
+      row.per_symbol_fraction = FractionText(share);
+      const Figure a = FigureOf(average), b = FigureOf(share);
+      row.average_digits = a.value;
+      row.average_digits_text = a.text;
+      row.per_symbol_digits = b.value;
+      row.per_symbol_text = b.text;
+      per_symbol.push_back(share);
+    }
+    stats->extensions.push_back(std::move(row));
+  }
+  if (total == 0) return;
+
+  // H is rational where every probability is order^-l: then sum p l.
+  mpq_class exact = 0;
+  bool rational = true;
+  for (const std::uint64_t count : source_counts) {
+    if (count == 0) continue;
+    const mpz_class c = static_cast<unsigned long>(count);
+    if (total % c != 0) {
+      rational = false;
+      break;
+    }
+    mpz_class ratio = total / c;
+    unsigned long l = 0;
+    while (ratio % n == 0) {
+      ratio /= n;
+      ++l;
+    }
+    if (ratio != 1) {
+      rational = false;
+      break;
+    }
+    mpq_class term(c * l, total);
+    term.canonicalize();
+    exact += term;
+  }
+  for (long bits = kFirstBits;; bits *= 2) {
+    const bool last = bits >= kMaxBits;
+    Interval h = Exact(exact);
+    if (!rational) {
+      const Logarithms logs(bits);
+      mpz_class value, error, sum_value = 0, sum_error = 0;
+      logs.Ln(n, 1, value, error);
+      const Interval ln_order = logs.Of(value, error);
+      for (const std::uint64_t count : source_counts) {
+        if (count == 0) continue;
+        const mpz_class c = static_cast<unsigned long>(count);
+        logs.Ln(total, c, value, error);
+        sum_value += c * value;
+        sum_error += c * error;
+      }
+      h = Quotient(Quotient(logs.Of(sum_value, sum_error), Exact(mpq_class(total))), ln_order);
+    }
+    Figure entropy;
+    bool decided = Decide(h, last, entropy);
+    std::vector<Figure> efficiency(per_symbol.size());
+    for (std::size_t i = 0; i < per_symbol.size(); ++i)
+      if (sgn(per_symbol[i]) > 0) decided = Decide(Quotient(h, Exact(per_symbol[i])), last, efficiency[i]) && decided;
+    if (!decided) continue;
+    stats->source_entropy_digits = entropy.value;
+    stats->source_entropy_text = entropy.text;
+    for (std::size_t i = 0; i < per_symbol.size(); ++i) {
+      stats->extensions[i].efficiency = std::min(1.0, efficiency[i].value);
+      stats->extensions[i].efficiency_text = efficiency[i].text;
+    }
+    break;
+  }
+}
+
 std::string FormatFigure(double value) {
   if (value == 0) value = 0;  // no "-0"
   char buffer[40];
@@ -374,6 +469,9 @@ namespace tarnelo {
 
 namespace {
 
+// The name of the line of each extension's figures, before its K.
+constexpr std::string_view kExtensionsLine = "Extensiones: K = ";
+
 // "2.2 (11/5)": the six digits, then the fraction unless it is whole.
 std::string WithFraction(const std::string& figure, const std::string& fraction) {
   return fraction.find('/') == std::string::npos ? figure : figure + " (" + fraction + ")";
@@ -389,8 +487,9 @@ std::string BoundsText(const CodeStatistics& s) {
 
 std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStatistics& s, bool of_text) {
   const std::string n = std::to_string(s.order);
-  // A source emits symbols; only a text has characters.
-  const std::string per = of_text ? "por carácter" : "por símbolo";
+  // A source emits symbols, an extension's are blocks; only a text has
+  // characters.
+  const std::string per = s.extension > 1 ? "por bloque" : of_text ? "por carácter" : "por símbolo";
   std::string kraft = KraftText(s);
   if (s.kraft_denominator != "1") kraft += " (" + s.kraft_text + ")";
   std::vector<std::pair<std::string, std::string>> lines = {
@@ -424,12 +523,55 @@ std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStati
     };
     std::erase_if(lines, counts_text);
   }
+  if (s.extension > 1) {
+    const std::string k = std::to_string(s.extension);
+    lines.push_back({"Extensión K", k + " (bloques de " + k + " símbolos de la fuente)"});
+    lines.push_back({"Entropía H de la fuente (dígitos de orden " + n + " por símbolo)", s.source_entropy_text});
+    for (const ExtensionFigures& e : s.extensions) {
+      if (e.k != s.extension) continue;
+      lines.push_back({"Longitud media por símbolo L_K / K", WithFraction(e.per_symbol_text, e.per_symbol_fraction)});
+      lines.push_back({"Eficiencia H / (L_K / K)", e.efficiency_text});
+    }
+    for (const ExtensionFigures& e : s.extensions) {
+      const std::string j = std::to_string(e.k);
+      lines.push_back({std::string(kExtensionsLine) + j, "L_" + j + " = " +
+                                                             WithFraction(e.average_digits_text, e.average_fraction) +
+                                                             "; L_" + j + " / " + j + " = " +
+                                                             WithFraction(e.per_symbol_text, e.per_symbol_fraction) +
+                                                             "; eficiencia " + e.efficiency_text});
+    }
+  }
   return lines;
+}
+
+std::string ExtensionsTableText(const CodeStatistics& s) {
+  if (s.extension <= 1) return {};
+  std::vector<std::vector<std::string>> table = {{"K", "L_K", "L_K / K", "H", "Eficiencia H / (L_K / K)"}};
+  for (const ExtensionFigures& e : s.extensions)
+    table.push_back({std::to_string(e.k), WithFraction(e.average_digits_text, e.average_fraction),
+                     WithFraction(e.per_symbol_text, e.per_symbol_fraction), s.source_entropy_text,
+                     e.efficiency_text});
+  std::vector<std::size_t> widths(table[0].size(), 0);
+  for (const auto& line : table)
+    for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], CountCharacters(line[i]));
+  std::string out;
+  for (const auto& line : table) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (i > 0) out += "  ";
+      // Figures to the right, as a column of them reads.
+      out.append(widths[i] - CountCharacters(line[i]), ' ');
+      out += line[i];
+    }
+    out += '\n';
+  }
+  return out;
 }
 
 std::string StatisticsText(const CodeStatistics& stats, bool of_text) {
   std::string out;
-  for (const auto& [name, value] : StatisticsLines(stats, of_text)) out += name + ": " + value + "\n";
+  for (const auto& [name, value] : StatisticsLines(stats, of_text))
+    if (!name.starts_with(kExtensionsLine)) out += name + ": " + value + "\n";
+  if (stats.extension > 1) out += "\nExtensiones\n" + ExtensionsTableText(stats);
   return out;
 }
 

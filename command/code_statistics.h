@@ -9,8 +9,24 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tarnelo {
+
+// The code of one extension of a source, K = 1 up: L_K, its average length
+// in digits per block, and L_K / K per symbol of the source, exactly, with
+// the efficiency H / (L_K / K) against the source's entropy per symbol.
+struct ExtensionFigures {
+  int k = 1;
+  std::string average_fraction = "0";  // L_K, "27/16"
+  double average_digits = 0;
+  std::string average_digits_text = "0";
+  std::string per_symbol_fraction = "0";  // L_K / K
+  double per_symbol_digits = 0;
+  std::string per_symbol_text = "0";
+  double efficiency = 0;  // never above 1
+  std::string efficiency_text = "0";
+};
 
 struct CodeStatistics {
   int order = 2;
@@ -82,12 +98,34 @@ struct CodeStatistics {
   std::uint64_t plain_bits = 0;
   double bits_share = 0;        // encoded_bits / plain_bits; 0 for an empty text
   std::string bits_percent_text = "0";  // 100 x bits_share
+
+  // For the code of the K-th extension of a source (K > 1; 0 for any
+  // other), where every figure above is per block: K, H of the source in
+  // digits per symbol of it (the entropy above is K H), and the codes of
+  // its extensions K = 1 up to the largest that fits, this one's the K-th.
+  int extension = 0;
+  double source_entropy_digits = 0;
+  std::string source_entropy_text = "0";
+  std::vector<ExtensionFigures> extensions;
 };
 
 // counts[i] and lengths[i] belong to the same symbol; both spans have one
 // entry per distinct character.
 CodeStatistics ComputeCodeStatistics(int order, std::span<const std::uint64_t> counts,
                                      std::span<const int> lengths);
+
+// The weights and word lengths of the code of one extension of a source.
+struct ExtensionCode {
+  int k = 1;
+  std::vector<std::uint64_t> counts;
+  std::vector<int> lengths;
+};
+
+// Sets the extension figures of *stats, the statistics of the code of the
+// K-th extension (at stats->order) of the source of `source_counts`: its
+// entropy per symbol and, for each of `codes`, its figures.
+void AddExtensionFigures(int k, std::span<const std::uint64_t> source_counts, std::span<const ExtensionCode> codes,
+                         CodeStatistics* stats);
 
 // Six significant digits and a '.', as the form shows its figures.
 std::string FormatFigure(double value);
@@ -109,11 +147,19 @@ namespace tarnelo {
 
 // Every figure as a Spanish name and its value, in the order the window and
 // the CLI show them. Without `of_text` (the code of a source given by its
-// weights) the lines that count a text's characters are left out.
+// weights) the lines that count a text's characters are left out. For an
+// extension the figures are per block, and the source's follow: its
+// entropy per symbol, L_K / K, and one line "Extensiones: K = k" for each
+// extension of the table.
 std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStatistics& stats,
                                                                  bool of_text = true);
 
-// The same lines as "name: value" text.
+// The extensions as an aligned table: K, L_K, L_K / K, H and the
+// efficiency H / (L_K / K); empty for a code that is no extension.
+std::string ExtensionsTableText(const CodeStatistics& stats);
+
+// The same lines as "name: value" text; for an extension, the table of the
+// extensions under "Extensiones" in place of their lines.
 std::string StatisticsText(const CodeStatistics& stats, bool of_text = true);
 
 }  // namespace tarnelo

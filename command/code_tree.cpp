@@ -91,7 +91,7 @@ std::vector<std::string> NodeLines(const EncodeResult& result, const CodeTree& t
     case TreeNode::Kind::kLeaf: {
       const ReductionNode& s = result.Symbols()[node.symbol_row];
       const std::string& code = result.code_words[node.symbol_row];
-      return {SymbolLabel(s.label), WeightOf(tree, node, unit), code.empty() ? "-" : code};
+      return {SymbolName(result, s.label), WeightOf(tree, node, unit), code.empty() ? "-" : code};
     }
     case TreeNode::Kind::kUnused:
       return {"sin uso"};

@@ -217,7 +217,7 @@ std::vector<std::vector<std::string>> CodesComparisonLines(const EncodeResult& r
   std::vector<std::vector<std::string>> lines(1, {"Símbolo"});
   for (const ComparedCode& code : codes) lines[0].emplace_back(CodeTitle(code.kind));
   for (int r = 0; r < result.SymbolCount(); ++r) {
-    std::vector<std::string> line = {SymbolLabel(result.Symbols()[r].label)};
+    std::vector<std::string> line = {SymbolName(result, result.Symbols()[r].label)};
     for (const ComparedCode& code : codes) line.push_back(code.words[r]);
     lines.push_back(std::move(line));
   }

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <vector>
 
+#include "command/block_text.h"
+
 namespace tarnelo {
 
 namespace {
@@ -88,6 +90,58 @@ bool ExtendSource(const Source& source, int k, Source* extended, std::string* er
     }
   }
   *extended = std::move(out);
+  return true;
+}
+
+bool SourceOfExtension(const EncodeResult& result, Source* source, int* k) {
+  const int length = BlockLength(result.blocks);
+  if (length == 0 || result.SymbolCount() == 0) return false;
+  // The first characters of the blocks, in the order of the blocks'
+  // symbols, which is the order ExtendSource numbers them in.
+  std::uint64_t weight[256] = {};
+  bool named[256] = {};
+  std::vector<unsigned char> characters;
+  int blocks = 0;
+  for (int s = 1; s < 256; ++s) {
+    const std::string& block = result.blocks[static_cast<std::size_t>(s)];
+    const std::int16_t row = result.row_of_symbol[static_cast<std::size_t>(s)];
+    if (block.empty() || row < 0) continue;
+    ++blocks;
+    const auto first = static_cast<unsigned char>(block[0]);
+    if (!named[first]) characters.push_back(first);
+    named[first] = true;
+    weight[first] += static_cast<std::uint64_t>(result.Symbols()[static_cast<std::size_t>(row)].weight);
+  }
+  // Every block of `length` of these characters, and no other.
+  Wide expected = 1;
+  for (int i = 0; i < length; ++i) expected *= characters.size();
+  if (blocks != result.SymbolCount() || expected != static_cast<Wide>(blocks)) return false;
+  std::uint64_t g = 0;
+  for (const unsigned char c : characters) g = std::gcd(g, weight[c]);
+  if (g == 0) return false;
+  for (int s = 1; s < 256; ++s) {
+    const std::string& block = result.blocks[static_cast<std::size_t>(s)];
+    const std::int16_t row = result.row_of_symbol[static_cast<std::size_t>(s)];
+    if (block.empty() || row < 0) continue;
+    // Each factor is at most the total, which fits 63 bits: the product is
+    // checked against the block's weight before it can pass 128 bits.
+    const auto want = static_cast<Wide>(result.Symbols()[static_cast<std::size_t>(row)].weight);
+    Wide product = 1;
+    for (const char c : block) {
+      if (!named[static_cast<unsigned char>(c)]) return false;
+      if (weight[static_cast<unsigned char>(c)] == 0) product = 0;
+    }
+    for (const char c : block) {
+      if (product == 0 || product > want) break;
+      product *= weight[static_cast<unsigned char>(c)] / g;
+    }
+    if (product != want) return false;
+  }
+  Source out;
+  out.form = result.weight_form;
+  for (const unsigned char c : characters) out.entries.push_back({c, weight[c] / g});
+  *source = std::move(out);
+  *k = length;
   return true;
 }
 

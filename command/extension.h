@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "command/encode_result.h"
 #include "command/source.h"
 
 namespace tarnelo {
@@ -29,5 +30,13 @@ int LargestExtension(std::size_t symbols);
 // kMaxBlocks blocks, and when the weights of the blocks would not fit the
 // table together.
 [[nodiscard]] bool ExtendSource(const Source& source, int k, Source* extended, std::string* err);
+
+// The source whose K-th extension a result of blocks codes, read back from
+// the result: its characters in the order the blocks name them, each
+// weighing what the blocks that start with it weigh together, reduced by
+// their common divisor (as ExtendSource reduces them). False, and nothing
+// set, for a result without blocks, or whose blocks are not every block of
+// K of those characters, each weighing the product of theirs.
+[[nodiscard]] bool SourceOfExtension(const EncodeResult& result, Source* source, int* k);
 
 }  // namespace tarnelo

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command/block_text.h"
 #include "command/encoded_blocks.h"
 #include "command/encoder.h"
 #include "threads/parallel.h"
@@ -41,7 +42,12 @@ void AppendCodeTable(const EncodeResult& result, std::string& out) {
   const std::vector<ReductionNode>& symbols = result.Symbols();
   for (std::size_t r = 0; r < symbols.size(); ++r) {
     out += "\r\n` ";
-    out += SymbolText(symbols[r].label);
+    if (result.blocks.empty()) {
+      out += SymbolText(symbols[r].label);
+    } else {
+      // A block is its characters side by side, each as it shows alone.
+      for (const char c : SymbolCharacters(result, symbols[r].label)) out += SymbolText(static_cast<Symbol>(c));
+    }
     out += " ` => ";
     out += result.code_words[r];
   }

@@ -12,7 +12,8 @@
 namespace tarnelo {
 
 // Appends, for every row of column 0: CR LF, "` ", the symbol ("RC" for a
-// carriage return, "SL" for a line feed), " ` => " and its code word.
+// carriage return, "SL" for a line feed; a block, its characters so shown
+// side by side), " ` => " and its code word.
 void AppendCodeTable(const EncodeResult& result, std::string& out);
 
 // Appends a space and the code word of every character of the result's text.

@@ -3,21 +3,59 @@
 #include <algorithm>
 
 #include "command/encode_request.h"
+#include "command/extension.h"
 #include "command/order.h"
 #include "text/utf8.h"
 
 namespace tarnelo {
 
-CodeStatistics StatisticsOf(const EncodeResult& result) {
-  std::vector<std::uint64_t> counts;
-  std::vector<int> lengths;
+namespace {
+
+ExtensionCode CodeOf(const EncodeResult& result, int k) {
+  ExtensionCode code;
+  code.k = k;
   for (int r = 0; r < result.SymbolCount(); ++r) {
-    counts.push_back(static_cast<std::uint64_t>(result.Symbols()[r].weight));
-    lengths.push_back(static_cast<int>(result.code_words[r].size()));
+    code.counts.push_back(static_cast<std::uint64_t>(result.Symbols()[r].weight));
+    code.lengths.push_back(static_cast<int>(result.code_words[r].size()));
   }
-  CodeStatistics stats = ComputeCodeStatistics(result.order, counts, lengths);
+  return code;
+}
+
+// The code of an extension against the codes of the source's other
+// extensions, each built at the same order and place of the merged nodes.
+void AddExtensions(const EncodeResult& result, CodeStatistics& stats) {
+  Source source;
+  int k = 0;
+  if (!SourceOfExtension(result, &source, &k) || k < 2) return;
+  std::vector<ExtensionCode> codes;
+  const int largest = LargestExtension(source.entries.size());
+  for (int j = 1; j <= largest; ++j) {
+    if (j == k) {
+      codes.push_back(CodeOf(result, k));
+      continue;
+    }
+    Source extended;
+    EncodeResult other;
+    std::string err;
+    // Past K the weights may stop fitting the table: the list ends there.
+    if (!ExtendSource(source, j, &extended, &err) ||
+        !EncodeSource(extended, result.order, result.merged_place, &other, &err))
+      break;
+    codes.push_back(CodeOf(other, j));
+  }
+  std::vector<std::uint64_t> counts;
+  for (const Source::Entry& e : source.entries) counts.push_back(e.weight);
+  AddExtensionFigures(k, counts, codes, &stats);
+}
+
+}  // namespace
+
+CodeStatistics StatisticsOf(const EncodeResult& result) {
+  const ExtensionCode code = CodeOf(result, 1);
+  CodeStatistics stats = ComputeCodeStatistics(result.order, code.counts, code.lengths);
   // The first stage is the one that may group fewer than the order.
   if (result.columns.size() > 1) stats.dummies = result.order - result.columns[0].group_size;
+  if (!result.blocks.empty()) AddExtensions(result, stats);
   return stats;
 }
 

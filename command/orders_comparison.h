@@ -18,7 +18,9 @@ struct OrderFigures {
 std::vector<OrderFigures> CompareOrders(const EncodeResult& result);
 
 // The statistics of a result: its counts and its code words' lengths, and
-// the digits its first stage leaves unused.
+// the digits its first stage leaves unused; for the code of an extension,
+// also the source's entropy and the codes of its extensions
+// (AddExtensionFigures), the source read back from the blocks.
 CodeStatistics StatisticsOf(const EncodeResult& result);
 
 // The comparison as aligned text, one line per order; without `of_text` (a

@@ -73,7 +73,7 @@ ReductionCell ReductionTable::Cell(int column, int row) const {
 }
 
 std::string ReductionRowLabel(const ReductionTable& table, int row) {
-  return table.IsDummy(row) ? "ficticio" : SymbolLabel(table.SymbolAt(row));
+  return table.IsDummy(row) ? "ficticio" : SymbolName(table.Result(), table.SymbolAt(row));
 }
 
 std::string ReductionRowProbability(const ReductionTable& table, int row) {

@@ -55,6 +55,7 @@ class ReductionTable {
   const std::string& CodeWord(int row) const { return m_result.code_words[row]; }
   double Probability(int row) const;
   std::uint64_t Characters() const { return m_characters; }
+  const EncodeResult& Result() const { return m_result; }
 
   WeightUnit Unit() const { return m_unit; }
   // A weight of any column in the table's unit.

@@ -344,8 +344,7 @@ Source TallyText(std::string_view text) {
 
 std::string FormatSource(const Source& source, SymbolSyntax syntax) {
   std::string out;
-  for (const Source::Entry& e : source.entries) {
-    const unsigned char s = e.symbol;
+  const auto append = [&](const unsigned char s) {
     if (s == '\n') {
       out += "\\n";
     } else if (s == '\r') {
@@ -364,6 +363,13 @@ std::string FormatSource(const Source& source, SymbolSyntax syntax) {
       AppendWindows1252AsUtf8(s, out);
     } else {
       out += static_cast<char>(s);
+    }
+  };
+  for (const Source::Entry& e : source.entries) {
+    if (source.blocks.size() > e.symbol && !source.blocks[e.symbol].empty()) {
+      for (const char c : source.blocks[e.symbol]) append(static_cast<unsigned char>(c));
+    } else {
+      append(e.symbol);
     }
     out += ' ';
     out += std::to_string(e.weight);

@@ -83,7 +83,9 @@ struct SourceRow {
 Source TallyText(std::string_view text);
 
 // The source as ParseSource reads it back: whole weights, escapes for the
-// space, controls and, in byte mode, every byte above 127.
+// space, controls and, in byte mode, every byte above 127. An extension's
+// block is written as its symbols side by side, so escaped: a list of the
+// blocks, which ParseSource does not read.
 std::string FormatSource(const Source& source, SymbolSyntax syntax);
 
 // One parsed weight, reduced: numerator / denominator.

@@ -1,5 +1,6 @@
 #include "command/symbol_label.h"
 
+#include "command/block_text.h"
 #include "text/cp1252.h"
 
 namespace tarnelo {
@@ -24,6 +25,13 @@ std::string SymbolLabel(unsigned char symbol) {
   std::string text;
   AppendWindows1252AsUtf8(symbol, text);
   return text;
+}
+
+std::string SymbolName(const EncodeResult& result, Symbol s) {
+  if (result.blocks.empty()) return SymbolLabel(s);
+  std::string name;
+  for (const char c : SymbolCharacters(result, s)) name += SymbolLabel(static_cast<unsigned char>(c));
+  return name;
 }
 
 }  // namespace tarnelo

@@ -4,11 +4,18 @@
 
 #include <string>
 
+#include "command/encode_result.h"
+
 namespace tarnelo {
 
 // "RC" and "SL" for the two characters of a line break, as the code table
 // listing names them; "␣" for a space, "TAB" for a tab, "NBSP" for a
 // no-break space, and "0xNN" for every other control or undefined byte.
 std::string SymbolLabel(unsigned char symbol);
+
+// Symbol `s` of a result as SymbolLabel names it; for a code of blocks (the
+// result's `blocks`), its block: each of its characters so named, side by
+// side ("ab", "a␣").
+std::string SymbolName(const EncodeResult& result, Symbol s);
 
 }  // namespace tarnelo
