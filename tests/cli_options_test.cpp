@@ -234,6 +234,7 @@ TEST(CliOptions, EveryModeTakesWhatItsRowSaysAndNothingElse) {
     if (id == Opt::kSource) return {"--source", "f"};
     if (id == Opt::kCode) return {"--code", "c.json"};
     if (id == Opt::kCheck) return {"--check", "c.json"};
+    if (id == Opt::kExtension) return {"--extension", "2"};
     return {std::string(row.long_name)};
   };
   for (const tarnelo::ModeRow& mode : tarnelo::CliModes()) {

@@ -276,7 +276,7 @@ TEST_F(CliTest, HelpIsSpanishWithValueNamesExitStatusesAndAnExample) {
     const CliRun help = Cli(flag);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Uso: tarnelo-cli [-n N] [--min-variance] [--json] [--bytes] [--threads N] [ARCHIVO|-]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Uso: tarnelo-cli [-n N] [--extension K] [--min-variance] [--json] [--bytes] [--threads N]\n", 0), 0u) << help.out;
     for (const char* part : {"  -n, --order N ", "      --json ", "      --bytes ", "      --threads N ", "  -h, --help ",
                              "  -V, --version ", "Estado de salida:", "  2  uso incorrecto",
                              "Ejemplo:\n  printf abracadabra | tarnelo-cli --order 3\n"})

@@ -14,8 +14,11 @@
 #include "command/code_statistics.h"
 #include "command/code_tree.h"
 #include "command/encode_request.h"
+#include "command/extension.h"
 #include "command/orders_comparison.h"
 #include "command/reduction_table.h"
+#include "command/symbol_label.h"
+#include "tests/reference_huffman.h"
 #include "tests/test_support.h"
 
 namespace tarnelo {
@@ -487,6 +490,178 @@ TEST(OrdersComparison, EachOrderIsWhatASeparateRequestGives) {
       EXPECT_EQ(row.stats.longest, expected.longest) << row.order;
     }
   }
+}
+
+// The code of the K-th extension of a source written as a teacher writes it.
+EncodeResult ExtensionResult(const std::string& text, int k, int order) {
+  Source source, extended;
+  std::size_t line = 0;
+  std::string err;
+  EXPECT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &line, &err)) << err;
+  EXPECT_TRUE(ExtendSource(source, k, &extended, &err)) << err;
+  EncodeResult result;
+  EXPECT_TRUE(EncodeSource(extended, order, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+  return result;
+}
+
+// The textbook example: the second extension of {3/4, 1/4} has the words
+// 1, 2, 3 and 3 digits long, L_2 / 2 = 27/32 against H = 0.811278.
+TEST(Extension, SecondExtensionOfThreeQuartersAndAQuarter) {
+  const EncodeResult result = ExtensionResult("a 3/4\nb 1/4\n", 2, 2);
+  std::vector<std::string> names;
+  std::vector<std::size_t> lengths;
+  for (int r = 0; r < result.SymbolCount(); ++r) {
+    names.push_back(SymbolName(result, result.Symbols()[r].label));
+    lengths.push_back(result.code_words[r].size());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"aa", "ab", "ba", "bb"}));
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{1, 2, 3, 3}));
+
+  const CodeStatistics s = StatisticsOf(result);
+  EXPECT_EQ(s.extension, 2);
+  // Per block: L_2 = 27/16 and the entropy 2 H.
+  EXPECT_EQ(s.average_fraction, "27/16");
+  EXPECT_EQ(s.entropy_digits_text, "1.62256");
+  // H = 2 - (3/4) log2 3.
+  EXPECT_NEAR(s.source_entropy_digits, 2 - 0.75 * std::log2(3.0), 1e-15);
+  EXPECT_EQ(s.source_entropy_text, "0.811278");
+  // Two symbols: blocks of up to 7 fit 255 symbols.
+  ASSERT_EQ(s.extensions.size(), 7u);
+  const ExtensionFigures& one = s.extensions[0];
+  EXPECT_EQ(one.k, 1);
+  EXPECT_EQ(one.average_fraction, "1");
+  EXPECT_EQ(one.efficiency_text, "0.811278");
+  const ExtensionFigures& two = s.extensions[1];
+  EXPECT_EQ(two.per_symbol_fraction, "27/32");
+  EXPECT_EQ(two.per_symbol_text, "0.84375");
+  EXPECT_EQ(two.per_symbol_digits, 0.84375);
+  // H / (L_2 / 2) is the block code's own H / L.
+  EXPECT_EQ(two.efficiency_text, s.efficiency_text);
+  EXPECT_EQ(two.efficiency_text, "0.961515");
+  // The third extension: L_3 = 158/64 digits a block.
+  EXPECT_EQ(s.extensions[2].average_fraction, "79/32");
+  EXPECT_EQ(s.extensions[2].per_symbol_text, "0.822917");
+
+  const auto lines = StatisticsLines(s, false);
+  const auto has = [&](const std::string& name, const std::string& value) {
+    return std::find(lines.begin(), lines.end(), std::make_pair(name, value)) != lines.end();
+  };
+  EXPECT_TRUE(has("Longitud media por símbolo L_K / K", "0.84375 (27/32)"));
+  EXPECT_TRUE(has("Entropía H de la fuente (dígitos de orden 2 por símbolo)", "0.811278"));
+  EXPECT_TRUE(has("Longitud media L (dígitos por bloque)", "1.6875 (27/16)"));
+  EXPECT_TRUE(has("Extensiones: K = 2", "L_2 = 1.6875 (27/16); L_2 / 2 = 0.84375 (27/32); eficiencia 0.961515"));
+  const std::string text = StatisticsText(s, false);
+  EXPECT_EQ(text.find("Extensiones: K"), std::string::npos);
+  EXPECT_NE(text.find("\nExtensiones\n"), std::string::npos);
+  EXPECT_NE(text.find("\n2        1.6875 (27/16)        0.84375 (27/32)  0.811278                  0.961515\n"),
+            std::string::npos)
+      << text;
+}
+
+// Every row of the table is the optimal code of its extension (held
+// against a Huffman written apart), and L_K / K never rises above L_1 and
+// stays at or above H.
+TEST(Extension, EveryRowIsTheOptimalCodeOfItsExtension) {
+  const struct {
+    const char* source;
+    int k, order;
+  } cases[] = {
+      {"a 0.7\nb 0.2\nc 0.1\n", 2, 2},
+      {"a 0.7\nb 0.2\nc 0.1\n", 3, 3},
+      {"x 5\ny 3\nz 1\nw 1\n", 2, 4},
+      {"a 1/3\nb 2/3\n", 4, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.source << "K = " << c.k << ", order " << c.order);
+    const CodeStatistics s = StatisticsOf(ExtensionResult(c.source, c.k, c.order));
+    ASSERT_EQ(s.extension, c.k);
+    Source source;
+    std::size_t line = 0;
+    std::string err;
+    ASSERT_TRUE(ParseSource(c.source, SymbolSyntax::kText, &source, &line, &err));
+    ASSERT_EQ(s.extensions.size(), static_cast<std::size_t>(LargestExtension(source.entries.size())));
+    for (const ExtensionFigures& e : s.extensions) {
+      SCOPED_TRACE(e.k);
+      Source extended;
+      ASSERT_TRUE(ExtendSource(source, e.k, &extended, &err));
+      std::vector<std::uint64_t> weights;
+      mpz_class total = 0;
+      for (const Source::Entry& x : extended.entries) {
+        weights.push_back(x.weight);
+        total += static_cast<unsigned long>(x.weight);
+      }
+      mpq_class average(mpz_class(static_cast<unsigned long>(reference::OptimalWeightedLength(weights, c.order))),
+                        total);
+      average.canonicalize();
+      EXPECT_EQ(e.average_fraction, average.get_str());
+      mpq_class share = average / e.k;
+      EXPECT_EQ(e.per_symbol_fraction, share.get_str());
+      EXPECT_LE(e.per_symbol_digits, s.extensions[0].per_symbol_digits);
+      EXPECT_GE(e.per_symbol_digits, s.source_entropy_digits);
+      EXPECT_NEAR(e.efficiency, s.source_entropy_digits / e.per_symbol_digits, 1e-15);
+    }
+  }
+}
+
+// Probabilities that are powers of the order: H is rational, and every
+// extension's code reaches it exactly.
+TEST(Extension, ADyadicSourceIsCodedAtItsEntropyByEveryExtension) {
+  const CodeStatistics s = StatisticsOf(ExtensionResult("a 1/2\nb 1/4\nc 1/4\n", 2, 2));
+  EXPECT_EQ(s.source_entropy_text, "1.5");
+  ASSERT_EQ(s.extensions.size(), 5u);  // 3^5 = 243 blocks
+  for (const ExtensionFigures& e : s.extensions) {
+    EXPECT_EQ(e.per_symbol_fraction, "3/2") << e.k;
+    EXPECT_EQ(e.efficiency, 1.0) << e.k;
+    EXPECT_EQ(e.efficiency_text, "1") << e.k;
+  }
+}
+
+TEST(Extension, TheSourceIsReadBackFromTheBlocks) {
+  Source source, extended, back;
+  source.entries = {{'x', 6}, {'y', 0}, {'z', 3}};
+  std::string err;
+  ASSERT_TRUE(ExtendSource(source, 3, &extended, &err)) << err;
+  EncodeResult result;
+  ASSERT_TRUE(EncodeSource(extended, 3, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+  int k = 0;
+  ASSERT_TRUE(SourceOfExtension(result, &back, &k));
+  EXPECT_EQ(k, 3);
+  ASSERT_EQ(back.entries.size(), 3u);
+  // In the order of the source, reduced by the common divisor 3.
+  EXPECT_EQ(back.entries[0].symbol, 'x');
+  EXPECT_EQ(back.entries[0].weight, 2u);
+  EXPECT_EQ(back.entries[1].symbol, 'y');
+  EXPECT_EQ(back.entries[1].weight, 0u);
+  EXPECT_EQ(back.entries[2].symbol, 'z');
+  EXPECT_EQ(back.entries[2].weight, 1u);
+
+  // Weights that are not the products of a source's are no extension, and
+  // the statistics then show none.
+  EncodeResult changed = result;
+  changed.columns[0].nodes[0].weight += 1;
+  EXPECT_FALSE(SourceOfExtension(changed, &back, &k));
+  EXPECT_EQ(StatisticsOf(changed).extension, 0);
+  EXPECT_FALSE(SourceOfExtension(Result("abc", 2), &back, &k));
+  EXPECT_EQ(StatisticsOf(Result("abc", 2)).extensions.size(), 0u);
+}
+
+// A block is named by its characters, each as it is named alone: in the
+// reduction table, the tree's leaves and DOT.
+TEST(Extension, BlocksAreNamedByTheirCharactersInTheTableAndTheTree) {
+  const EncodeResult result = ExtensionResult("a 1/2\n\\x20 1/4\n\\n 1/4\n", 2, 2);
+  const ReductionTable table(result);
+  std::vector<std::string> labels;
+  for (int r = 0; r < table.Rows(); ++r) labels.push_back(ReductionRowLabel(table, r));
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels, (std::vector<std::string>{"SLSL", "SLa", "SL\u2423", "aSL", "aa", "a\u2423", "\u2423SL",
+                                              "\u2423a", "\u2423\u2423"}));
+  const std::string dot = CodeTreeToDot(result, BuildCodeTree(result));
+  EXPECT_NE(dot.find("[label=\"aa\\n4\\n"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("[label=\"a\u2423\\n2\\n"), std::string::npos) << dot;
+  const std::string svg = DrawingToSvg(DrawCodeTree(result, BuildCodeTree(result)));
+  EXPECT_NE(svg.find(">SLa</text>"), std::string::npos);
+  // Without blocks a symbol keeps its own label.
+  EXPECT_EQ(SymbolName(Result("a b", 2), ' '), "\u2423");
 }
 
 }  // namespace
