@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "command/block_text.h"
+#include "command/code_book.h"
+#include "command/decoder.h"
 #include "command/encode_request.h"
+#include "command/extension.h"
+#include "command/listings.h"
 #include "command/source.h"
 
 namespace tarnelo {
@@ -229,6 +234,104 @@ TEST(EncodeSource, RefusesAnOrderOutOfRange) {
   std::string err;
   EXPECT_FALSE(EncodeSource(source, 11, MergedNodePlace::kBelowEqual, &result, &err));
   EXPECT_NE(err.find("orden del código"), std::string::npos);
+}
+
+// The code of the K-th extension of a text's tally.
+EncodeResult TallyExtension(const std::string& text, int k, int order) {
+  Source extended;
+  EncodeResult result;
+  std::string err;
+  EXPECT_TRUE(ExtendSource(TallyText(text), k, &extended, &err)) << err;
+  EXPECT_TRUE(EncodeSource(extended, order, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+  return result;
+}
+
+// A text cut into blocks encodes with the extension's words, at the length
+// its own blocks' counts give (the code's product weights would give
+// another), and decodes back to the text.
+TEST(BlockText, ATextCutIntoBlocksEncodesAndDecodesBack) {
+  for (const auto& [text, k, order] : {std::tuple<std::string, int, int>{"abracadabra!", 2, 2},
+                                       {"\xF1" "and\xFA\n\xF1" "and\xFA\n", 3, 3},
+                                       {"aaaaaaab", 4, 2},
+                                       {std::string(600, 'x') + "yz", 2, 5}}) {
+    SCOPED_TRACE(::testing::Message() << text.size() << " characters, K = " << k);
+    const EncodeResult code = TallyExtension(text, k, order);
+    ASSERT_EQ(BlockLength(code.blocks), k);
+    std::string blocks;
+    std::string err;
+    ASSERT_TRUE(CutIntoBlocks(text, code.blocks, &blocks, nullptr, &err)) << err;
+    ASSERT_EQ(blocks.size(), text.size() / static_cast<std::size_t>(k));
+    std::string expected;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+      const auto s = static_cast<unsigned char>(blocks[b]);
+      EXPECT_EQ(SymbolCharacters(code, s), text.substr(b * static_cast<std::size_t>(k), static_cast<std::size_t>(k)));
+      expected += " " + code.code_words[static_cast<std::size_t>(code.row_of_symbol[s])];
+    }
+    const EncodeResult encoded = BlockTextResult(code, blocks);
+    std::string out;
+    AppendEncodedText(encoded, out);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(EncodedTextLength(encoded), expected.size());
+
+    const CodeBook book = CodeBookOf(code);
+    ASSERT_TRUE(CheckCodeBook(book, &err)) << err;
+    Decoder decoder(book);
+    std::vector<unsigned char> symbols(out.size());
+    std::size_t written = 0;
+    DecodeFault fault;
+    ASSERT_TRUE(decoder.Feed(out, symbols.data(), &written, &fault, &err)) << err;
+    ASSERT_TRUE(decoder.Finish(&fault, &err)) << err;
+    std::string back;
+    AppendBlocks(symbols.data(), written, book.blocks, back);
+    EXPECT_EQ(back, text);
+  }
+}
+
+TEST(BlockText, LeftOverCharactersAndUnknownBlocksAreNamed) {
+  const EncodeResult code = TallyExtension("abab", 2, 2);
+  std::string blocks, err;
+  std::size_t at = 0;
+  EXPECT_FALSE(CutIntoBlocks("abbab", code.blocks, &blocks, &at, &err));
+  EXPECT_EQ(at, 4u);
+  EXPECT_NE(err.find("sobra 1 carácter"), std::string::npos) << err;
+  // "ac" is no block of this code; the walk stops at its second character.
+  EXPECT_FALSE(CutIntoBlocks("abac", code.blocks, &blocks, &at, &err));
+  EXPECT_EQ(at, 2u);
+  EXPECT_NE(err.find("«ac»"), std::string::npos) << err;
+  EXPECT_FALSE(CutIntoBlocks("abca", code.blocks, &blocks, &at, &err));
+  EXPECT_EQ(at, 2u);
+}
+
+TEST(BlockText, ACodeOfBlocksNamesEachOnceAndAllOfOneLength) {
+  CodeBook code = CodeBookOf(TallyExtension("abab", 2, 2));
+  std::string err;
+  ASSERT_TRUE(CheckCodeBook(code, &err)) << err;
+  CodeBook twice = code;
+  twice.blocks[code.entries[1].symbol] = twice.blocks[code.entries[0].symbol];
+  EXPECT_FALSE(CheckCodeBook(twice, &err));
+  EXPECT_NE(err.find("está dos veces"), std::string::npos) << err;
+  CodeBook uneven = code;
+  uneven.blocks[code.entries[2].symbol] = "abc";
+  EXPECT_FALSE(CheckCodeBook(uneven, &err));
+  CodeBook missing = code;
+  missing.blocks[code.entries[3].symbol].clear();
+  EXPECT_FALSE(CheckCodeBook(missing, &err));
+}
+
+// The code table names a block by its characters as the listing shows
+// them; a code without blocks keeps its listing.
+TEST(BlockText, TheCodeTableShowsEachBlock) {
+  const EncodeResult code = TallyExtension("a\na\n", 2, 2);
+  std::string table;
+  AppendCodeTable(code, table);
+  for (const char* block : {"` aa ` => ", "` aSL ` => ", "` SLa ` => ", "` SLSL ` => "})
+    EXPECT_NE(table.find(block), std::string::npos) << block << table;
+  Source extended;
+  std::string err;
+  ASSERT_TRUE(ExtendSource(TallyText("a a\n"), 2, &extended, &err)) << err;
+  const std::string listed = FormatSource(extended, SymbolSyntax::kText);
+  EXPECT_EQ(listed.substr(0, 14), "aa 4\na\\x20 2\na");
+  EXPECT_NE(listed.find("\n\\n\\x20 1\n"), std::string::npos) << listed;
 }
 
 }  // namespace
