@@ -737,4 +737,133 @@ TEST_F(CliTest, NormalizedProbabilitiesAreTheExactThirds) {
   }
 }
 
+// --extension K with a text: the code of the K-th extension of its tally,
+// the text encoded block by block, and the code file that --code and
+// --decode use to encode it again and to give it back.
+TEST_F(CliTest, AnExtensionsCodeEncodesAndDecodesTheTextByBlocks) {
+  struct Case {
+    std::string options, text;
+    int k;
+    std::size_t blocks;
+  };
+  // 15 characters of 6 kinds (216 blocks of 3); in bytes, 14 of 7 kinds.
+  const std::string text = "ñaña año\r\nñoño\n";
+  const Case cases[] = {
+      {"", text, 3, 5},
+      {" -n 3 --min-variance", text, 3, 5},
+      {" -n 10", text, 3, 5},
+      {" --bytes", "ñaña año\r\n\n", 2, 7},
+      {" -n 4", "abababbbaaaaab", 7, 2},
+      {"", text, 1, 15},
+  };
+  for (const Case& c : cases) {
+    const std::string extension = " --extension " + std::to_string(c.k) + c.options;
+    SCOPED_TRACE(extension);
+    const std::string file = File("t.txt", c.text);
+    const std::string code = (dir_ / "code.json").string();
+    ASSERT_EQ(Shell("{cli} --json" + extension + " '" + file + "' > '" + code + "'").status, 0);
+    const auto json = nlohmann::json::parse(Slurp(code));
+    if (c.k == 1) {
+      EXPECT_FALSE(json.contains("extension"));
+    } else {
+      EXPECT_EQ(json["extension"], c.k);
+    }
+    // One word a block, each after its space.
+    const std::string encoded = json["encoded"];
+    EXPECT_EQ(static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), ' ')), c.blocks);
+    const std::string bytes = c.options.find("bytes") != std::string::npos ? "--bytes " : "";
+    const CliRun again = Cli(bytes + "--code '" + code + "' '" + file + "'");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, encoded);
+    const CliRun decoded = Cli(bytes + "--decode --code '" + code + "'", again.out);
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, c.text);
+    // The usual results show the same encoded text.
+    const CliRun usual = Cli(extension + " '" + file + "'");
+    EXPECT_NE(usual.out.find("\nTexto codificado mediante algoritmo HUFFMANN\n" + encoded + "\n"), std::string::npos)
+        << usual.out;
+  }
+}
+
+TEST_F(CliTest, ExtensionsThatDoNotFitOrDoNotDivideTheTextAreRefused) {
+  const std::string code = File("code.json", Cli("--json --extension 2", "abab").out);
+  struct Case {
+    std::string args, input;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      // 16 symbols make 256 blocks: one too many.
+      {"--extension 2", "abcdefghijklmnop", 1, "tendría más de 255 bloques; la mayor que cabe es 1"},
+      {"--tally --extension 2", "abcdefghijklmnop", 1, "la mayor que cabe es 1"},
+      {"--extension 6", "abcabc", 1, "la extensión 6 de 3 símbolos tendría más de 255 bloques; la mayor que cabe es 5"},
+      {"--extension 2", "abc", 1, "el texto tiene 3 caracteres, que no se dividen en bloques de 2: sobra 1 carácter"},
+      {"--extension 3 --reduction", "abcde", 1, "sobran 2 caracteres"},
+      {"--extension 3 --tree dot", "ñandú", 1, "el texto tiene 5 caracteres"},
+      {"--extension 2 --bytes", "ñ", 1, ""},  // two bytes: they divide
+      {"--extension 2 --bytes", "ña", 1, "la entrada tiene 3 bytes, que no se dividen en bloques de 2: sobra 1 byte"},
+      {"--tally --extension 4", "abcdef", 1, "sobran 2 caracteres"},
+      {"--code '" + code + "'", "aba", 1, "sobra 1 carácter"},
+      {"--code '" + code + "'", "abac", 1, "el bloque «ac» (carácter 3) no tiene palabra en el código"},
+      {"--bytes --code '" + code + "'", "abac", 1, "el bloque 0x61 0x63 (byte 2) no tiene palabra"},
+      {"--extension 9", "ab", 2, "extensión no válida: «9» (debe ser un número entero de 1 a 8)"},
+      {"--extension 0", "ab", 2, "extensión no válida: «0»"},
+      {"--extension x", "ab", 2, "extensión no válida: «x»"},
+      {"--extension", "ab", 2, "la opción «--extension» necesita un valor"},
+      {"--all-orders --extension 2", "ab", 2, "«--extension» no va con «--all-orders»"},
+      {"--code '" + code + "' --extension 2", "ab", 2, "«--extension» no va con «--code»"},
+      {"--decode --code '" + code + "' --extension 2", "0", 2, "«--extension» no va con «--decode»"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args + " < " + c.input);
+    const CliRun run = Cli(c.args, c.input);
+    if (c.message.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tarnelo-cli: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+// K = 1 is the plain code, and the empty text has no blocks: the output is
+// the one without --extension.
+TEST_F(CliTest, TheFirstExtensionAndTheEmptyTextChangeNothing) {
+  const std::string source = File("s.txt", "a 3/4\nb 1/4\n");
+  for (const auto& [args, input] : std::vector<std::pair<std::string, std::string>>{
+           {"", "abracadabra"},
+           {"--json --reduction -n 3", "abracadabra"},
+           {"--tree svg", "abracadabra"},
+           {"--tally --json", "abracadabra"},
+           {"--source '" + source + "' --reduction", ""},
+           {"", ""},
+           {"--json", ""}}) {
+    SCOPED_TRACE(args + " < " + input);
+    const CliRun plain = Cli(args, input);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(Cli(args + " --extension 1", input).out, plain.out);
+    if (input.empty() && args.find("--source") == std::string::npos) {
+      EXPECT_EQ(Cli(args + " --extension 3", input).out, plain.out);
+    }
+  }
+}
+
+TEST_F(CliTest, TheTallyOfAnExtensionListsItsBlocksWithTheProductsOfTheCounts) {
+  // a 3, b 1: aa 9, ab 3, ba 3, bb 1; a space and a line break escaped as
+  // the tally writes them.
+  const CliRun run = Cli("--tally --extension 2", "aaab");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "aa 9\nab 3\nba 3\nbb 1\n");
+  EXPECT_EQ(Cli("--tally --extension 2", "a \n ").out, "aa 1\na\\x20 2\na\\n 1\n\\x20a 2\n\\x20\\x20 4\n"
+                                                           "\\x20\\n 2\n\\na 1\n\\n\\x20 2\n\\n\\n 1\n");
+  // The counts 2 and 2 are divided by their common divisor first.
+  const CliRun json = Cli("--tally --json --extension 2", "ñaña");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, R"({"symbols":[{"byte":1,"symbol":"ññ","count":1},{"byte":2,"symbol":"ña","count":1},)"
+                      R"({"byte":3,"symbol":"añ","count":1},{"byte":4,"symbol":"aa","count":1}],"extension":2})"
+                      "\n");
+}
+
 }  // namespace
