@@ -402,4 +402,102 @@ TEST_F(CliMethod, ReductionTextShowsTheDummyRows) {
   EXPECT_EQ(full.out.find("ficticio"), std::string::npos) << full.out;
 }
 
+// The second extension of {3/4, 1/4}, the textbook's: words of 1, 2, 3
+// and 3 digits, L_2 / 2 = 27/32 against H = 0.811278, and the table of
+// the extensions that fit; every block named by its two symbols.
+TEST_F(CliMethod, TheSecondExtensionOfASourceWithItsFiguresPerSymbol) {
+  const std::string source = File("s.txt", "a 3/4\nb 1/4\n");
+  const CliRun run = Cli("--source '" + source + "' --extension 2 --reduction");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("Código óptimo para el texto aplicando Huffmann\n"
+                          "` aa ` => 0\n` ab ` => 11\n` ba ` => 100\n` bb ` => 101\n",
+                          0),
+            0u)
+      << run.out;
+  EXPECT_NE(run.out.find("Símbolo  Probabilidad  Cuenta  Col. 1  Col. 2  Código\n"
+                         "aa       0.5625        9       9       9(0)    0\n"
+                         "ab       0.1875        3       +4*(0)  +7(1)   11\n"
+                         "ba       0.1875        3*(0)   3*(1)           100\n"
+                         "bb       0.0625        1*(1)                   101\n"),
+            std::string::npos)
+      << run.out;
+  for (const char* line : {"Longitud media L (dígitos por bloque): 1.6875 (27/16)\n",
+                           "Entropía H de la fuente (dígitos de orden 2 por símbolo): 0.811278\n",
+                           "Longitud media por símbolo L_K / K: 0.84375 (27/32)\n",
+                           "Eficiencia H / (L_K / K): 0.961515\n", "\nExtensiones\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  // The table: K = 1 to 7, the rows as their figures.
+  const std::size_t table = run.out.find("\nExtensiones\n");
+  ASSERT_NE(table, std::string::npos);
+  std::istringstream rows(run.out.substr(table + 13));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(rows, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 8u) << run.out;
+  const auto squeezed = [](const std::string& line) {
+    std::string out;
+    for (const char c : line)
+      if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    return out;
+  };
+  EXPECT_EQ(squeezed(lines[0]), "K L_K L_K / K H Eficiencia H / (L_K / K)");
+  EXPECT_EQ(squeezed(lines[1]), "1 1 1 0.811278 0.811278");
+  EXPECT_EQ(squeezed(lines[2]), "2 1.6875 (27/16) 0.84375 (27/32) 0.811278 0.961515");
+  EXPECT_EQ(squeezed(lines[3]), "3 2.46875 (79/32) 0.822917 (79/96) 0.811278 0.985857");
+
+  const CliRun json = Cli("--source '" + source + "' --extension 2 --reduction --json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["extension"], 2);
+  std::vector<std::string> symbols;
+  for (const auto& symbol : doc["symbols"]) symbols.push_back(symbol["symbol"]);
+  EXPECT_EQ(symbols, (std::vector<std::string>{"aa", "ab", "ba", "bb"}));
+  EXPECT_EQ(doc["symbols"][3]["byte"], 4);
+  EXPECT_EQ(doc["symbols"][3]["count"], 1);
+  EXPECT_EQ(doc["table"], "\r\n` aa ` => 0\r\n` ab ` => 11\r\n` ba ` => 100\r\n` bb ` => 101");
+  // Column 1: aa 9, then ba and bb merged under the first of them, then ab.
+  EXPECT_EQ(doc["reduction"][1][0]["label"], "aa");
+  EXPECT_EQ(doc["reduction"][1][1]["label"], "ba");
+  EXPECT_EQ(doc["reduction"][1][2]["label"], "ab");
+  const auto& stats = doc["stats"];
+  EXPECT_EQ(stats["average_length_fraction"], "27/16");
+  EXPECT_EQ(stats["extension"], 2);
+  EXPECT_EQ(stats["average_length_per_symbol_fraction"], "27/32");
+  EXPECT_EQ(stats["average_length_per_symbol"], 0.84375);
+  EXPECT_NEAR(stats["source_entropy_digits"].get<double>(), 0.8112781244591328, 1e-16);
+  EXPECT_EQ(stats["source_efficiency"], stats["efficiency"]);
+  ASSERT_EQ(stats["extensions"].size(), 7u);
+  EXPECT_EQ(stats["extensions"][0]["k"], 1);
+  EXPECT_EQ(stats["extensions"][0]["average_length_fraction"], "1/1");
+  EXPECT_EQ(stats["extensions"][2]["average_length_per_symbol_fraction"], "79/96");
+
+  const CliRun dot = Cli("--source '" + source + "' --extension 2 --tree dot");
+  ASSERT_EQ(dot.status, 0) << dot.err;
+  for (const char* leaf : {"[label=\"aa\\n9\\n0\"", "[label=\"ab\\n3\\n11\"", "[label=\"bb\\n1\\n101\""})
+    EXPECT_NE(dot.out.find(leaf), std::string::npos) << leaf << dot.out;
+  const CliRun svg = Cli("--source '" + source + "' --extension 2 --tree svg");
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  EXPECT_NE(svg.out.find(">ba</text>"), std::string::npos) << svg.out;
+}
+
+// With a text, the code is the extension of its tally as a memoryless
+// source: the figures are that source's, without those that count the
+// text, whose blocks are not the products.
+TEST_F(CliMethod, TheExtensionOfATextsTallyShowsTheSourcesFigures) {
+  const CliRun run = Cli("--extension 2 --reduction --json", "aaab");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto doc = nlohmann::json::parse(run.out);
+  // The text's blocks are aa and ab; the code's weights, 9 3 3 1.
+  EXPECT_EQ(doc["encoded"], " 0 11");
+  EXPECT_EQ(doc["symbols"][0]["count"], 9);
+  const auto& stats = doc["stats"];
+  EXPECT_EQ(stats["average_length_per_symbol_fraction"], "27/32");
+  EXPECT_FALSE(stats.contains("characters"));
+  EXPECT_FALSE(stats.contains("encoded_digits"));
+  const CliRun text = Cli("--extension 2 --reduction", "a\na\n");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("` aSL ` => "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nSLa      "), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("Caracteres del texto"), std::string::npos) << text.out;
+}
+
 }  // namespace

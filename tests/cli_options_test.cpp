@@ -57,6 +57,7 @@ struct Outcome {
   std::string code, path = "-", tree;
   bool normalize = false;
   std::string check;
+  int extension = 1;
 };
 
 // Each case names only the values that differ from a bare run's.
@@ -101,6 +102,10 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
        {.mode = Mode::kCompareCodes, .order = 3, .json = true, .min_variance = true}},
       {{"--compare-codes", "--source", "a", "--normalize", "-n", "4"},
        {.mode = Mode::kSourceCompareCodes, .order = 4, .sources = {"a"}, .normalize = true}},
+      {{"--extension", "3", "--extension=2"}, {.extension = 2}},
+      {{"--source", "a", "--extension", "8", "--tree", "dot"},
+       {.mode = Mode::kSourceTree, .sources = {"a"}, .tree = "dot", .extension = 8}},
+      {{"--tally", "--extension", "1"}, {.mode = Mode::kTally, .extension = 1}},
       // "--" ends the options: what follows is the file.
       {{"--json", "--", "-n"}, {.json = true, .path = "-n"}},
       // --help and --version win over every other option and value.
@@ -130,6 +135,7 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
     EXPECT_EQ(p.options.path, o.path);
     EXPECT_EQ(p.options.method.tree, o.tree);
     EXPECT_EQ(p.options.normalize, o.normalize);
+    EXPECT_EQ(p.options.extension, o.extension);
     EXPECT_EQ(p.options.method.reduction, o.mode == Mode::kReduction || o.mode == Mode::kSourceReduction);
     EXPECT_EQ(p.options.method.all_orders, o.mode == Mode::kAllOrders || o.mode == Mode::kSourceAllOrders);
     EXPECT_EQ(p.options.method.compare_codes,
@@ -199,6 +205,11 @@ TEST(CliOptions, WrongUsageNamesTheOptionAndTheMode) {
       {{"--threads", "0"}, "número de hilos no válido: «0»"},
       {{"--tree", "png"}, "formato de árbol no válido: «png»"},
       {{"--tree", ""}, "formato de árbol no válido: «»"},
+      {{"--extension", "9"}, "extensión no válida: «9» (debe ser un número entero de 1 a 8)"},
+      {{"--extension", "-1"}, "extensión no válida: «-1»"},
+      {{"--source", "a", "--all-orders", "--extension", "2"},
+       "«--extension» no va con «--source --all-orders»: la comparación de los órdenes es la del código sin extender"},
+      {{"--code", "c", "--extension", "2"}, "«--extension» no va con «--code»: los bloques, si los hay, son los del código"},
       // Lines that do not parse, --help or not.
       {{"--frobnicate"}, "opción desconocida: «--frobnicate»"},
       {{"--frobnicate", "--help"}, "opción desconocida: «--frobnicate»"},
@@ -206,6 +217,7 @@ TEST(CliOptions, WrongUsageNamesTheOptionAndTheMode) {
       {{"-n"}, "la opción «--order» (-n) necesita un valor"},
       {{"--threads"}, "la opción «--threads» necesita un valor"},
       {{"--tree"}, "la opción «--tree» necesita un valor: dot o svg"},
+      {{"--extension"}, "la opción «--extension» necesita un valor: un número entero de 1 a 8"},
       {{"--code"}, "la opción «--code» necesita un valor"},
       {{"--source"}, "la opción «--source» necesita uno o más archivos"},
       {{"--json=1"}, "la opción «--json» no admite un valor"},
