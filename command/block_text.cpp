@@ -24,8 +24,8 @@ int BlockLength(const std::vector<std::string>& blocks) {
   return static_cast<int>(k);
 }
 
-bool CutIntoBlocks(std::string_view text, const std::vector<std::string>& blocks, std::string* symbols,
-                   std::size_t* at, std::string* err) {
+bool CutIntoBlocks(std::string_view text, const std::vector<std::string>& blocks, std::string* symbols, std::size_t* at,
+                   std::string* err) {
   const auto k = static_cast<std::size_t>(BlockLength(blocks));
   if (k == 0) {
     *err = "el código no nombra bloques de una misma longitud";

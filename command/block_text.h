@@ -27,8 +27,8 @@ int BlockLength(const std::vector<std::string>& blocks);
 // is no multiple of K, or at a block that no symbol names; *at (when not
 // nullptr) is then the offset of the characters left over, or of that
 // block.
-[[nodiscard]] bool CutIntoBlocks(std::string_view text, const std::vector<std::string>& blocks,
-                                 std::string* symbols, std::size_t* at, std::string* err);
+[[nodiscard]] bool CutIntoBlocks(std::string_view text, const std::vector<std::string>& blocks, std::string* symbols,
+                                 std::size_t* at, std::string* err);
 
 // Appends the block of each of n symbols; a symbol without a block adds
 // nothing.
