@@ -242,11 +242,10 @@ int RunTextExtension(std::string text, int k, int order, MergedNodePlace place, 
   EncodeResult result;
   if (!ExtendSource(TallyText(text), k, &extended, &err) || !EncodeSource(extended, order, place, &result, &err))
     return Complain(err);
-  // Every block of the text is one of the extension's.
-  std::string blocks;
-  if (!CutIntoBlocks(text, result.blocks, &blocks, nullptr, &err)) return Complain(err);
-  std::string().swap(text);
-  const EncodeResult encoded = BlockTextResult(result, std::move(blocks));
+  // Every block of the text is one of the extension's. The text is cut in
+  // place, so that a big text is still held once.
+  if (!CutIntoBlocks(text, result.blocks, &text, nullptr, &err)) return Complain(err);
+  const EncodeResult encoded = BlockTextResult(result, std::move(text));
   EnlargePipe(STDOUT_FILENO);
   // The counts are products, not the text's: the figures that count a
   // text are left out, as for a source.

@@ -58,8 +58,14 @@ bool CutIntoBlocks(std::string_view text, const std::vector<std::string>& blocks
     next[node][static_cast<unsigned char>(block[k - 1])] = static_cast<std::int16_t>(-static_cast<int>(s));
   }
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  std::string out(text.size() / k, '\0');
-  for (std::size_t b = 0; b < out.size(); ++b, p += k) {
+  const std::size_t count = text.size() / k;
+  // In place when *symbols holds the text: block b is read before symbol b
+  // is written over its first character.
+  const bool in_place = !text.empty() && symbols->data() == text.data();
+  std::string own;
+  if (!in_place) own.resize(count);
+  char* out = in_place ? symbols->data() : own.data();
+  for (std::size_t b = 0; b < count; ++b, p += k) {
     // Node 0 is the root, and also where no block goes: the walk stops there.
     std::int16_t node = 0;
     bool lost = false;
@@ -76,7 +82,10 @@ bool CutIntoBlocks(std::string_view text, const std::vector<std::string>& blocks
     }
     out[b] = static_cast<char>(-leaf);
   }
-  *symbols = std::move(out);
+  if (in_place)
+    symbols->resize(count);
+  else
+    *symbols = std::move(own);
   return true;
 }
 

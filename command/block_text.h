@@ -26,7 +26,8 @@ int BlockLength(const std::vector<std::string>& blocks);
 // *symbols to the symbol that names each, in order. Fails when the length
 // is no multiple of K, or at a block that no symbol names; *at (when not
 // nullptr) is then the offset of the characters left over, or of that
-// block.
+// block. `symbols` may hold `text` itself, which is then cut in place (and
+// on a fault left in an unspecified state).
 [[nodiscard]] bool CutIntoBlocks(std::string_view text, const std::vector<std::string>& blocks, std::string* symbols,
                                  std::size_t* at, std::string* err);
 

@@ -261,6 +261,9 @@ TEST(BlockText, ATextCutIntoBlocksEncodesAndDecodesBack) {
     std::string err;
     ASSERT_TRUE(CutIntoBlocks(text, code.blocks, &blocks, nullptr, &err)) << err;
     ASSERT_EQ(blocks.size(), text.size() / static_cast<std::size_t>(k));
+    std::string in_place = text;
+    ASSERT_TRUE(CutIntoBlocks(in_place, code.blocks, &in_place, nullptr, &err)) << err;
+    EXPECT_EQ(in_place, blocks);
     std::string expected;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
       const auto s = static_cast<unsigned char>(blocks[b]);
