@@ -414,11 +414,12 @@ TEST_F(CliMethod, TheSecondExtensionOfASourceWithItsFiguresPerSymbol) {
                           0),
             0u)
       << run.out;
-  EXPECT_NE(run.out.find("Símbolo  Probabilidad  Cuenta  Col. 1  Col. 2  Código\n"
-                         "aa       0.5625        9       9       9(0)    0\n"
-                         "ab       0.1875        3       +4*(0)  +7(1)   11\n"
-                         "ba       0.1875        3*(0)   3*(1)           100\n"
-                         "bb       0.0625        1*(1)                   101\n"),
+  // A source of fractions shows its blocks' weights as fractions.
+  EXPECT_NE(run.out.find("Símbolo  Fracción  Col. 1    Col. 2    Código\n"
+                         "aa       9/16      9/16      9/16(0)   0\n"
+                         "ab       3/16      +1/4*(0)  +7/16(1)  11\n"
+                         "ba       3/16*(0)  3/16*(1)            100\n"
+                         "bb       1/16*(1)                      101\n"),
             std::string::npos)
       << run.out;
   for (const char* line : {"Longitud media L (dígitos por bloque): 1.6875 (27/16)\n",
@@ -472,7 +473,7 @@ TEST_F(CliMethod, TheSecondExtensionOfASourceWithItsFiguresPerSymbol) {
 
   const CliRun dot = Cli("--source '" + source + "' --extension 2 --tree dot");
   ASSERT_EQ(dot.status, 0) << dot.err;
-  for (const char* leaf : {"[label=\"aa\\n9\\n0\"", "[label=\"ab\\n3\\n11\"", "[label=\"bb\\n1\\n101\""})
+  for (const char* leaf : {"[label=\"aa\\n9/16\\n0\"", "[label=\"ab\\n3/16\\n11\"", "[label=\"bb\\n1/16\\n101\""})
     EXPECT_NE(dot.out.find(leaf), std::string::npos) << leaf << dot.out;
   const CliRun svg = Cli("--source '" + source + "' --extension 2 --tree svg");
   ASSERT_EQ(svg.status, 0) << svg.err;

@@ -656,8 +656,8 @@ TEST(Extension, BlocksAreNamedByTheirCharactersInTheTableAndTheTree) {
   EXPECT_EQ(labels, (std::vector<std::string>{"SLSL", "SLa", "SL\u2423", "aSL", "aa", "a\u2423", "\u2423SL",
                                               "\u2423a", "\u2423\u2423"}));
   const std::string dot = CodeTreeToDot(result, BuildCodeTree(result));
-  EXPECT_NE(dot.find("[label=\"aa\\n4\\n"), std::string::npos) << dot;
-  EXPECT_NE(dot.find("[label=\"a\u2423\\n2\\n"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("[label=\"aa\\n1/4\\n"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("[label=\"a\u2423\\n1/8\\n"), std::string::npos) << dot;
   const std::string svg = DrawingToSvg(DrawCodeTree(result, BuildCodeTree(result)));
   EXPECT_NE(svg.find(">SLa</text>"), std::string::npos);
   // Without blocks a symbol keeps its own label.
