@@ -478,6 +478,15 @@ TEST_F(CliMethod, TheSecondExtensionOfASourceWithItsFiguresPerSymbol) {
   const CliRun svg = Cli("--source '" + source + "' --extension 2 --tree svg");
   ASSERT_EQ(svg.status, 0) << svg.err;
   EXPECT_NE(svg.out.find(">ba</text>"), std::string::npos) << svg.out;
+
+  // The codes compared name the blocks too.
+  const CliRun codes = Cli("--source '" + source + "' --extension 2 --compare-codes");
+  ASSERT_EQ(codes.status, 0) << codes.err;
+  EXPECT_NE(codes.out.find("\nbb                101       1111      111       11\n"), std::string::npos) << codes.out;
+  const CliRun codes_json = Cli("--source '" + source + "' --extension 2 --compare-codes --json");
+  ASSERT_EQ(codes_json.status, 0) << codes_json.err;
+  EXPECT_EQ(nlohmann::json::parse(codes_json.out)["codes"][1]["symbols"][3],
+            nlohmann::json::parse(R"({"symbol":"bb","code":"1111"})"));
 }
 
 // With a text, the code is the extension of its tally as a memoryless
