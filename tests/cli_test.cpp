@@ -815,6 +815,9 @@ TEST_F(CliTest, ExtensionsThatDoNotFitOrDoNotDivideTheTextAreRefused) {
       {"--all-orders --extension 2", "ab", 2, "«--extension» no va con «--all-orders»"},
       {"--code '" + code + "' --extension 2", "ab", 2, "«--extension» no va con «--code»"},
       {"--decode --code '" + code + "' --extension 2", "0", 2, "«--extension» no va con «--decode»"},
+      // The optimum --check holds a code against is that of single symbols.
+      {"--check '" + code + "'", "abab", 1, "es un código de bloques de 2 caracteres"},
+      {"--check '" + code + "' --extension 2", "abab", 2, "«--extension» no va con «--check»"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args + " < " + c.input);
@@ -850,6 +853,25 @@ TEST_F(CliTest, TheFirstExtensionAndTheEmptyTextChangeNothing) {
       EXPECT_EQ(Cli(args + " --extension 3", input).out, plain.out);
     }
   }
+}
+
+// A code of blocks written by hand may leave out the bytes: its symbols are
+// numbered in order.
+TEST_F(CliTest, AHandWrittenCodeOfBlocksEncodesAndDecodes) {
+  const std::string code = File("code.json", R"({"order":3,"extension":2,"symbols":[)"
+                                             R"({"symbol":"ñu","code":"0"},{"symbol":"uñ","code":"1"},)"
+                                             R"({"symbol":"uu","code":"20"},{"symbol":"ññ","code":"21"}]})");
+  const CliRun encoded = Cli("--code '" + code + "'", "ñuuuññuñ");
+  ASSERT_EQ(encoded.status, 0) << encoded.err;
+  EXPECT_EQ(encoded.out, " 0 20 21 1");
+  const CliRun decoded = Cli("--decode --code '" + code + "'", encoded.out);
+  ASSERT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_EQ(decoded.out, "ñuuuññuñ");
+  const CliRun uneven = Cli("--code '" + File("bad.json", R"({"order":2,"extension":2,"symbols":[)"
+                                                          R"({"symbol":"abc","code":"0"}]})") + "'",
+                            "ab");
+  EXPECT_EQ(uneven.status, 1);
+  EXPECT_NE(uneven.err.find("no tiene en «symbol» un bloque de 2 caracteres"), std::string::npos) << uneven.err;
 }
 
 TEST_F(CliTest, TheTallyOfAnExtensionListsItsBlocksWithTheProductsOfTheCounts) {
