@@ -60,11 +60,6 @@ bool WeightedAverage(const EncodeResult& result, Length length, mpq_class* avera
 
 }  // namespace
 
-std::string CheckSymbolName(const EncodeResult& result, unsigned char symbol) {
-  if (symbol < result.blocks.size() && !result.blocks[symbol].empty()) return Windows1252ToUtf8(result.blocks[symbol]);
-  return SymbolLabel(symbol);
-}
-
 bool CheckCode(const CodeBook& code, const EncodeResult& optimal, CodeCheck* check, std::string* err) {
   if (std::string range; !CheckOrder(code.order, &range)) {
     *err = "orden del código no válido: " + std::to_string(code.order) + " (" + range + ")";
@@ -85,7 +80,7 @@ bool CheckCode(const CodeBook& code, const EncodeResult& optimal, CodeCheck* che
   c.of_source = optimal.from_source;
   const std::string there = c.of_source ? "la fuente" : "el texto";
   const std::string of_there = c.of_source ? "de la fuente" : "del texto";
-  const auto name = [&](unsigned char symbol) { return Quoted(CheckSymbolName(optimal, symbol)); };
+  const auto name = [&](unsigned char symbol) { return Quoted(SymbolName(optimal, symbol)); };
   const auto word_of = [&](const CodeBook::Entry& e) { return Quoted(e.word) + ", la palabra de " + name(e.symbol); };
 
   // Each symbol's first word: the one its average length counts.

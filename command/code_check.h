@@ -62,8 +62,4 @@ std::vector<std::string> CheckLines(const CodeCheck& check);
 // complete optimal prefix code.
 std::vector<std::string> CheckReasons(const CodeCheck& check);
 
-// How a symbol is named in the check's phrases: its block for a source's
-// extension, else SymbolLabel's name (the character, "␣", "SL", "0x01").
-std::string CheckSymbolName(const EncodeResult& result, unsigned char symbol);
-
 }  // namespace tarnelo

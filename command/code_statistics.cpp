@@ -544,13 +544,19 @@ std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStati
   return lines;
 }
 
-std::string ExtensionsTableText(const CodeStatistics& s) {
+std::vector<std::vector<std::string>> ExtensionsTable(const CodeStatistics& s) {
   if (s.extension <= 1) return {};
   std::vector<std::vector<std::string>> table = {{"K", "L_K", "L_K / K", "H", "Eficiencia H / (L_K / K)"}};
   for (const ExtensionFigures& e : s.extensions)
     table.push_back({std::to_string(e.k), WithFraction(e.average_digits_text, e.average_fraction),
                      WithFraction(e.per_symbol_text, e.per_symbol_fraction), s.source_entropy_text,
                      e.efficiency_text});
+  return table;
+}
+
+std::string ExtensionsTableText(const CodeStatistics& s) {
+  const std::vector<std::vector<std::string>> table = ExtensionsTable(s);
+  if (table.empty()) return {};
   std::vector<std::size_t> widths(table[0].size(), 0);
   for (const auto& line : table)
     for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], CountCharacters(line[i]));

@@ -154,8 +154,11 @@ namespace tarnelo {
 std::vector<std::pair<std::string, std::string>> StatisticsLines(const CodeStatistics& stats,
                                                                  bool of_text = true);
 
-// The extensions as an aligned table: K, L_K, L_K / K, H and the
-// efficiency H / (L_K / K); empty for a code that is no extension.
+// The extensions' table, its headers first, then a row per K: K, L_K,
+// L_K / K, H and the efficiency H / (L_K / K); empty for a code that is no
+// extension.
+std::vector<std::vector<std::string>> ExtensionsTable(const CodeStatistics& stats);
+// The same table aligned, for a terminal.
 std::string ExtensionsTableText(const CodeStatistics& stats);
 
 // The same lines as "name: value" text; for an extension, the table of the

@@ -11,6 +11,7 @@
 
 #include "app/coding/hide_on_close.h"
 #include "command/code_check.h"
+#include "command/symbol_label.h"
 #include "command/encode_result.h"
 #include "platform/accessibility.h"
 #include "platform/message_map.h"
@@ -82,7 +83,7 @@ void CheckDialog::ShowLatest() {
   if (rows > 0) m_grid->AppendRows(rows);
   for (int r = 0; r < rows; ++r) {
     const unsigned char symbol = m_shown->Symbols()[r].label;
-    m_grid->SetCellValue(r, 0, Utf8(CheckSymbolName(*m_shown, symbol)));
+    m_grid->SetCellValue(r, 0, Utf8(SymbolName(*m_shown, symbol)));
     m_grid->SetCellValue(r, 1, Utf8(kept[symbol]));
   }
   if (rows == 0) {

@@ -209,7 +209,7 @@ void ReductionWindow::ShowTable() {
   std::size_t longest_label = 8;  // "ficticio"
   for (int r = 0; r < result.SymbolCount(); ++r) {
     longest_code = std::max(longest_code, result.code_words[r].size());
-    longest_label = std::max(longest_label, SymbolLabel(result.Symbols()[r].label).size());
+    longest_label = std::max(longest_label, SymbolName(result, result.Symbols()[r].label).size());
   }
   const int weight_width =
       char_width * static_cast<int>(WidestWeightText(table.Characters(), table.Unit())) + 32;

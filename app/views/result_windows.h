@@ -85,6 +85,9 @@ class StatisticsWindow : public ResultWindow {
   std::string Text() const { return m_text; }
   const CodeStatistics& Statistics() const { return m_stats; }
   wxChoice* UnitChoice() const { return m_units; }
+  // "Extensiones": K, L_K, L_K / K, H and the efficiency for each K, shown
+  // only for the code of an extension.
+  wxListCtrl* Extensions() const { return m_extensions; }
   // The chart's heading and the note beside row `row`'s bar (a symbol's
   // weight in the chosen unit and its word's length), as drawn.
   std::string ChartHeading() const;
@@ -95,6 +98,8 @@ class StatisticsWindow : public ResultWindow {
 
  private:
   wxListCtrl* m_figures = nullptr;
+  wxStaticText* m_extensionsLabel = nullptr;
+  wxListCtrl* m_extensions = nullptr;
   BarChart* m_chart = nullptr;
   wxChoice* m_units = nullptr;
   CodeStatistics m_stats;

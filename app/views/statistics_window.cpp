@@ -10,6 +10,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/stattext.h>
 
 #include "app/views/result_windows.h"
 #include "app/views/unit_choice.h"
@@ -94,7 +95,11 @@ class BarChart : public wxScrolledCanvas {
     if (!m_result || m_result->SymbolCount() == 0 || m_total == 0) return;
     DoPrepareDC(dc);
     const int width = GetClientSize().x;
-    const int label_width = 60;
+    // Room for the widest name: a block of an extension is several symbols.
+    int label_width = 60;
+    if (!m_result->blocks.empty())
+      for (const ReductionNode& s : m_result->Symbols())
+        label_width = std::max(label_width, dc.GetTextExtent(Utf8(SymbolName(*m_result, s.label))).x + 12);
     const int note_width = m_note_width;
     const int bar_space = std::max(20, width - label_width - note_width - 16);
     const double top_p = static_cast<double>(m_result->Symbols().front().weight) / static_cast<double>(m_total);
@@ -113,7 +118,7 @@ class BarChart : public wxScrolledCanvas {
       const ReductionNode& s = m_result->Symbols()[r];
       const double p = static_cast<double>(s.weight) / static_cast<double>(m_total);
       const int y = kHeader + r * kRowHeight;
-      dc.DrawText(Utf8(SymbolLabel(s.label)), 6, y + 2);
+      dc.DrawText(Utf8(SymbolName(*m_result, s.label)), 6, y + 2);
       dc.SetBrush(bar);
       const int bar_length = std::max(1, static_cast<int>(bar_space * p / top_p));
       dc.DrawRectangle(label_width, y + 3, bar_length, kRowHeight - 6);
@@ -147,8 +152,14 @@ StatisticsWindow::StatisticsWindow(wxWindow* parent, LastEncodeResult& source)
   split->SetMinimumPaneSize(120);
   split->SplitVertically(m_figures, m_chart, 540);
   sizer->Add(split, 1, wxEXPAND);
+  // Where L_K / K is seen falling towards H as K grows.
+  m_extensionsLabel = new wxStaticText(panel, wxID_ANY, Utf8("Extensiones de la fuente:"));
+  sizer->Add(m_extensionsLabel, 0, wxLEFT | wxTOP, 6);
+  m_extensions = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxSize(-1, 170), wxLC_REPORT | wxLC_SINGLE_SEL);
+  m_extensions->SetName(Utf8("Extensiones"));
+  sizer->Add(m_extensions, 0, wxEXPAND | wxALL, 6);
   panel->SetSizer(sizer);
-  SetSize(wxSize(1000, 620));
+  SetSize(wxSize(1000, 720));
   copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (!CopyToClipboard(m_text)) AfxMessageBox("No se puede usar el portapapeles.");
   });
@@ -163,12 +174,33 @@ void StatisticsWindow::ShowResult(const EncodeResult& result) {
   m_figures->Freeze();
   m_figures->DeleteAllItems();
   long row = 0;
+  const std::vector<std::vector<std::string>> extensions = ExtensionsTable(m_stats);
   for (const auto& [name, value] : StatisticsLines(m_stats, of_text)) {
+    // The extensions have a table of their own below.
+    if (!extensions.empty() && name.starts_with("Extensiones: K = ")) continue;
     m_figures->InsertItem(row, Utf8(name));
     m_figures->SetItem(row, 1, Utf8(value));
     ++row;
   }
+  // The values run long for an extension's table; the list scrolls sideways.
+  m_figures->SetColumnWidth(1, wxLIST_AUTOSIZE);
+  if (m_figures->GetColumnWidth(1) < 200) m_figures->SetColumnWidth(1, 200);
   m_figures->Thaw();
+  m_extensions->Freeze();
+  m_extensions->ClearAll();
+  if (!extensions.empty()) {
+    for (const std::string& header : extensions.front())
+      m_extensions->AppendColumn(Utf8(header), wxLIST_FORMAT_RIGHT, header.size() > 10 ? 220 : 150);
+    for (std::size_t r = 1; r < extensions.size(); ++r) {
+      const long item = m_extensions->InsertItem(static_cast<long>(r - 1), Utf8(extensions[r][0]));
+      for (std::size_t c = 1; c < extensions[r].size(); ++c)
+        m_extensions->SetItem(item, static_cast<int>(c), Utf8(extensions[r][c]));
+    }
+  }
+  m_extensions->Thaw();
+  m_extensionsLabel->Show(!extensions.empty());
+  m_extensions->Show(!extensions.empty());
+  Content()->Layout();
   ChooseUnit(m_units, DefaultUnit(result));
   m_chart->SetResult(Shown(), ChosenUnit(m_units));
 }

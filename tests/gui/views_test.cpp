@@ -20,6 +20,7 @@
 #include "app/views/result_windows.h"
 #include "app/views/view_ids.h"
 #include "command/encode_request.h"
+#include "command/extension.h"
 #include "command/source.h"
 #include "text/cp1252.h"
 #include "platform/frame_wnd.h"
@@ -47,11 +48,16 @@ class Views : public TarneloWindow {
   }
 
   // The code of a source given by its weights, as the form's last result.
-  void ShowSource(const std::string& text, int order) {
+  void ShowSource(const std::string& text, int order, int extension = 1) {
     Source source;
     std::string err;
     std::size_t line = 0;
     ASSERT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &line, &err)) << err;
+    if (extension > 1) {
+      Source extended;
+      ASSERT_TRUE(ExtendSource(source, extension, &extended, &err)) << err;
+      source = std::move(extended);
+    }
     EncodeResult result;
     ASSERT_TRUE(EncodeSource(source, order, MergedNodePlace::kBelowEqual, &result, &err)) << err;
     View().LastResult().Set(std::make_shared<const EncodeResult>(std::move(result)));
@@ -451,6 +457,27 @@ TEST_F(Views, TheStatisticsBarsShowTheWeightInTheChosenUnit) {
   EXPECT_EQ(view->ChartHeading(), "Cuenta (probabilidad) y longitud de su palabra");
   EXPECT_EQ(view->BarNote(0), "5 (0.454545) · 1 dígito");
   EXPECT_EQ(view->BarNote(4), "1 (0.0909091) · 4 dígitos");
+}
+
+// The second extension of {3/4, 1/4}: its blocks by name beside their bars,
+// and L_K / K falling towards H in a table of its own, which a plain source
+// does not show.
+TEST_F(Views, TheStatisticsOfAnExtensionTableTheExtensions) {
+  ShowSource("a 3/4\nb 1/4\n", 2, 2);
+  auto* view = OpenView<StatisticsWindow>(kIdViewStatistics);
+  ASSERT_NE(view, nullptr);
+  wxListCtrl* table = view->Extensions();
+  ASSERT_TRUE(table->IsShown());
+  ASSERT_EQ(table->GetItemCount(), 7);  // 2^7 blocks is the most that fit
+  EXPECT_EQ(ToUtf8(table->GetItemText(1, 0)), "2");
+  EXPECT_EQ(ToUtf8(table->GetItemText(1, 1)), "1.6875 (27/16)");
+  EXPECT_EQ(ToUtf8(table->GetItemText(1, 2)), "0.84375 (27/32)");
+  EXPECT_EQ(ToUtf8(table->GetItemText(1, 3)), "0.811278");
+  EXPECT_NE(view->Text().find("\nExtensiones\n"), std::string::npos) << view->Text();
+  EXPECT_EQ(view->HeadingText(), Utf8("Fuente de 4 símbolos (bloques de 2)"));
+
+  ShowSource("a 3/4\nb 1/4\n", 2);
+  EXPECT_FALSE(table->IsShown());
 }
 
 // "Valores:" in each window: its mnemonic V is the window's only one, and
