@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/shown.h"
 #include "threads/parallel.h"
 
 namespace tarnelo {
@@ -70,23 +71,6 @@ std::uint64_t ThreadStack() {
 
 constexpr const char* kLimitVariable = "TARNELO_CLI_MAX_TEXT";
 
-// The variable's value as a message shows it: a control character would
-// break the line or the terminal, so it shows as \xNN.
-std::string Shown(std::string_view value) {
-  std::string shown;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      shown += hex;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 // The count TARNELO_CLI_MAX_TEXT gives; nullopt when it is not set. False,
 // with the message, for anything but digits that fit 64 bits.
 [[nodiscard]] bool LimitSetting(std::optional<std::uint64_t>* setting, std::string* err) {
@@ -97,7 +81,7 @@ std::string Shown(std::string_view value) {
   std::uint64_t count = 0;
   const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  const std::string named = std::string(kLimitVariable) + "=\xC2\xAB" + Shown(text) + "\xC2\xBB";
+  const std::string named = std::string(kLimitVariable) + "=\xC2\xAB" + ShownInput(text) + "\xC2\xBB";
   if (digits && error == std::errc::result_out_of_range) {
     *err = named + " pasa del mayor n\xC3\xBAmero de caracteres que se puede dar, " +
            GroupDigits(std::numeric_limits<std::uint64_t>::max());
