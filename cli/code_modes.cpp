@@ -25,6 +25,7 @@
 #include "command/extension.h"
 #include "text/sentence.h"
 #include "text/cp1252.h"
+#include "text/utf8.h"
 #include "command/decoder.h"
 #include "command/encoded_blocks.h"
 #include "threads/parallel.h"
@@ -40,6 +41,8 @@ using tarnelo::ReadSymbols;
 namespace {
 
 constexpr int kExitBadInput = 1;
+// The longest code file read: a code of 255 symbols is under 40 KB.
+constexpr std::uint64_t kMaxCodeFileBytes = std::uint64_t{1} << 20;
 // Read and write blocks of the streaming modes.
 constexpr std::size_t kBlock = std::size_t{256} << 10;
 
@@ -80,6 +83,69 @@ std::string ShownBlock(std::string_view block, std::size_t at, bool bytes) {
   return shown + " (byte " + std::to_string(at) + ")";
 }
 
+// A code file's bytes, at most kMaxCodeFileBytes of them: a real code is a
+// few kilobytes, and the JSON parser holds many times a file's size, so a
+// longer file is refused before it is parsed (a regular one unread).
+bool ReadCodeFileBytes(const std::string& path, std::string* text, std::string* err) {
+  const std::string where = "archivo de código " + Name(path) + ": ";
+  const std::string bound = "un archivo de código tiene como mucho 1 MiB (" + GroupDigits(kMaxCodeFileBytes) + " bytes)";
+  const bool from_stdin = path == "-";
+  const int fd = from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = "no se puede abrir " + Name(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) close(fd);
+    }
+  } const closer{from_stdin ? -1 : fd};
+  struct stat info {};
+  if (fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      *err = Name(path) + " es una carpeta, no un archivo";
+      return false;
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxCodeFileBytes) {
+      *err = where + "tiene " + GroupDigits(static_cast<std::uint64_t>(info.st_size)) + " bytes, y " + bound;
+      return false;
+    }
+  }
+  text->clear();
+  char block[64 << 10];
+  for (;;) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *err = "no se puede leer " + Name(path) + ": " + std::strerror(errno);
+      return false;
+    }
+    if (got == 0) return true;
+    text->append(block, static_cast<std::size_t>(got));
+    if (text->size() > kMaxCodeFileBytes) {
+      *err = where + "pasa de " + GroupDigits(kMaxCodeFileBytes) + " bytes, y " + bound;
+      return false;
+    }
+  }
+}
+
+// Where a JSON parser stopped, as line and character, both counted from 1.
+std::string JsonFaultPlace(const std::string& text, std::size_t byte_count) {
+  // The parser counts the bytes it read: the fault is at the last one.
+  const std::size_t at = std::min(text.size(), byte_count == 0 ? 0 : byte_count - 1);
+  std::size_t line = 1, character = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      character = 1;
+    } else if (!IsUtf8Continuation(text[i])) {
+      ++character;
+    }
+  }
+  return "en la línea " + std::to_string(line) + ", carácter " + std::to_string(character);
+}
+
 // The code of a file as it is written, its words not checked: "order" and,
 // in "symbols", each "code" with its "byte" or, without "byte" (a file
 // written by hand), its "symbol", one character in UTF-8 that has a byte in
@@ -88,10 +154,16 @@ std::string ShownBlock(std::string_view block, std::size_t at, bool bytes) {
 // "byte" is numbered by its place. Nothing else is read.
 bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   std::string text;
-  if (!ReadSymbols(path, true, text, err)) return false;
+  if (!ReadCodeFileBytes(path, &text, err)) return false;
   const std::string where = "archivo de código " + Name(path) + ": ";
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    *err = where + "no es JSON válido: error de sintaxis " + JsonFaultPlace(text, e.byte);
+    return false;
+  }
+  if (!doc.is_object()) {
     *err = where + "no es un objeto JSON";
     return false;
   }
@@ -101,8 +173,13 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
     *err = where + "le falta «order» (un número entero) o «symbols» (una lista)";
     return false;
   }
-  const auto n = order->get<std::int64_t>();
-  code->order = n < 0 || n > 100 ? -1 : static_cast<std::int32_t>(n);
+  // An order past 64 bits is told as written, not wrapped.
+  const bool huge = order->is_number_unsigned() && order->get<std::uint64_t>() > INT64_MAX;
+  if (std::string range; !CheckOrder(huge ? INT64_MAX : order->get<std::int64_t>(), &range)) {
+    *err = where + "orden del código no válido: " + order->dump() + " (" + range + ")";
+    return false;
+  }
+  code->order = static_cast<std::int32_t>(order->get<std::int64_t>());
   code->entries.clear();
   code->blocks.clear();
   std::size_t k = 1;

@@ -510,7 +510,8 @@ TEST_F(CliTest, BadEncodedTextsAndCodesAreRefused) {
        "el byte 97 aparece dos veces"},
       {"{\"order\":12,\"symbols\":[{\"byte\":97,\"code\":\"0\"}]}", "0", "orden del código no válido: 12"},
       {"{\"order\":2}", "0", "le falta «order»"},
-      {"no es json", "0", "no es un objeto JSON"},
+      {"no es json", "0", "no es JSON válido: error de sintaxis en la línea 1, carácter 2"},
+      {"[1, 2]", "0", "no es un objeto JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
