@@ -13,6 +13,7 @@
 #endif
 
 #include "engine/limits.h"
+#include "text/shown.h"
 
 namespace tarnelo {
 
@@ -315,8 +316,16 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
     const bool line_break = c == '\n' || c == '\r';
     if (m_break_at >= 0 && !line_break) {
       Fault(static_cast<std::uint64_t>(m_break_at), 1,
-            "salto de línea en el byte " + std::to_string(m_break_at) +
+            "salto de línea en el carácter " + std::to_string(m_break_at + 1) +
                 " en medio del texto codificado: solo puede ir al final",
+            fault, err);
+      return nullptr;
+    }
+    // One line break may end the text, CR LF too; a second is refused.
+    if (m_break_at >= 0 && !(m_break_cr && c == '\n' && pos == static_cast<std::uint64_t>(m_break_at) + 1)) {
+      Fault(pos, 1,
+            "segundo salto de línea en el carácter " + std::to_string(pos + 1) +
+                ": el texto codificado termina como mucho con uno",
             fault, err);
       return nullptr;
     }
@@ -324,7 +333,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
     if (d < 10) {
       if (d >= static_cast<unsigned>(m_order)) {
         Fault(pos, 1,
-              "dígito «" + std::string(1, static_cast<char>(c)) + "» en el byte " + std::to_string(pos) +
+              "dígito «" + std::string(1, static_cast<char>(c)) + "» en el carácter " + std::to_string(pos + 1) +
                   ": un código de orden " + std::to_string(m_order) + " solo usa los dígitos 0 a " +
                   std::to_string(m_order - 1),
               fault, err);
@@ -335,7 +344,8 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
       if (next == 0) {
         const std::string prefix = t.trie.Prefix(m_node) + static_cast<char>(c);
         Fault(m_word_start, prefix.size(),
-              "ninguna palabra del código empieza por «" + prefix + "» (byte " + std::to_string(m_word_start) + ")",
+              "ninguna palabra del código empieza por «" + ShownInput(prefix) + "» (carácter " +
+                  std::to_string(m_word_start + 1) + ")",
               fault, err);
         return nullptr;
       }
@@ -351,19 +361,24 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
       if (m_node != 0) {
         const std::string prefix = t.trie.Prefix(m_node);
         Fault(m_word_start, prefix.size(),
-              "palabra incompleta «" + prefix + "» en el byte " + std::to_string(m_word_start) +
+              "palabra incompleta «" + ShownInput(prefix) + "» en el carácter " + std::to_string(m_word_start + 1) +
                   ": ninguna palabra del código es así",
               fault, err);
         return nullptr;
       }
       if (line_break) {
-        if (m_break_at < 0) m_break_at = static_cast<std::int64_t>(pos);
+        if (m_break_at < 0) {
+          m_break_at = static_cast<std::int64_t>(pos);
+          m_break_cr = c == '\r';
+        } else {
+          m_break_cr = false;
+        }
         continue;
       }
       return at + 1;
     }
     Fault(pos, 1,
-          "carácter no válido " + CharacterName(c) + " en el byte " + std::to_string(pos) +
+          "carácter no válido " + CharacterName(c) + " en el carácter " + std::to_string(pos + 1) +
               ": el texto codificado solo lleva dígitos y espacios",
           fault, err);
     return nullptr;
@@ -519,7 +534,8 @@ bool Decoder::Finish(DecodeFault* fault, std::string* err) {
   if (m_node != 0) {
     const std::string prefix = m_tables->trie.Prefix(m_node);
     return Fault(m_word_start, prefix.size(),
-                 "la última palabra, «" + prefix + "» en el byte " + std::to_string(m_word_start) + ", está incompleta",
+                 "la última palabra, «" + ShownInput(prefix) + "» en el carácter " + std::to_string(m_word_start + 1) +
+                     ", está incompleta",
                  fault, err);
   }
   return true;

@@ -63,9 +63,10 @@ class Decoder {
   std::string m_prefix;
   // Bytes of the encoded text taken by earlier pieces.
   std::uint64_t m_consumed = 0;
-  // Offset of the first line break, once one is met: only line breaks may
-  // follow it.
+  // Offset of the first line break, once one is met: only the LF of a CR LF
+  // may follow it, right after its CR (m_break_cr).
   std::int64_t m_break_at = -1;
+  bool m_break_cr = false;
   bool m_failed = false;
 };
 

@@ -92,6 +92,7 @@ TEST(Decode, SpacedWordsAndBareDigitsAlike) {
       "10100010010100111010001",             // no spaces
       "1 01000 10010  1 0011101 000 1\n",   // any mix, a final line break
       " 1 01 000 1 0010 1 0011 1 01 000 1\r\n",
+      " 1 01 000 1 0010 1 0011 1 01 000 1\r",
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
@@ -117,16 +118,24 @@ TEST(Decode, FaultsNameTheirPlace) {
     const char* message;
   };
   const Case cases[] = {
-      {"a letter", kAbra, " 1 01 0x0 1", 7, 1, "carácter no válido «x» en el byte 7"},
-      {"a tab", kAbra, " 1\t01", 2, 1, "un tabulador en el byte 2"},
-      {"a UTF-8 byte", kAbra, " 1 \xc3\xa9", 3, 1, "el byte 0xC3 en el byte 3"},
-      {"a digit of no order 2 code", kAbra, " 1 01 3", 6, 1, "dígito «3» en el byte 6: un código de orden 2"},
-      {"no word starts so", kGap, " 1 2 02 1", 5, 2, "ninguna palabra del código empieza por «02» (byte 5)"},
-      {"no word starts so, bare", kGap, "12001021", 5, 2, "empieza por «02» (byte 5)"},
-      {"a space inside a word", kAbra, " 1 00 0 1", 3, 2, "palabra incompleta «00» en el byte 3"},
-      {"incomplete last word", kAbra, " 1 01 001", 6, 3, "la última palabra, «001» en el byte 6, está incompleta"},
+      {"a letter", kAbra, " 1 01 0x0 1", 7, 1, "carácter no válido «x» en el carácter 8"},
+      {"a tab", kAbra, " 1\t01", 2, 1, "un tabulador en el carácter 3"},
+      {"a UTF-8 byte", kAbra, " 1 \xc3\xa9", 3, 1, "el byte 0xC3 en el carácter 4"},
+      {"a digit of no order 2 code", kAbra, " 1 01 3", 6, 1, "dígito «3» en el carácter 7: un código de orden 2"},
+      {"no word starts so", kGap, " 1 2 02 1", 5, 2, "ninguna palabra del código empieza por «02» (carácter 6)"},
+      {"no word starts so, bare", kGap, "12001021", 5, 2, "empieza por «02» (carácter 6)"},
+      {"a space inside a word", kAbra, " 1 00 0 1", 3, 2, "palabra incompleta «00» en el carácter 4"},
+      {"incomplete last word", kAbra, " 1 01 001", 6, 3, "la última palabra, «001» en el carácter 7, está incompleta"},
       {"incomplete last word, line break", kAbra, " 1 00\n", 3, 2, "palabra incompleta «00»"},
-      {"text after a line break", kAbra, " 1\n 01", 2, 1, "salto de línea en el byte 2"},
+      {"text after a line break", kAbra, " 1\n 01", 2, 1, "salto de línea en el carácter 3"},
+      // Positions count from 1: the first character is character 1.
+      {"a fault first", kAbra, "x", 0, 1, "carácter no válido «x» en el carácter 1"},
+      // One line break may end the text, no more.
+      {"two line feeds", kAbra, " 1 01\n\n", 6, 1, "segundo salto de línea en el carácter 7"},
+      {"two CR LF", kAbra, " 1\r\n\r\n", 4, 1, "segundo salto de línea en el carácter 5"},
+      {"LF CR", kAbra, " 1\n\r", 3, 1, "segundo salto de línea en el carácter 4"},
+      {"CR CR", kAbra, " 1\r\r", 3, 1, "segundo salto de línea en el carácter 4"},
+      {"CR space LF", kAbra, " 1\r \n", 2, 1, "salto de línea en el carácter 3 en medio"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

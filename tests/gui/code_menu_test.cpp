@@ -151,8 +151,8 @@ TEST_F(CodeMenuTest, DecodesWithTheLastCodeAndSelectsTheBadWord) {
     const char* message;
   };
   const Case cases[] = {
-      {" 1 01 2 1", 6, 7, "dígito «2» en el byte 6"},
-      {" 1 00 1", 3, 5, "palabra incompleta «00» en el byte 3"},
+      {" 1 01 2 1", 6, 7, "dígito «2» en el carácter 7"},
+      {" 1 00 1", 3, 5, "palabra incompleta «00» en el carácter 4"},
       {" 1 01 x", 6, 7, "carácter no válido «x»"},
       {" 1 0011 001", 8, 11, "la última palabra, «001»"},
   };
