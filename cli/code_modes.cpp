@@ -41,8 +41,8 @@ using tarnelo::ReadSymbols;
 namespace {
 
 constexpr int kExitBadInput = 1;
-// The longest code file read: a code of 255 symbols is under 40 KB.
-constexpr std::uint64_t kMaxCodeFileBytes = std::uint64_t{1} << 20;
+// A code has a word for at most each byte but 0.
+constexpr std::size_t kMaxCodeEntries = 255;
 // Read and write blocks of the streaming modes.
 constexpr std::size_t kBlock = std::size_t{256} << 10;
 
@@ -83,53 +83,6 @@ std::string ShownBlock(std::string_view block, std::size_t at, bool bytes) {
   return shown + " (byte " + std::to_string(at) + ")";
 }
 
-// A code file's bytes, at most kMaxCodeFileBytes of them: a real code is a
-// few kilobytes, and the JSON parser holds many times a file's size, so a
-// longer file is refused before it is parsed (a regular one unread).
-bool ReadCodeFileBytes(const std::string& path, std::string* text, std::string* err) {
-  const std::string where = "archivo de código " + Name(path) + ": ";
-  const std::string bound = "un archivo de código tiene como mucho 1 MiB (" + GroupDigits(kMaxCodeFileBytes) + " bytes)";
-  const bool from_stdin = path == "-";
-  const int fd = from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *err = "no se puede abrir " + Name(path) + ": " + std::strerror(errno);
-    return false;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) close(fd);
-    }
-  } const closer{from_stdin ? -1 : fd};
-  struct stat info {};
-  if (fstat(fd, &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      *err = Name(path) + " es una carpeta, no un archivo";
-      return false;
-    }
-    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxCodeFileBytes) {
-      *err = where + "tiene " + GroupDigits(static_cast<std::uint64_t>(info.st_size)) + " bytes, y " + bound;
-      return false;
-    }
-  }
-  text->clear();
-  char block[64 << 10];
-  for (;;) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *err = "no se puede leer " + Name(path) + ": " + std::strerror(errno);
-      return false;
-    }
-    if (got == 0) return true;
-    text->append(block, static_cast<std::size_t>(got));
-    if (text->size() > kMaxCodeFileBytes) {
-      *err = where + "pasa de " + GroupDigits(kMaxCodeFileBytes) + " bytes, y " + bound;
-      return false;
-    }
-  }
-}
-
 // Where a JSON parser stopped, as line and character, both counted from 1.
 std::string JsonFaultPlace(const std::string& text, std::size_t byte_count) {
   // The parser counts the bytes it read: the fault is at the last one.
@@ -154,17 +107,59 @@ std::string JsonFaultPlace(const std::string& text, std::size_t byte_count) {
 // "byte" is numbered by its place. Nothing else is read.
 bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   std::string text;
-  if (!ReadCodeFileBytes(path, &text, err)) return false;
+  if (!ReadSymbols(path, true, text, err)) return false;
   const std::string where = "archivo de código " + Name(path) + ": ";
+  // Only the code is kept as it is parsed: the file --json writes holds the
+  // encoded text too, and a parsed JSON value takes many times its text, so
+  // every other member, and anything past a code's entries, is dropped
+  // unheld (the parser counts depth inside a dropped value too). The first
+  // entry of "symbols" that is a list is told by its place.
+  std::string key;
+  std::size_t entries = 0, dropped_entry = 0;
+  bool too_many = false, in_symbols = false;
+  const auto keep = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using E = nlohmann::json::parse_event_t;
+    const bool starts = event == E::object_start || event == E::array_start;
+    if (depth == 0) return event != E::array_start;
+    if (depth == 1 && event == E::key) {
+      key = parsed.get<std::string>();
+      return key == "order" || key == "symbols" || key == "extension";
+    }
+    if (depth == 1 && starts) {
+      in_symbols = key == "symbols" && event == E::array_start;
+      return in_symbols;
+    }
+    if (depth == 1 && event == E::array_end) in_symbols = false;
+    if (depth == 2 && in_symbols && (starts || event == E::value)) {
+      if (++entries > kMaxCodeEntries) too_many = true;
+      if (event == E::array_start && dropped_entry == 0) dropped_entry = entries;
+      return !too_many && event != E::array_start;
+    }
+    if (depth == 3 && event == E::key) {
+      const auto& name = parsed.get_ref<const std::string&>();
+      return name == "byte" || name == "symbol" || name == "code";
+    }
+    return depth < 3 || !starts;
+  };
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
+    doc = nlohmann::json::parse(text, keep);
   } catch (const nlohmann::json::parse_error& e) {
     *err = where + "no es JSON válido: error de sintaxis " + JsonFaultPlace(text, e.byte);
     return false;
   }
   if (!doc.is_object()) {
     *err = where + "no es un objeto JSON";
+    return false;
+  }
+  if (too_many) {
+    *err = where + "«symbols» tiene más de " + std::to_string(kMaxCodeEntries) +
+           " símbolos, y un código tiene como mucho uno por cada byte del 1 al 255";
+    return false;
+  }
+  if (dropped_entry != 0) {
+    *err = where + "el símbolo " + std::to_string(dropped_entry) +
+           " de «symbols» no tiene «byte» (de 0 a 255) y «code» (un texto)";
     return false;
   }
   const auto order = doc.find("order");

@@ -3,7 +3,6 @@
 // it, and quotes input without anything a terminal would obey.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,32 +21,46 @@ class CliMessages : public tarnelo::testing::CliFixture {
   }
 };
 
-TEST_F(CliMessages, ACodeFilePastOneMebibyteIsRefusedUnparsed) {
-  const std::string real = Cli("--json", "abracadabra").out;
-  ASSERT_FALSE(real.empty());
-  // A valid code with padding: parsed, it would take many times its size.
-  std::string padded = real.substr(0, real.rfind('}')) + ",\"padding\":[";
-  while (padded.size() <= (std::size_t{1} << 20)) padded += "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,";
-  padded += "0]}";
-  const std::string big = File("big.json", padded);
-  for (const CliRun& run : EveryCodeMode(big)) {
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("archivo de código «" + big + "»: tiene "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("como mucho 1 MiB (1 048 576 bytes)"), std::string::npos) << run.err;
+// The file --json writes is a code file however long its encoded text: the
+// code is what is kept of it, and what else it holds is dropped as it is
+// parsed, padding too (its memory is measured by hand: a 300 MB padding
+// peaks at the file's size).
+TEST_F(CliMessages, ACodeFileKeepsOnlyItsCode) {
+  std::string text;
+  for (int i = 0; i < 300'000; ++i) text += static_cast<char>('a' + i % 7 * (i % 3));
+  const std::string file = File("long.txt", text);
+  const std::string json = Cli("--json '" + file + "'").out;
+  ASSERT_GT(json.size(), std::size_t{1} << 20) << "the encoded text makes it long";
+  const std::string code = File("long.json", json);
+  const std::string encoded = Cli("--code '" + code + "' '" + file + "'").out;
+  EXPECT_EQ(Cli("--decode --code '" + code + "'", encoded).out, text);
+
+  std::string padded = R"({"order":2,"padding":[)";
+  for (int i = 0; i < 100'000; ++i) padded += R"([0,{"a":[1,2]}],)";
+  padded += R"(0],"symbols":[{"byte":97,"code":"0","x":[1,{"y":2}]},{"symbol":"b","code":"1"}],"more":{"a":[]}})";
+  const std::string pad = File("pad.json", padded);
+  EXPECT_EQ(Cli("--code '" + pad + "'", "abba").out, " 0 1 1 0");
+
+  const struct {
+    std::string symbols, message;
+  } cases[] = {
+      {R"({"byte":97,"code":"0"},[1],[2])", "el símbolo 2 de «symbols» no tiene «byte» (de 0 a 255) y «code» (un texto)"},
+      {R"({"byte":97,"code":["0"]})", "el símbolo 1 de «symbols» no tiene «byte» (de 0 a 255) y «code» (un texto)"},
+      {std::string(R"({"byte":97,"code":"0"},)") + [] {
+         std::string many;
+         for (int i = 0; i < 255; ++i) many += R"({"byte":98,"code":"1"},)";
+         return many;
+       }() + "0",
+       "«symbols» tiene más de 255 símbolos"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string bad = File("bad.json", R"({"order":2,"symbols":[)" + c.symbols + "]}");
+    for (const CliRun& run : EveryCodeMode(bad)) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find("archivo de código «" + bad + "»: " + c.message), std::string::npos) << run.err;
+    }
   }
-  // From a pipe, refused as soon as it passes the bound.
-  const std::string text = File("text", "abracadabra");
-  const std::string err = (dir_ / "pipe.err").string();
-  const int raw = std::system(("cat '" + big + "' | '" + TARNELO_CLI + "' --check - '" + text + "' 2> '" + err + "'").c_str());
-  EXPECT_EQ(ExitStatus(raw), 1);
-  EXPECT_NE(Slurp(err).find("la entrada estándar: pasa de 1 048 576 bytes"), std::string::npos) << Slurp(err);
-  // A code of exactly the bound is read.
-  std::string edge = real;
-  edge.insert(edge.rfind('}'), std::string((std::size_t{1} << 20) - real.size(), ' '));
-  ASSERT_EQ(edge.size(), std::size_t{1} << 20);
-  const CliRun at_bound = Cli("--code '" + File("edge.json", edge) + "'", "abracadabra");
-  EXPECT_EQ(at_bound.status, 0) << at_bound.err;
 }
 
 TEST_F(CliMessages, ACodeFilesSyntaxErrorSaysItsLineAndCharacter) {

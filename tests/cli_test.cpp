@@ -501,9 +501,9 @@ TEST_F(CliTest, BadEncodedTextsAndCodesAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"", " 1 01 2", "dígito «2» en el byte 6"},
-      {"", " 1 0a", "carácter no válido «a» en el byte 4"},
-      {"", " 1 001", "la última palabra, «001» en el byte 3, está incompleta"},
+      {"", " 1 01 2", "dígito «2» en el carácter 7"},
+      {"", " 1 0a", "carácter no válido «a» en el carácter 5"},
+      {"", " 1 001", "la última palabra, «001» en el carácter 4, está incompleta"},
       {"{\"order\":2,\"symbols\":[{\"byte\":97,\"code\":\"0\"},{\"byte\":98,\"code\":\"01\"}]}", "0",
        "no es un código prefijo: «0» es el principio de «01»"},
       {"{\"order\":2,\"symbols\":[{\"byte\":97,\"code\":\"0\"},{\"byte\":97,\"code\":\"1\"}]}", "0",
@@ -569,7 +569,7 @@ TEST_F(CliTest, DecodeWritesNothingWhenTheInputHasAFault) {
                                             : "{cli} --decode --code '" + code + "' < '" + input + "'";
     const CliRun run = Shell(command + " > '" + out + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("carácter no válido «x» en el byte " + std::to_string(c.digits)), std::string::npos)
+    EXPECT_NE(run.err.find("carácter no válido «x» en el carácter " + std::to_string(c.digits + 1)), std::string::npos)
         << run.err;
     EXPECT_EQ(std::filesystem::file_size(out), 0u);
   }
@@ -602,7 +602,7 @@ TEST_F(CliTest, DecodeWritesNothingWhenTheInputHasAFault) {
   const CliRun late = Shell("cat '" + input + "' | ({cli} --decode --code '" + code + "'; echo $? > '" + status +
                             "') | cat > '" + out + "'");
   EXPECT_EQ(Slurp(status), "1\n");
-  EXPECT_NE(late.err.find("en el byte " + std::to_string(past + 1)), std::string::npos) << late.err;
+  EXPECT_NE(late.err.find("en el carácter " + std::to_string(past + 2)), std::string::npos) << late.err;
   const std::string streamed = Slurp(out);
   EXPECT_GT(streamed.size(), 16 * kMiB);
   EXPECT_TRUE(decoded(past + 1).starts_with(streamed));
