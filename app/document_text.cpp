@@ -17,7 +17,7 @@ bool DecodeUtf16(std::string_view units, bool big_endian, std::size_t offset, st
   const auto bad = [&](std::size_t at) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "el texto UTF-16 no es v\xC3\xA1lido en el byte %zu",
-                  offset + at);
+                  offset + at + 1);
     *err = buffer;
     return false;
   };
@@ -99,7 +99,7 @@ bool DecodeDocumentText(std::string_view file_bytes, DocumentText* text, std::st
 
 std::string DescribeDamagedUtf8(const std::string& name, const DocumentText& text) {
   char where[64];
-  std::snprintf(where, sizeof where, "el byte %zu (0x%02X)", text.damaged_utf8_at.value_or(0),
+  std::snprintf(where, sizeof where, "el byte %zu (0x%02X)", text.damaged_utf8_at.value_or(0) + 1,
                 text.damaged_byte);
   return "\xC2\xAB" + name + "\xC2\xBB no es un texto UTF-8 v\xC3\xA1lido: " + where +
          " no forma parte de ning\xC3\xBAn car\xC3\xA1" "cter UTF-8. Se ha le\xC3\xAD" "do como "

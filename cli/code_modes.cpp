@@ -25,6 +25,7 @@
 #include "command/extension.h"
 #include "text/sentence.h"
 #include "text/cp1252.h"
+#include "text/shown.h"
 #include "text/utf8.h"
 #include "command/decoder.h"
 #include "command/encoded_blocks.h"
@@ -215,7 +216,7 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
     } else if (by_symbol) {
       const bool is_text = s["symbol"].is_string();
       std::string symbol = is_text ? s["symbol"].get<std::string>() : std::string();
-      const std::string given = is_text ? "«" + symbol + "»" : s["symbol"].dump();
+      const std::string given = is_text ? "«" + ShownInput(symbol) + "»" : ShownInput(s["symbol"].dump());
       const bool one = !symbol.empty() && Utf8CharacterLength(symbol) == symbol.size();
       std::string why;
       if (!one || !Utf8ToWindows1252InPlace(symbol, nullptr, &why) || symbol.size() != 1) {
@@ -373,9 +374,9 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
     if (bytes) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", s);
-      shown = std::string("el byte ") + hex + " (byte " + std::to_string(i) + ")";
+      shown = std::string("el byte ") + hex + " (byte " + std::to_string(i + 1) + ")";
     } else {
-      shown = "el carácter «" + Windows1252ToUtf8(std::string_view(&text[i], 1)) + "» (carácter " +
+      shown = "el carácter «" + ShownInput(Windows1252ToUtf8(std::string_view(&text[i], 1))) + "» (carácter " +
               std::to_string(i + 1) + ")";
     }
     return Complain(shown + " no tiene palabra en el código " + Name(code_path));

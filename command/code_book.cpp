@@ -7,12 +7,13 @@
 #include "command/extension.h"
 #include "command/order.h"
 #include "text/cp1252.h"
+#include "text/shown.h"
 
 namespace tarnelo {
 
 namespace {
 
-std::string Quoted(const std::string& word) { return "«" + word + "»"; }
+std::string Quoted(const std::string& word) { return "«" + ShownInput(word) + "»"; }
 
 // The blocks of a code of blocks: one for each symbol, all as long as the
 // first, none twice, so that a text cuts into them one way only.

@@ -33,7 +33,7 @@ std::string GroupDigits(std::uint64_t value) {
 }
 
 std::string DescribeNulByte(std::size_t byte_offset) {
-  return "hay un byte NUL en el byte " + std::to_string(byte_offset) +
+  return "hay un byte NUL en el byte " + std::to_string(byte_offset + 1) +
          ", y un texto no puede contener el car\xC3\xA1" "cter 0";
 }
 

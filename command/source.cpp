@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/byte_counts.h"
+#include "text/shown.h"
 #include "text/cp1252.h"
 
 namespace tarnelo {
@@ -32,7 +33,7 @@ bool ToUint64(std::string_view digits, std::uint64_t* value) {
 std::string LineName(std::size_t line) { return "línea " + std::to_string(line); }
 
 // The bytes of a line as the message quotes them.
-std::string Quoted(std::string_view s) { return "«" + std::string(s) + "»"; }
+std::string Quoted(std::string_view s) { return "«" + ShownInput(s) + "»"; }
 
 // Reads the symbol at the start of `line`; *length is how many bytes it took.
 bool ParseSymbol(std::string_view line, SymbolSyntax syntax, unsigned char* symbol, std::size_t* length,

@@ -413,15 +413,15 @@ TEST_F(CliInputTest, TheFirstOfManyFaultsIsTold) {
 }
 
 // One message spelled out, so that the reference's positions are the ones a
-// user reads: byte offset from 0, character position from 1.
-TEST_F(CliInputTest, APositionIsTheByteFromZeroAndTheCharacterFromOne) {
+// user reads: byte and character both counted from 1.
+TEST_F(CliInputTest, APositionIsTheByteAndTheCharacterFromOne) {
   MemFile file;
   std::string text = std::string(kLong, 'a');
   text.replace(0, 4, "ñ€");  // 5 bytes, 2 characters
   text.replace(kPiece - 1, 4, "😀");
   ASSERT_NO_FATAL_FAILURE(file.Fill(text));
   const std::string message = "el carácter «😀» (U+1F600), en la posición " + std::to_string(kPiece - 1 - 3 + 1) +
-                              " (byte " + std::to_string(kPiece - 1) + "), no tiene forma en Windows-1252";
+                              " (byte " + std::to_string(kPiece) + "), no tiene forma en Windows-1252";
   for (const int n : {1, 4}) {
     const Threads threads(n);
     EXPECT_EQ(Read(file.Path(), false).err, message);

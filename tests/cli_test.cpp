@@ -252,9 +252,9 @@ TEST_F(CliTest, BadInputExitsOneWithNothingOnStandardOutput) {
   std::vector<Case> cases = {
       {"'" + (dir_ / "missing.txt").string() + "'", "", "missing.txt"},
       {"'" + dir_.string() + "'", "", "carpeta"},
-      {"", std::string("ab\0c", 4), "byte 2"},
-      {"--bytes", std::string("ab\0c", 4), "byte 2"},
-      {"", "abc\xFF" "d", "byte 3"},
+      {"", std::string("ab\0c", 4), "byte 3"},
+      {"--bytes", std::string("ab\0c", 4), "byte 3"},
+      {"", "abc\xFF" "d", "byte 4"},
       {"", "hola 😀", "😀"},
       {"", "αβγ", "U+03B1"},
   };
@@ -344,9 +344,9 @@ TEST_F(CliTest, EndlessInputStopsAtTheLimitWithItsMessage) {
   };
   std::vector<Case> cases = {
       {"a NUL at once", "{cli} < /dev/zero",
-       "tarnelo-cli: hay un byte NUL en el byte 0, y un texto no puede contener el carácter 0\n"},
+       "tarnelo-cli: hay un byte NUL en el byte 1, y un texto no puede contener el carácter 0\n"},
       {"a NUL in bytes", "{cli} --bytes < /dev/zero",
-       "tarnelo-cli: hay un byte NUL en el byte 0, y un texto no puede contener el carácter 0\n"},
+       "tarnelo-cli: hay un byte NUL en el byte 1, y un texto no puede contener el carácter 0\n"},
       // A limit lowered by the environment, in both forms.
       {"endless, a lowered limit", "yes | TARNELO_CLI_MAX_TEXT=3000000 {cli} --bytes", too_long("3 000 000")},
       {"endless text, a lowered limit", "yes 'año' | TARNELO_CLI_MAX_TEXT=3000000 {cli}", too_long("3 000 000")},

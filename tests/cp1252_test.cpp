@@ -122,7 +122,7 @@ TEST(Windows1252, RefusesInvalidUtf8AtItsOffset) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->kind, ConversionError::Kind::kInvalidUtf8);
     EXPECT_EQ(error->byte_offset, c.offset);
-    EXPECT_NE(DescribeConversionError(*error).find("byte " + std::to_string(c.offset)), std::string::npos);
+    EXPECT_NE(DescribeConversionError(*error).find("byte " + std::to_string(c.offset + 1) + " "), std::string::npos);
   }
 }
 

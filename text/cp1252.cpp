@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "text/shown.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -203,16 +205,16 @@ std::string DescribeConversionError(const ConversionError& error, bool with_byte
   if (error.kind == ConversionError::Kind::kInvalidUtf8) {
     if (with_byte_offset)
       std::snprintf(buffer, sizeof buffer, "secuencia UTF-8 no válida en el byte %zu (carácter %zu)",
-                    error.byte_offset, error.char_position);
+                    error.byte_offset + 1, error.char_position);
     else
       std::snprintf(buffer, sizeof buffer, "secuencia UTF-8 no válida en el carácter %zu", error.char_position);
     return buffer;
   }
   char byte[48] = "";
-  if (with_byte_offset) std::snprintf(byte, sizeof byte, " (byte %zu)", error.byte_offset);
+  if (with_byte_offset) std::snprintf(byte, sizeof byte, " (byte %zu)", error.byte_offset + 1);
   std::snprintf(buffer, sizeof buffer, " (U+%04X), en la posición %zu%s, no tiene forma en Windows-1252",
                 static_cast<unsigned>(error.code_point), error.char_position, byte);
-  return "el carácter «" + error.character_utf8 + "»" + buffer;
+  return "el carácter «" + ShownInput(error.character_utf8) + "»" + buffer;
 }
 
 }  // namespace tarnelo

@@ -24,13 +24,13 @@ TEST(DocumentText, EachFileIsReadAsWhatItIs) {
       {"UTF-16 LE", std::string("\xFF\xFEh\0\r\0\n\0\xB1\x03", 10), true, "h\n\xCE\xB1", {}},
       {"UTF-16 BE, a pair", std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6), true, "\xF0\x9F\x98\x80", {}},
       {"NUL", std::string("abc\0def", 7), false,
-       "hay un byte NUL en el byte 3, y un texto no puede contener el car\xC3\xA1" "cter 0", {}},
-      {"NUL after a BOM", std::string("\xEF\xBB\xBFx\0", 5), false, "hay un byte NUL en el byte 4", {}},
-      {"NUL in UTF-16", std::string("\xFF\xFE" "a\0\0\0", 6), false, "hay un byte NUL en el byte 4", {}},
+       "hay un byte NUL en el byte 4, y un texto no puede contener el car\xC3\xA1" "cter 0", {}},
+      {"NUL after a BOM", std::string("\xEF\xBB\xBFx\0", 5), false, "hay un byte NUL en el byte 5", {}},
+      {"NUL in UTF-16", std::string("\xFF\xFE" "a\0\0\0", 6), false, "hay un byte NUL en el byte 5", {}},
       {"UTF-16, odd length", std::string("\xFF\xFE" "a\0b", 5), false,
-       "el texto UTF-16 no es v\xC3\xA1lido en el byte 4", {}},
+       "el texto UTF-16 no es v\xC3\xA1lido en el byte 5", {}},
       {"UTF-16, lone surrogate", std::string("\xFF\xFE\x00\xDC", 4), false,
-       "el texto UTF-16 no es v\xC3\xA1lido en el byte 2", {}},
+       "el texto UTF-16 no es v\xC3\xA1lido en el byte 3", {}},
       {"empty", "", true, "", {}},
   };
   for (const Case& c : cases) {

@@ -100,7 +100,7 @@ TEST_F(DocumentFiles, EachFileShowsSaysAndSavesWhatItShould) {
          return dir + "/nul.txt";
        },
        false, "",
-       "nul.txt»: hay un byte NUL en el byte 3, y un texto no puede contener el carácter 0.", "",
+       "nul.txt»: hay un byte NUL en el byte 4, y un texto no puede contener el carácter 0.", "",
        "", false,
        [](const std::string& dir) {
          EXPECT_EQ(ReadFile(dir + "/nul.txt"), std::string("abc\0def", 7));
@@ -110,7 +110,7 @@ TEST_F(DocumentFiles, EachFileShowsSaysAndSavesWhatItShould) {
          WriteFile(dir + "/nul16.txt", Utf16Le(u"ab") + std::string("\0\0", 2));
          return dir + "/nul16.txt";
        },
-       false, "", "hay un byte NUL en el byte 6", "", "", false,
+       false, "", "hay un byte NUL en el byte 7", "", "", false,
        [](const std::string& dir) { EXPECT_EQ(ReadFile(dir + "/nul16.txt").size(), 8u); }},
       {"UTF-16 LE with BOM",
        [](const std::string& dir) {
@@ -134,7 +134,7 @@ TEST_F(DocumentFiles, EachFileShowsSaysAndSavesWhatItShould) {
          WriteFile(dir + "/roto16.txt", Utf16Le(u"ab") + "c");
          return dir + "/roto16.txt";
        },
-       false, "", "el texto UTF-16 no es válido en el byte 6", "", "", false,
+       false, "", "el texto UTF-16 no es válido en el byte 7", "", "", false,
        [](const std::string& dir) { EXPECT_EQ(ReadFile(dir + "/roto16.txt").size(), 7u); }},
       {"UTF-8 with BOM",
        [](const std::string& dir) {
@@ -149,7 +149,7 @@ TEST_F(DocumentFiles, EachFileShowsSaysAndSavesWhatItShould) {
          return dir + "/roto.txt";
        },
        true, "niÃ±o\ncafé\n",
-       "roto.txt» no es un texto UTF-8 válido: el byte 9 (0xE9) no forma "
+       "roto.txt» no es un texto UTF-8 válido: el byte 10 (0xE9) no forma "
        "parte de ningún carácter UTF-8. Se ha leído como Windows-1252",
        "roto.txt", "", false,
        [](const std::string& dir) {
