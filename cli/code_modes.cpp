@@ -242,11 +242,35 @@ bool LoadCode(const std::string& path, CodeBook* code, std::string* err) {
   return true;
 }
 
+// A NUL byte refused in a source file, told with its line as every other
+// fault of a source is: the file is read again up to it (standard input
+// cannot be, and keeps the message as it was).
+std::string SourceNulMessage(const std::string& path, const std::string& message) {
+  std::FILE* file = path == "-" ? nullptr : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return Name(path) + ": " + message;
+  std::size_t offset = 0, line = 1;
+  char block[64 << 10];
+  bool found = false;
+  for (std::size_t got; !found && (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    for (std::size_t i = 0; i < got && !found; ++i) {
+      found = block[i] == '\0';
+      if (!found) offset += 1, line += block[i] == '\n';
+    }
+  }
+  std::fclose(file);
+  // Only the NUL the message names: any other fault is told as it was.
+  if (!found || DescribeNulByte(offset) != message) return Name(path) + ": " + message;
+  return Name(path) + ": línea " + std::to_string(line) + ": " + message;
+}
+
 // The weights of the --source files, added; false with the message to give.
 bool ReadSources(const std::vector<std::string>& paths, bool bytes, bool normalize, Source* merged, std::string* err) {
   for (const std::string& path : paths) {
     std::string text;
-    if (!ReadSymbols(path, true, text, err)) return false;
+    if (!ReadSymbols(path, true, text, err)) {
+      if (err->rfind("hay un byte NUL", 0) == 0) *err = SourceNulMessage(path, *err);
+      return false;
+    }
     Source one;
     std::size_t line = 0;
     if (!ParseSource(text, bytes ? SymbolSyntax::kBytes : SymbolSyntax::kText, normalize, &one, &line, err)) {

@@ -97,4 +97,87 @@ TEST_F(CliMessages, AnOrderPastAnyIntegerIsToldAsWritten) {
   }
 }
 
+TEST_F(CliMessages, ASourcesFaultsNameTheFileAndTheLine) {
+  const std::string long_weight = "1" + std::string(10'000'000, '7') + "x";
+  const struct {
+    std::string source, message;
+  } cases[] = {
+      {std::string("a 1\nb 2\nc\0 3\n", 13),
+       ": línea 3: hay un byte NUL en el byte 10, y un texto no puede contener el carácter 0"},
+      {std::string("\0", 1), ": línea 1: hay un byte NUL en el byte 1"},
+      {"a 1\nb 1\x1B[2J\n", ": línea 2: peso no válido «1\\x1B[2J»"},
+      {"a 1\n\\q\x1B]0;t\x07 1\n", ": línea 2: símbolo no válido «\\q\\x1B]»"},
+      {"a 1\n\xE2\x80\xAE 1\n", ": línea 2: símbolo «\\u{202E}» sin forma en Windows-1252"},
+      {"a 1\nb " + long_weight + "\n", ": línea 2: peso no válido «1" + std::string(39, '7') + "…»"},
+      {"", ": la fuente no tiene símbolos"},
+      {"\n\n", ": la fuente no tiene símbolos"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string source = File("bad.src", c.source);
+    const CliRun run = Cli("--source '" + source + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tarnelo-cli: «" + source + "»" + c.message, 0), 0u) << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 400u);
+    EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
+  }
+  // A tally written by --tally, then given a byte-order mark by an editor.
+  const std::string tally = Cli("--tally", "abracadabra").out;
+  const std::string plain = Cli("--source '" + File("t.src", tally) + "'").out;
+  const CliRun bom = Cli("--source '" + File("bom.src", "\xEF\xBB\xBF" + tally) + "'");
+  EXPECT_EQ(bom.status, 0) << bom.err;
+  EXPECT_EQ(bom.out, plain);
+  EXPECT_FALSE(plain.empty());
+}
+
+TEST_F(CliMessages, InputIsQuotedWithoutWhatATerminalObeys) {
+  const std::string code = File("code.json", Cli("--json", "ab").out);
+  const struct {
+    std::string args, input, message;
+  } cases[] = {
+      // A character without a word: the line feed shows escaped.
+      {"--code '" + code + "'", "ab\n", "el carácter «\\x0A» (carácter 3) no tiene palabra"},
+      {"--bytes --code '" + code + "'", "ab\x1B", "el byte 0x1B (byte 3) no tiene palabra"},
+      // An invisible character without a Windows-1252 form.
+      {"", "ab\xE2\x80\xAE", "el carácter «\\u{202E}» (U+202E), en la posición 3 (byte 3)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const CliRun run = Cli(c.args, c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  const std::string bad_symbol =
+      File("sym.json", "{\"order\":2,\"symbols\":[{\"symbol\":\"\\u001b[2J\",\"code\":\"0\"}]}");
+  const CliRun run = Cli("--code '" + bad_symbol + "'", "a");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("«symbol» es «\\x1B[2J»"), std::string::npos) << run.err;
+}
+
+TEST_F(CliMessages, AnEncodedTextsFaultsAreCountedFromOne) {
+  const std::string code = File("abra.json", Cli("--json", "abracadabra").out);
+  const struct {
+    std::string input, message;
+  } cases[] = {
+      {"x", "carácter no válido «x» en el carácter 1"},
+      {" 1 01 2", "dígito «2» en el carácter 7"},
+      {" 1 01\n\n", "segundo salto de línea en el carácter 7"},
+      {" 1 01\r\n\r\n", "segundo salto de línea en el carácter 8"},
+      {" 1\n 01", "salto de línea en el carácter 3 en medio del texto codificado"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const CliRun run = Cli("--decode --code '" + code + "'", c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  for (const std::string ok : {" 1 01\n", " 1 01\r\n", " 1 01"}) {
+    const CliRun run = Cli("--decode --code '" + code + "'", ok);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ab");
+  }
+}
+
 }  // namespace
