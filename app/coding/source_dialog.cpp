@@ -210,6 +210,8 @@ void SourceDialog::PasteClipboard() {
 
 void SourceDialog::PasteCells(const std::string& utf8) {
   if (m_grid->IsCellEditControlEnabled()) m_grid->DisableCellEditControl();
+  // The rows change: a refusal of the rows before is no longer true.
+  m_message->SetLabel(wxString());
   int row = std::max(0, m_grid->GetGridCursorRow());
   // Text copied from a file may start with its byte-order mark.
   std::size_t at = utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0;

@@ -355,9 +355,13 @@ TEST_F(CodeMenuTest, PastesASpreadsheetsColumnsFromTheClipboard) {
   grid->ClearGrid();
   grid->DeleteRows(5, grid->GetNumberRows() - 5);
   grid->SetGridCursor(0, 0);
+  // The empty grid's refusal goes once the paste has changed the rows.
+  ClickButtonOf(dialog, SourceDialog::kIdEncode);
+  ASSERT_NE(Label(dialog->Message()), "");
   copy("a\t0.4\nb\t0.2\nc\t0.2\nd\t0.1\ne\t0.1");
   ClickButtonOf(dialog, SourceDialog::kIdPaste);
   ASSERT_TRUE(WaitUntil([&] { return ToUtf8(grid->GetCellValue(4, 1)) == "0.1"; }, "the fifth row pasted"));
+  EXPECT_EQ(Label(dialog->Message()), "");
   EXPECT_EQ(grid->GetNumberRows(), 5);
   dialog->Order()->ChangeValue(Utf8("3"));
   ClickButtonOf(dialog, SourceDialog::kIdEncode);
