@@ -7,8 +7,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "app/coding/hide_on_close.h"
+#include "app/text_limit.h"
 #include "command/code_book.h"
 #include "command/decoder.h"
 #include "command/encode_result.h"
@@ -16,6 +18,7 @@
 #include "platform/wx_text.h"
 #include "text/cp1252.h"
 #include "text/line_breaks.h"
+#include "text/utf8.h"
 
 namespace tarnelo {
 
@@ -56,9 +59,20 @@ void DecodeDialog::Decode() {
     m_message->SetLabel(Utf8(err));
     return;
   }
+  // A long text takes the box a while to lay out once decoded.
+  const wxBusyCursor busy;
   // Everything before a fault is digits, spaces and line breaks, one byte a
   // character: the byte offsets are the box's positions.
   const std::string encoded = ToUtf8(m_input->GetValue());
+  // The form's limit: a longer text is for tarnelo-cli, and its decoded
+  // text would hold the window for seconds.
+  if (const std::size_t characters = CountCharacters(encoded); characters > kMaxWindowText) {
+    m_message->SetLabel(Utf8(DescribeTooLongText("el texto codificado tiene " + GroupDigits(characters) +
+                                                 " caracteres y la ventana decodifica textos de hasta " +
+                                                 GroupDigits(kMaxWindowText))));
+    m_input->SetFocus();
+    return;
+  }
   std::string text;
   DecodeFault fault;
   if (!DecodeText(code, encoded, &text, &fault, &err)) {

@@ -16,6 +16,8 @@
 #include <wx/textctrl.h>
 
 #include "tests/gui/gui_fixture.h"
+#include "tests/gui/long_text.h"
+#include "app/text_limit.h"
 #include "app/coding/code_ids.h"
 #include "app/coding/code_menu.h"
 #include "app/resource.h"
@@ -167,6 +169,26 @@ TEST_F(CodeMenuTest, DecodesWithTheLastCodeAndSelectsTheBadWord) {
     EXPECT_EQ(to, c.to);
     EXPECT_EQ(ToUtf8(dialog->Output()->GetValue()), "");
   }
+}
+
+// The box takes the form's limit: one more character is refused before it is
+// decoded, with the text left as it was; at the limit the decoder reads it
+// (and finds its first line break). Lines, as the box lays them out quickly.
+TEST_F(CodeMenuTest, DecodeRefusesATextPastTheFormsLimit) {
+  EncodeText("abracadabra");
+  DecodeDialog* dialog = OpenDecode();
+  const std::string at_limit = RepeatedLines(kMaxWindowText, '1');  // a's word
+  dialog->Input()->ChangeValue(Utf8(at_limit + "1"));
+  ClickButtonOf(dialog, DecodeDialog::kIdDecode);
+  EXPECT_EQ(Label(dialog->Message()),
+            "El texto codificado tiene 8 000 001 caracteres y la ventana decodifica textos de hasta 8 000 000. "
+            "Para textos más grandes use tarnelo-cli.");
+  EXPECT_EQ(ToUtf8(dialog->Output()->GetValue()), "");
+  EXPECT_EQ(dialog->Input()->GetLastPosition(), static_cast<long>(kMaxWindowText) + 1);
+  dialog->Input()->ChangeValue(Utf8(at_limit));
+  ClickButtonOf(dialog, DecodeDialog::kIdDecode);
+  EXPECT_EQ(Label(dialog->Message()).rfind("salto de línea en el carácter 71 en medio", 0), 0u)
+      << Label(dialog->Message());
 }
 
 // The source's code goes to the dialog and the "Ver" windows; the form keeps
