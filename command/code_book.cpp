@@ -13,7 +13,8 @@ namespace tarnelo {
 
 namespace {
 
-std::string Quoted(const std::string& word) { return "«" + ShownInput(word) + "»"; }
+// A word as long as a code's longest shows whole; only a longer one is cut.
+std::string Quoted(const std::string& word) { return "«" + ShownInput(word, kMaxCodeDigits) + "»"; }
 
 // The blocks of a code of blocks: one for each symbol, all as long as the
 // first, none twice, so that a text cuts into them one way only.

@@ -11,13 +11,15 @@
 #include "command/order.h"
 #include "command/symbol_label.h"
 #include "text/cp1252.h"
+#include "text/shown.h"
 #include "text/utf8.h"
 
 namespace tarnelo {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
+// Words and symbols from a file: escaped, and cut only past the longest word.
+std::string Quoted(std::string_view text) { return "«" + ShownInput(text, kMaxCodeDigits) + "»"; }
 
 // A word's length in characters: a word typed by hand may hold any.
 std::size_t Characters(std::string_view word) {

@@ -344,7 +344,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
       if (next == 0) {
         const std::string prefix = t.trie.Prefix(m_node) + static_cast<char>(c);
         Fault(m_word_start, prefix.size(),
-              "ninguna palabra del código empieza por «" + ShownInput(prefix) + "» (carácter " +
+              "ninguna palabra del código empieza por «" + ShownInput(prefix, kMaxCodeDigits) + "» (carácter " +
                   std::to_string(m_word_start + 1) + ")",
               fault, err);
         return nullptr;
@@ -361,7 +361,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
       if (m_node != 0) {
         const std::string prefix = t.trie.Prefix(m_node);
         Fault(m_word_start, prefix.size(),
-              "palabra incompleta «" + ShownInput(prefix) + "» en el carácter " + std::to_string(m_word_start + 1) +
+              "palabra incompleta «" + ShownInput(prefix, kMaxCodeDigits) + "» en el carácter " + std::to_string(m_word_start + 1) +
                   ": ninguna palabra del código es así",
               fault, err);
         return nullptr;
@@ -534,7 +534,7 @@ bool Decoder::Finish(DecodeFault* fault, std::string* err) {
   if (m_node != 0) {
     const std::string prefix = m_tables->trie.Prefix(m_node);
     return Fault(m_word_start, prefix.size(),
-                 "la última palabra, «" + ShownInput(prefix) + "» en el carácter " + std::to_string(m_word_start + 1) +
+                 "la última palabra, «" + ShownInput(prefix, kMaxCodeDigits) + "» en el carácter " + std::to_string(m_word_start + 1) +
                      ", está incompleta",
                  fault, err);
   }

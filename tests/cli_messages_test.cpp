@@ -153,6 +153,15 @@ TEST_F(CliMessages, InputIsQuotedWithoutWhatATerminalObeys) {
   const CliRun run = Cli("--code '" + bad_symbol + "'", "a");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("«symbol» es «\\x1B[2J»"), std::string::npos) << run.err;
+  // A word that clears the screen, in a code's check and when it is loaded.
+  const std::string bad_word = File(
+      "word.json", "{\"order\":2,\"symbols\":[{\"symbol\":\"a\",\"code\":\"0\\u001b[2J\"},{\"symbol\":\"b\",\"code\":\"1\"}]}");
+  const CliRun check = Cli("--check '" + bad_word + "'", "ab");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("«0\\x1B[2J», la palabra de «a»"), std::string::npos) << check.out;
+  const CliRun load = Cli("--code '" + bad_word + "'", "ab");
+  EXPECT_NE(load.err.find("la palabra «0\\x1B[2J» del byte 97"), std::string::npos) << load.err;
+  for (const CliRun& r : {check, load}) EXPECT_EQ((r.out + r.err).find('\x1B'), std::string::npos);
 }
 
 TEST_F(CliMessages, AnEncodedTextsFaultsAreCountedFromOne) {
