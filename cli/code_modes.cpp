@@ -74,14 +74,15 @@ std::string LeftOver(std::size_t n, std::size_t k, bool bytes) {
 
 // A block of the input as a message shows it, with where it starts.
 std::string ShownBlock(std::string_view block, std::size_t at, bool bytes) {
-  if (!bytes) return "el bloque «" + Windows1252ToUtf8(block) + "» (carácter " + std::to_string(at + 1) + ")";
+  if (!bytes)
+    return "el bloque «" + ShownInput(Windows1252ToUtf8(block)) + "» (carácter " + std::to_string(at + 1) + ")";
   std::string shown = "el bloque";
   for (const char c : block) {
     char hex[8];
     std::snprintf(hex, sizeof hex, " 0x%02X", static_cast<unsigned char>(c));
     shown += hex;
   }
-  return shown + " (byte " + std::to_string(at) + ")";
+  return shown + " (byte " + std::to_string(at + 1) + ")";
 }
 
 // Where a JSON parser stopped, as line and character, both counted from 1.

@@ -361,8 +361,8 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
       if (m_node != 0) {
         const std::string prefix = t.trie.Prefix(m_node);
         Fault(m_word_start, prefix.size(),
-              "palabra incompleta «" + ShownInput(prefix, kMaxCodeDigits) + "» en el carácter " + std::to_string(m_word_start + 1) +
-                  ": ninguna palabra del código es así",
+              "palabra incompleta «" + ShownInput(prefix, kMaxCodeDigits) + "» en el carácter " +
+                  std::to_string(m_word_start + 1) + ": ninguna palabra del código es así",
               fault, err);
         return nullptr;
       }
@@ -534,8 +534,8 @@ bool Decoder::Finish(DecodeFault* fault, std::string* err) {
   if (m_node != 0) {
     const std::string prefix = m_tables->trie.Prefix(m_node);
     return Fault(m_word_start, prefix.size(),
-                 "la última palabra, «" + ShownInput(prefix, kMaxCodeDigits) + "» en el carácter " + std::to_string(m_word_start + 1) +
-                     ", está incompleta",
+                 "la última palabra, «" + ShownInput(prefix, kMaxCodeDigits) + "» en el carácter " +
+                     std::to_string(m_word_start + 1) + ", está incompleta",
                  fault, err);
   }
   return true;

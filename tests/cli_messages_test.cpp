@@ -44,13 +44,16 @@ TEST_F(CliMessages, ACodeFileKeepsOnlyItsCode) {
   const struct {
     std::string symbols, message;
   } cases[] = {
-      {R"({"byte":97,"code":"0"},[1],[2])", "el símbolo 2 de «symbols» no tiene «byte» (de 0 a 255) y «code» (un texto)"},
+      {R"({"byte":97,"code":"0"},[1],[2])",
+       "el símbolo 2 de «symbols» no tiene «byte» (de 0 a 255) y «code» (un texto)"},
       {R"({"byte":97,"code":["0"]})", "el símbolo 1 de «symbols» no tiene «byte» (de 0 a 255) y «code» (un texto)"},
-      {std::string(R"({"byte":97,"code":"0"},)") + [] {
-         std::string many;
-         for (int i = 0; i < 255; ++i) many += R"({"byte":98,"code":"1"},)";
-         return many;
-       }() + "0",
+      {std::string(R"({"byte":97,"code":"0"},)") +
+           [] {
+             std::string many;
+             for (int i = 0; i < 255; ++i) many += R"({"byte":98,"code":"1"},)";
+             return many;
+           }() +
+           "0",
        "«symbols» tiene más de 255 símbolos"},
   };
   for (const auto& c : cases) {
@@ -87,7 +90,8 @@ TEST_F(CliMessages, ACodeFilesSyntaxErrorSaysItsLineAndCharacter) {
 }
 
 TEST_F(CliMessages, AnOrderPastAnyIntegerIsToldAsWritten) {
-  for (const std::string order : {"18446744073709551615", "9223372036854775808", "-9223372036854775808", "4294967298"}) {
+  for (const std::string order :
+       {"18446744073709551615", "9223372036854775808", "-9223372036854775808", "4294967298"}) {
     SCOPED_TRACE(order);
     const std::string code = File("order.json", "{\"order\":" + order + ",\"symbols\":[{\"byte\":97,\"code\":\"0\"}]}");
     for (const CliRun& run : EveryCodeMode(code)) {
@@ -155,7 +159,8 @@ TEST_F(CliMessages, InputIsQuotedWithoutWhatATerminalObeys) {
   EXPECT_NE(run.err.find("«symbol» es «\\x1B[2J»"), std::string::npos) << run.err;
   // A word that clears the screen, in a code's check and when it is loaded.
   const std::string bad_word = File(
-      "word.json", "{\"order\":2,\"symbols\":[{\"symbol\":\"a\",\"code\":\"0\\u001b[2J\"},{\"symbol\":\"b\",\"code\":\"1\"}]}");
+      "word.json",
+      "{\"order\":2,\"symbols\":[{\"symbol\":\"a\",\"code\":\"0\\u001b[2J\"},{\"symbol\":\"b\",\"code\":\"1\"}]}");
   const CliRun check = Cli("--check '" + bad_word + "'", "ab");
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.out.find("«0\\x1B[2J», la palabra de «a»"), std::string::npos) << check.out;

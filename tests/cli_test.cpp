@@ -806,7 +806,7 @@ TEST_F(CliTest, ExtensionsThatDoNotFitOrDoNotDivideTheTextAreRefused) {
       {"--tally --extension 4", "abcdef", 1, "sobran 2 caracteres"},
       {"--code '" + code + "'", "aba", 1, "sobra 1 carácter"},
       {"--code '" + code + "'", "abac", 1, "el bloque «ac» (carácter 3) no tiene palabra en el código"},
-      {"--bytes --code '" + code + "'", "abac", 1, "el bloque 0x61 0x63 (byte 2) no tiene palabra"},
+      {"--bytes --code '" + code + "'", "abac", 1, "el bloque 0x61 0x63 (byte 3) no tiene palabra"},
       // The blocks' weights would pass 2^63.
       {"--source - --extension 3", "a 4294967295\nb 1\n", 1, "los pesos de la extensión 3 no caben en la tabla"},
       {"--extension 9", "ab", 2, "extensión no válida: «9» (debe ser un número entero de 1 a 8)"},
