@@ -127,6 +127,12 @@ TEST(Decode, FaultsNameTheirPlace) {
       {"incomplete last word", kAbra, " 1 01 001", 6, 3, "la última palabra, «001» en el byte 6, está incompleta"},
       {"incomplete last word, line break", kAbra, " 1 00\n", 3, 2, "palabra incompleta «00»"},
       {"text after a line break", kAbra, " 1\n 01", 2, 1, "salto de línea en el byte 2"},
+      // A 0 byte is no padding of a shorter word, in the fast loops (32
+      // bytes on) as byte by byte.
+      {"a 0 byte inside a word", kAbra3, std::string("0 2\0 10 ", 9) + std::string(40, '0'), 3, 1,
+       "en el byte 3"},
+      {"a 0 byte inside the first word", kAbra3, std::string("0\0 2 10 ", 9) + std::string(40, '0'), 1, 1,
+       "en el byte 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
