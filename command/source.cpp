@@ -32,7 +32,26 @@ bool ToUint64(std::string_view digits, std::uint64_t* value) {
 std::string LineName(std::size_t line) { return "línea " + std::to_string(line); }
 
 // The bytes of a line as the message quotes them.
-std::string Quoted(std::string_view s) { return "«" + std::string(s) + "»"; }
+// A byte that is no part of a UTF-8 character (a byte-mode symbol, a
+// character cut short) is shown as \xHH: every message stays UTF-8.
+std::string Quoted(std::string_view s) {
+  std::string out = "«";
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    const int n = DecodeUtf8(p + i, s.size() - i, cp);
+    if (n > 0) {
+      out.append(s.substr(i, static_cast<std::size_t>(n)));
+      i += static_cast<std::size_t>(n);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", p[i]);
+      out += hex;
+      ++i;
+    }
+  }
+  return out + "»";
+}
 
 // Reads the symbol at the start of `line`; *length is how many bytes it took.
 bool ParseSymbol(std::string_view line, SymbolSyntax syntax, unsigned char* symbol, std::size_t* length,
@@ -57,11 +76,18 @@ bool ParseSymbol(std::string_view line, SymbolSyntax syntax, unsigned char* symb
         return true;
       }
     }
-    *err = "símbolo no válido " + Quoted(line.substr(0, std::min<std::size_t>(line.size(), 4))) +
+    // Four bytes, and the rest of a character they cut.
+    std::size_t shown = std::min<std::size_t>(line.size(), 4);
+    while (shown < line.size() && IsUtf8Continuation(line[shown])) ++shown;
+    *err = "símbolo no válido " + Quoted(line.substr(0, shown)) +
            ": tras \\ va n, r, t, \\ o xHH";
     return false;
   }
   const auto lead = static_cast<unsigned char>(line[0]);
+  if (lead == 0) {
+    *err = "el byte 0 no puede ser un símbolo";
+    return false;
+  }
   if (syntax == SymbolSyntax::kBytes || lead < 0x80) {
     *symbol = lead;
     *length = 1;
