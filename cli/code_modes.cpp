@@ -80,25 +80,18 @@ std::string ShownBlock(std::string_view block, std::size_t at, bool bytes) {
   return shown + " (byte " + std::to_string(at) + ")";
 }
 
-// The code of a file as it is written, its words not checked: "order" and,
-// in "symbols", each "code" with its "byte" or, without "byte" (a file
-// written by hand), its "symbol", one character in UTF-8 that has a byte in
-// Windows-1252, as --json writes it beside the byte. For a code of blocks
-// ("extension" past 1) each "symbol" is its block, and a symbol without
-// "byte" is numbered by its place. Nothing else is read.
-bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
-  std::string text;
-  if (!ReadSymbols(path, true, text, err)) return false;
-  const std::string where = "archivo de código " + Name(path) + ": ";
+}  // namespace
+
+bool ParseCodeFile(std::string_view text, CodeBook* code, std::string* err) {
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    *err = where + "no es un objeto JSON";
+    *err = "no es un objeto JSON";
     return false;
   }
   const auto order = doc.find("order");
   const auto symbols = doc.find("symbols");
   if (order == doc.end() || !order->is_number_integer() || symbols == doc.end() || !symbols->is_array()) {
-    *err = where + "le falta «order» (un número entero) o «symbols» (una lista)";
+    *err = "le falta «order» (un número entero) o «symbols» (una lista)";
     return false;
   }
   const auto n = order->get<std::int64_t>();
@@ -109,7 +102,7 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   if (const auto extension = doc.find("extension"); extension != doc.end()) {
     if (!extension->is_number_integer() || extension->get<std::int64_t>() < 1 ||
         extension->get<std::int64_t>() > kMaxExtension) {
-      *err = where + "«extension» no es un número entero de 1 a " + std::to_string(kMaxExtension);
+      *err = "«extension» no es un número entero de 1 a " + std::to_string(kMaxExtension);
       return false;
     }
     k = extension->get<std::size_t>();
@@ -117,7 +110,7 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   if (k > 1) code->blocks.assign(256, std::string());
   for (std::size_t i = 0; i < symbols->size(); ++i) {
     const nlohmann::json& s = (*symbols)[i];
-    const std::string which = where + "el símbolo " + std::to_string(i + 1) + " de «symbols»";
+    const std::string which = "el símbolo " + std::to_string(i + 1) + " de «symbols»";
     const bool by_symbol = s.is_object() && !s.contains("byte") && s.contains("symbol");
     const bool sound = s.is_object() && s.contains("code") && s["code"].is_string() &&
                        (by_symbol || (s.contains("byte") && s["byte"].is_number_integer() &&
@@ -157,6 +150,17 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
     code->entries.push_back({byte, s["code"].get<std::string>()});
   }
   return true;
+}
+
+namespace {
+
+// The code of a file as it is written, its words not checked.
+bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
+  std::string text;
+  if (!ReadSymbols(path, true, text, err)) return false;
+  if (ParseCodeFile(text, code, err)) return true;
+  *err = "archivo de código " + Name(path) + ": " + *err;
+  return false;
 }
 
 // A code to encode or decode with: read, then checked whole.
