@@ -1,5 +1,6 @@
 // libFuzzer target for the code file that tarnelo-cli --code reads
-// (ParseCodeFile) and the check every code passes (CheckCodeBook).
+// (ParseCodeFile, codes of blocks too) and the check every code passes
+// (CheckCodeBook).
 //
 // Input: one that starts with '{' or a blank is the file itself: a code it
 // takes is sound, written again as tarnelo-cli --json writes it reads back
@@ -17,13 +18,14 @@
 #include "command/decoder.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reference_code.h"
+#include "text/cp1252.h"
 
 namespace {
 
 using tarnelo::CodeBook;
 
 bool SameCode(const CodeBook& a, const CodeBook& b) {
-  if (a.order != b.order || a.entries.size() != b.entries.size()) return false;
+  if (a.order != b.order || a.entries.size() != b.entries.size() || a.blocks != b.blocks) return false;
   for (std::size_t i = 0; i < a.entries.size(); ++i)
     if (a.entries[i].symbol != b.entries[i].symbol || a.entries[i].word != b.entries[i].word) return false;
   return true;
@@ -31,21 +33,33 @@ bool SameCode(const CodeBook& a, const CodeBook& b) {
 
 void FuzzFile(std::string_view text) {
   SET_CONTEXT("code file, %zu bytes", text.size());
+  // As tarnelo-cli --code loads it: read, then checked.
   CodeBook code;
   std::string err;
   if (!tarnelo::cli::ParseCodeFile(text, &code, &err)) {
     REQUIRE(!err.empty() && tarnelo::fuzz::IsUtf8(err), "a refusal without a UTF-8 message");
     return;
   }
-  REQUIRE(tarnelo::fuzz::SoundCode(code), "a code taken that breaks the rules (order %d, %zu words)", code.order,
-          code.entries.size());
+  const bool sound = tarnelo::fuzz::SoundCode(code);
+  if (!tarnelo::CheckCodeBook(code, &err)) {
+    REQUIRE(!sound, "CheckCodeBook refuses a sound code: %s", err.c_str());
+    REQUIRE(!err.empty() && tarnelo::fuzz::IsUtf8(err), "a refusal without a UTF-8 message");
+    return;
+  }
+  REQUIRE(sound, "a code taken that breaks the rules (order %d, %zu words)", code.order, code.entries.size());
 
   // Written as tarnelo-cli --json writes its code, and read back.
   nlohmann::json symbols = nlohmann::json::array();
-  for (const CodeBook::Entry& e : code.entries) symbols.push_back({{"byte", e.symbol}, {"code", e.word}});
-  const std::string written = nlohmann::json{{"order", code.order}, {"symbols", symbols}}.dump();
+  for (const CodeBook::Entry& e : code.entries) {
+    nlohmann::json entry{{"byte", e.symbol}, {"code", e.word}};
+    if (!code.blocks.empty()) entry["symbol"] = tarnelo::Windows1252ToUtf8(code.blocks[e.symbol]);
+    symbols.push_back(std::move(entry));
+  }
+  nlohmann::json doc{{"order", code.order}, {"symbols", symbols}};
+  if (!code.blocks.empty()) doc["extension"] = code.blocks[code.entries.front().symbol].size();
   CodeBook back;
-  REQUIRE(tarnelo::cli::ParseCodeFile(written, &back, &err), "the code written again is refused: %s", err.c_str());
+  REQUIRE(tarnelo::cli::ParseCodeFile(doc.dump(), &back, &err), "the code written again is refused: %s",
+          err.c_str());
   REQUIRE(SameCode(code, back), "the code written again reads back otherwise");
 
   // Every word, spaced and bare, decodes to the symbols in order.

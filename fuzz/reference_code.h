@@ -58,7 +58,8 @@ class ReferenceTrie {
 
 // Whether CheckCodeBook must take the code: order 2 to 10, at least one
 // word, symbols not 0 and named once, words of 1 to kMaxCodeDigits digits
-// below the order, none the start of another.
+// below the order, none the start of another; a code of blocks names 256,
+// and each symbol's is of one length from 1 to 8, none twice.
 inline bool SoundCode(const CodeBook& code) {
   if (code.order < kMinOrder || code.order > kMaxOrder || code.entries.empty()) return false;
   ReferenceTrie trie;
@@ -68,6 +69,16 @@ inline bool SoundCode(const CodeBook& code) {
     named[e.symbol] = true;
     if (e.word.size() > static_cast<std::size_t>(kMaxCodeDigits)) return false;
     if (!trie.Add(e.word, e.symbol, code.order)) return false;
+  }
+  if (code.blocks.empty()) return true;
+  if (code.blocks.size() != 256) return false;
+  const std::size_t k = code.blocks[code.entries.front().symbol].size();
+  if (k < 1 || k > 8) return false;
+  for (std::size_t i = 0; i < code.entries.size(); ++i) {
+    const std::string& block = code.blocks[code.entries[i].symbol];
+    if (block.size() != k) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (code.blocks[code.entries[j].symbol] == block) return false;
   }
   return true;
 }
