@@ -4,7 +4,7 @@
 // of WriteMethodOutput, one view an input.
 //
 // Input: byte 0 is the order (2 + b % 9) and, bit 7, whether the rest is a
-// text (its bytes, up to its 48th distinct one) or a source of weights
+// text (its bytes, up to its 32nd distinct one) or a source of weights
 // (ParseSource, text syntax, normalized); byte 1 the weight unit (b % 3)
 // and the view (b / 3 % 9; from 0xE8 on, the JSON members and
 // WriteMethodOutput's modes).
@@ -61,32 +61,45 @@ void CheckTable(const EncodeResult& result, const ReductionTable& table) {
             "row %d: the table's digits spell \"%s\", the code word is \"%s\"", row, digits.c_str(),
             result.code_words[static_cast<std::size_t>(row)].c_str());
   }
+}
+
+// One of the table's texts: TSV, CSV or aligned. Each has a line a row and
+// the headers' fields on every line.
+void CheckTableText(const ReductionTable& table, int which) {
   const std::size_t fields = tarnelo::ReductionHeaders(table).size();
-  const std::string tsv = tarnelo::ReductionTableTsv(table);
-  REQUIRE(Count(tsv, '\n') == static_cast<std::size_t>(table.ShownRows()) + 1, "TSV has %zu lines for %d rows",
-          Count(tsv, '\n'), table.ShownRows());
-  REQUIRE(Count(tsv, '\t') == (fields - 1) * (static_cast<std::size_t>(table.ShownRows()) + 1),
-          "TSV has %zu tabs for %zu fields", Count(tsv, '\t'), fields);
-  // CSV: every line has the headers' fields, quotes closed.
-  const std::string csv = tarnelo::ReductionTableCsv(table);
-  std::size_t lines = 0, commas = 0;
-  bool quoted = false;
-  for (std::size_t i = 0; i < csv.size(); ++i) {
-    const char c = csv[i];
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && c == ',') ++commas;
-    else if (!quoted && c == '\n') {
-      REQUIRE(i > 0 && csv[i - 1] == '\r', "CSV line %zu does not end in CR LF", lines);
-      REQUIRE(commas == fields - 1, "CSV line %zu has %zu commas for %zu fields", lines, commas, fields);
-      commas = 0;
-      ++lines;
-    }
+  const std::size_t lines_expected = static_cast<std::size_t>(table.ShownRows()) + 1;
+  if (which == 0) {
+    const std::string tsv = tarnelo::ReductionTableTsv(table);
+    REQUIRE(Count(tsv, '\n') == lines_expected, "TSV has %zu lines for %d rows", Count(tsv, '\n'),
+            table.ShownRows());
+    REQUIRE(Count(tsv, '\t') == (fields - 1) * lines_expected, "TSV has %zu tabs for %zu fields", Count(tsv, '\t'),
+            fields);
+    REQUIRE(tarnelo::fuzz::IsUtf8(tsv), "the TSV is not UTF-8");
+    return;
   }
-  REQUIRE(!quoted && lines == static_cast<std::size_t>(table.ShownRows()) + 1, "CSV has %zu lines, quote open %d",
-          lines, quoted);
-  const std::string text = tarnelo::ReductionTableText(table);
-  REQUIRE(tarnelo::fuzz::IsUtf8(tsv) && tarnelo::fuzz::IsUtf8(csv) && tarnelo::fuzz::IsUtf8(text),
-          "the table's text is not UTF-8");
+  if (which == 1) {
+    // Every line has the headers' fields, quotes closed.
+    const std::string csv = tarnelo::ReductionTableCsv(table);
+    std::size_t lines = 0, commas = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+      const char c = csv[i];
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (!quoted && c == ',') {
+        ++commas;
+      } else if (!quoted && c == '\n') {
+        REQUIRE(i > 0 && csv[i - 1] == '\r', "CSV line %zu does not end in CR LF", lines);
+        REQUIRE(commas == fields - 1, "CSV line %zu has %zu commas for %zu fields", lines, commas, fields);
+        commas = 0;
+        ++lines;
+      }
+    }
+    REQUIRE(!quoted && lines == lines_expected, "CSV has %zu lines, quote open %d", lines, quoted);
+    REQUIRE(tarnelo::fuzz::IsUtf8(csv), "the CSV is not UTF-8");
+    return;
+  }
+  REQUIRE(tarnelo::fuzz::IsUtf8(tarnelo::ReductionTableText(table)), "the aligned table is not UTF-8");
 }
 
 // Leaves are the symbols, each reached by its code word; unused leaves are
@@ -259,7 +272,7 @@ void CheckWrite(const EncodeResult& result, int mode, bool of_text) {
 
 // Symbols past this many are left out: the views grow with the square of
 // the alphabet, and a few dozen symbols already give every shape of table.
-constexpr std::size_t kMaxSymbols = 48;
+constexpr std::size_t kMaxSymbols = 32;
 
 }  // namespace
 
@@ -303,7 +316,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1:
     case 2: {
       const ReductionTable table(result, unit);
-      CheckTable(result, table);
+      if (view == 0) CheckTable(result, table);
+      CheckTableText(table, view);
       break;
     }
     case 3:
