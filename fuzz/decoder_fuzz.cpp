@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t piece = 1 + std::size_t{data[1]};
   const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::size_t split = std::min(rest.find('\xFF'), rest.size());
-  const std::string_view spec = rest.substr(0, split);
+  const std::string_view spelled = rest.substr(0, split);
   const std::string_view stream = rest.substr(std::min(split + 1, rest.size()));
 
   CodeBook code;
   code.order = order;
   ReferenceTrie trie;
   std::string word;
-  for (const char c : spec) {
+  for (const char c : spelled) {
     const auto b = static_cast<unsigned char>(c);
     word += static_cast<char>('0' + (b & 0x7F) % order);
     if (!(b & 0x80) && word.size() < static_cast<std::size_t>(tarnelo::kMaxCodeDigits)) continue;
