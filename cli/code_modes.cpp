@@ -86,7 +86,7 @@ std::string ShownBlock(std::string_view block, std::size_t at, bool bytes) {
 }
 
 // Where a JSON parser stopped, as line and character, both counted from 1.
-std::string JsonFaultPlace(const std::string& text, std::size_t byte_count) {
+std::string JsonFaultPlace(std::string_view text, std::size_t byte_count) {
   // The parser counts the bytes it read: the fault is at the last one.
   const std::size_t at = std::min(text.size(), byte_count == 0 ? 0 : byte_count - 1);
   std::size_t line = 1, character = 1;
@@ -101,16 +101,9 @@ std::string JsonFaultPlace(const std::string& text, std::size_t byte_count) {
   return "en la línea " + std::to_string(line) + ", carácter " + std::to_string(character);
 }
 
-// The code of a file as it is written, its words not checked: "order" and,
-// in "symbols", each "code" with its "byte" or, without "byte" (a file
-// written by hand), its "symbol", one character in UTF-8 that has a byte in
-// Windows-1252, as --json writes it beside the byte. For a code of blocks
-// ("extension" past 1) each "symbol" is its block, and a symbol without
-// "byte" is numbered by its place. Nothing else is read.
-bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
-  std::string text;
-  if (!ReadSymbols(path, true, text, err)) return false;
-  const std::string where = "archivo de código " + Name(path) + ": ";
+}  // namespace
+
+bool ParseCodeFile(std::string_view text, CodeBook* code, std::string* err) {
   // Only the code is kept as it is parsed: the file --json writes holds the
   // encoded text too, and a parsed JSON value takes many times its text, so
   // every other member, and anything past a code's entries, is dropped
@@ -147,33 +140,33 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   try {
     doc = nlohmann::json::parse(text, keep);
   } catch (const nlohmann::json::parse_error& e) {
-    *err = where + "no es JSON válido: error de sintaxis " + JsonFaultPlace(text, e.byte);
+    *err = "no es JSON válido: error de sintaxis " + JsonFaultPlace(text, e.byte);
     return false;
   }
   if (!doc.is_object()) {
-    *err = where + "no es un objeto JSON";
+    *err = "no es un objeto JSON";
     return false;
   }
   if (too_many) {
-    *err = where + "«symbols» tiene más de " + std::to_string(kMaxCodeEntries) +
+    *err = "«symbols» tiene más de " + std::to_string(kMaxCodeEntries) +
            " símbolos, y un código tiene como mucho uno por cada byte del 1 al 255";
     return false;
   }
   if (dropped_entry != 0) {
-    *err = where + "el símbolo " + std::to_string(dropped_entry) +
+    *err = "el símbolo " + std::to_string(dropped_entry) +
            " de «symbols» no tiene «byte» (de 0 a 255) y «code» (un texto)";
     return false;
   }
   const auto order = doc.find("order");
   const auto symbols = doc.find("symbols");
   if (order == doc.end() || !order->is_number_integer() || symbols == doc.end() || !symbols->is_array()) {
-    *err = where + "le falta «order» (un número entero) o «symbols» (una lista)";
+    *err = "le falta «order» (un número entero) o «symbols» (una lista)";
     return false;
   }
   // An order past 64 bits is told as written, not wrapped.
   const bool huge = order->is_number_unsigned() && order->get<std::uint64_t>() > INT64_MAX;
   if (std::string range; !CheckOrder(huge ? INT64_MAX : order->get<std::int64_t>(), &range)) {
-    *err = where + "orden del código no válido: " + order->dump() + " (" + range + ")";
+    *err = "orden del código no válido: " + order->dump() + " (" + range + ")";
     return false;
   }
   code->order = static_cast<std::int32_t>(order->get<std::int64_t>());
@@ -183,7 +176,7 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   if (const auto extension = doc.find("extension"); extension != doc.end()) {
     if (!extension->is_number_integer() || extension->get<std::int64_t>() < 1 ||
         extension->get<std::int64_t>() > kMaxExtension) {
-      *err = where + "«extension» no es un número entero de 1 a " + std::to_string(kMaxExtension);
+      *err = "«extension» no es un número entero de 1 a " + std::to_string(kMaxExtension);
       return false;
     }
     k = extension->get<std::size_t>();
@@ -191,7 +184,7 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   if (k > 1) code->blocks.assign(256, std::string());
   for (std::size_t i = 0; i < symbols->size(); ++i) {
     const nlohmann::json& s = (*symbols)[i];
-    const std::string which = where + "el símbolo " + std::to_string(i + 1) + " de «symbols»";
+    const std::string which = "el símbolo " + std::to_string(i + 1) + " de «symbols»";
     const bool by_symbol = s.is_object() && !s.contains("byte") && s.contains("symbol");
     const bool sound = s.is_object() && s.contains("code") && s["code"].is_string() &&
                        (by_symbol || (s.contains("byte") && s["byte"].is_number_integer() &&
@@ -231,6 +224,17 @@ bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
     code->entries.push_back({byte, s["code"].get<std::string>()});
   }
   return true;
+}
+
+namespace {
+
+// The code of a file as it is written, its words not checked.
+bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
+  std::string text;
+  if (!ReadSymbols(path, true, text, err)) return false;
+  if (ParseCodeFile(text, code, err)) return true;
+  *err = "archivo de código " + Name(path) + ": " + *err;
+  return false;
 }
 
 // A code to encode or decode with: read, then checked whole.

@@ -4,12 +4,27 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/method_output.h"
 #include "command/encode_request.h"
 
+namespace tarnelo {
+struct CodeBook;
+}
+
 namespace tarnelo::cli {
+
+// The code of a file that tarnelo-cli --json wrote, as it is written, its
+// words not checked (CheckCodeBook does that): "order" and, in "symbols",
+// each "code" with its "byte" or, without "byte" (a file written by hand),
+// its "symbol", one character in UTF-8 that has a byte in Windows-1252, as
+// --json writes it beside the byte. For a code of blocks ("extension" past
+// 1) each "symbol" is its block, and a symbol without "byte" is numbered by
+// its place. Nothing else is read. *err says what is wrong, without naming
+// the file.
+[[nodiscard]] bool ParseCodeFile(std::string_view text, CodeBook* code, std::string* err);
 
 // --tally: the counts of the text, one "SYMBOL COUNT" line a symbol; with
 // `json` one object, {"symbols":[{"byte","symbol","count"}...]}. With an

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "text/aligned_table.h"
 #include "text/sentence.h"
 #include "text/utf8.h"
 
@@ -555,22 +556,7 @@ std::vector<std::vector<std::string>> ExtensionsTable(const CodeStatistics& s) {
 }
 
 std::string ExtensionsTableText(const CodeStatistics& s) {
-  const std::vector<std::vector<std::string>> table = ExtensionsTable(s);
-  if (table.empty()) return {};
-  std::vector<std::size_t> widths(table[0].size(), 0);
-  for (const auto& line : table)
-    for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], CountCharacters(line[i]));
-  std::string out;
-  for (const auto& line : table) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (i > 0) out += "  ";
-      // Figures to the right, as a column of them reads.
-      out.append(widths[i] - CountCharacters(line[i]), ' ');
-      out += line[i];
-    }
-    out += '\n';
-  }
-  return out;
+  return AlignedTable(ExtensionsTable(s), Alignment::kRight);
 }
 
 std::string StatisticsText(const CodeStatistics& stats, bool of_text) {

@@ -8,6 +8,7 @@
 
 #include "command/orders_comparison.h"
 #include "command/symbol_label.h"
+#include "text/aligned_table.h"
 #include "text/utf8.h"
 
 namespace tarnelo {
@@ -234,23 +235,8 @@ std::vector<std::vector<std::string>> CodesComparisonLines(const EncodeResult& r
 }
 
 std::string CodesComparisonText(const EncodeResult& result, const std::vector<ComparedCode>& codes) {
-  const std::vector<std::vector<std::string>> lines = CodesComparisonLines(result, codes);
-  const auto width = [](const std::string& text) { return CountCharacters(text); };
-  std::vector<std::size_t> widths(lines[0].size(), 0);
-  for (const auto& line : lines)
-    for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], width(line[i]));
-  std::string out;
-  for (const auto& line : lines) {
-    std::string text;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (i > 0) text += "  ";
-      text += line[i];
-      // Words to the left, as the code table writes them; no blanks at the end.
-      if (i + 1 < line.size()) text.append(widths[i] - width(line[i]), ' ');
-    }
-    out += text + '\n';
-  }
-  return out;
+  // Words to the left, as the code table writes them.
+  return AlignedTable(CodesComparisonLines(result, codes), Alignment::kLeft);
 }
 
 }  // namespace tarnelo

@@ -35,16 +35,17 @@ std::uint64_t Load8(const unsigned char* p) {
   return x;
 }
 
-// Bit i set when byte i of the 16 at p is a space.
-unsigned SpaceMask16(const unsigned char* p) {
+// Bit i set when byte i of the 16 at p is `byte`.
+template <unsigned char byte>
+unsigned ByteMask16(const unsigned char* p) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(byte)))));
 #else
-  // The high bit of every space byte (exactly: no borrow between bytes),
+  // The high bit of every such byte (exactly: no borrow between bytes),
   // gathered into the top byte by one multiply.
   const auto gather = [](std::uint64_t x) {
-    const std::uint64_t t = x ^ (kLowBytes * ' ');
+    const std::uint64_t t = x ^ (kLowBytes * byte);
     const std::uint64_t highs = ~(((t & kLow7) + kLow7) | t | kLow7);
     return static_cast<unsigned>(((highs >> 7) * 0x0102040810204080) >> 56);
   };
@@ -400,13 +401,16 @@ const unsigned char* Decoder::Spaced(const unsigned char* p, const unsigned char
   while (end - p >= 32) {
     // Two words a step when both are short: the chain from one step's
     // position to the next is then shared by two symbols.
-    const unsigned mask = SpaceMask16(p) | 0x10000;
+    const unsigned mask = ByteMask16<' '>(p) | 0x10000;
     const unsigned first = static_cast<unsigned>(std::countr_zero(mask));
     const unsigned second = static_cast<unsigned>(std::countr_zero(mask & (mask - 1)));
+    // A key is zero after its word's end: a 0 byte inside a word would make
+    // it the shorter word's key, so the words must end before the first 0.
+    const unsigned zero = static_cast<unsigned>(std::countr_zero(ByteMask16<0>(p) | 0x10000));
     const unsigned char s1 = t.Lookup(KeyAt(p, first));
     if (second < 16) {
       const unsigned char s2 = t.Lookup(KeyAt(p + first + 1, second - first - 1));
-      if ((s1 != 0) & (s2 != 0)) {
+      if ((s1 != 0) & (s2 != 0) & (second < zero)) {
         o[0] = s1;
         o[1] = s2;
         o += 2;
@@ -414,7 +418,7 @@ const unsigned char* Decoder::Spaced(const unsigned char* p, const unsigned char
         continue;
       }
     }
-    if (first > kFastDigits || s1 == 0) break;
+    if (first > kFastDigits || s1 == 0 || first > zero) break;
     *o++ = s1;
     p += first + 1;
   }

@@ -152,6 +152,10 @@ bool TextChecker::Take(std::string_view piece, std::string* out, std::size_t* ch
       // Described again where it lies in the whole input.
       problem.byte_offset += m_bytes;
       problem.char_position += m_symbols;
+      // A fault past the limit is met after the text is too long, however
+      // the input is cut into pieces.
+      if (problem.char_position - 1 > m_door.max_length)
+        return fail(TextFault::kTooLong, DescribeTooLong(std::nullopt, m_door), m_door.max_length);
       return fail(TextFault::kCharacter, DescribeConversionError(problem, m_door.names_byte_offsets),
                   problem.char_position - 1);
     }

@@ -5,6 +5,7 @@
 #include "command/encode_request.h"
 #include "command/extension.h"
 #include "command/order.h"
+#include "text/aligned_table.h"
 #include "text/utf8.h"
 
 namespace tarnelo {
@@ -92,22 +93,7 @@ std::string OrdersComparisonText(const std::vector<OrderFigures>& rows, bool of_
   }
   if (!of_text)
     for (auto& line : table) line.resize(line.size() - 2);
-  std::vector<std::size_t> widths(table[0].size(), 0);
-  const auto width = [](const std::string& text) { return CountCharacters(text); };
-  for (const auto& line : table) {
-    for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], width(line[i]));
-  }
-  std::string out;
-  for (const auto& line : table) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (i > 0) out += "  ";
-      // Numbers to the right, as a column of figures reads.
-      out.append(widths[i] - width(line[i]), ' ');
-      out += line[i];
-    }
-    out += '\n';
-  }
-  return out;
+  return AlignedTable(table, Alignment::kRight);
 }
 
 }  // namespace tarnelo

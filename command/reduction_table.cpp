@@ -4,6 +4,7 @@
 
 #include "command/code_statistics.h"
 #include "command/symbol_label.h"
+#include "text/aligned_table.h"
 #include "text/utf8.h"
 
 namespace tarnelo {
@@ -128,10 +129,6 @@ std::string CsvField(const std::string& field) {
 
 // Characters a terminal shows for a UTF-8 text: every byte that does not
 // continue a sequence.
-std::size_t DisplayWidth(const std::string& text) {
-  return CountCharacters(text);
-}
-
 }  // namespace
 
 std::string ReductionTableTsv(const ReductionTable& table) {
@@ -198,20 +195,7 @@ std::string ReductionTableText(const ReductionTable& table) {
     fields.push_back(ReductionRowCode(table, r));
     rows.push_back(std::move(fields));
   }
-  std::vector<std::size_t> widths(headers.size(), 0);
-  for (const auto& fields : rows) {
-    for (std::size_t i = 0; i < fields.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(fields[i]));
-  }
-  std::string out;
-  for (const auto& fields : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) line += "  ";
-      line += fields[i];
-      if (i + 1 < fields.size()) line.append(widths[i] - DisplayWidth(fields[i]), ' ');
-    }
-    out += line + '\n';
-  }
+  std::string out = AlignedTable(rows, Alignment::kLeft);
   out +=
       "* nodo que la etapa de esa columna agrupa; + nodo que formó la etapa anterior; "
       "(d) dígito que recibe\n";

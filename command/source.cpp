@@ -58,11 +58,18 @@ bool ParseSymbol(std::string_view line, SymbolSyntax syntax, unsigned char* symb
         return true;
       }
     }
-    *err = "símbolo no válido " + Quoted(line.substr(0, std::min<std::size_t>(line.size(), 4))) +
+    // Four bytes, and the rest of a character they cut.
+    std::size_t shown = std::min<std::size_t>(line.size(), 4);
+    while (shown < line.size() && IsUtf8Continuation(line[shown])) ++shown;
+    *err = "símbolo no válido " + Quoted(line.substr(0, shown)) +
            ": tras \\ va n, r, t, \\ o xHH";
     return false;
   }
   const auto lead = static_cast<unsigned char>(line[0]);
+  if (lead == 0) {
+    *err = "el byte 0 no puede ser un símbolo";
+    return false;
+  }
   if (syntax == SymbolSyntax::kBytes || lead < 0x80) {
     *symbol = lead;
     *length = 1;

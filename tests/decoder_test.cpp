@@ -136,6 +136,12 @@ TEST(Decode, FaultsNameTheirPlace) {
       {"LF CR", kAbra, " 1\n\r", 3, 1, "segundo salto de línea en el carácter 4"},
       {"CR CR", kAbra, " 1\r\r", 3, 1, "segundo salto de línea en el carácter 4"},
       {"CR space LF", kAbra, " 1\r \n", 2, 1, "salto de línea en el carácter 3 en medio"},
+      // A 0 byte is no padding of a shorter word, in the fast loops (32
+      // bytes on) as byte by byte.
+      {"a 0 byte inside a word", kAbra3, std::string("0 2\0 10 ", 9) + std::string(40, '0'), 3, 1,
+       "en el carácter 4"},
+      {"a 0 byte inside the first word", kAbra3, std::string("0\0 2 10 ", 9) + std::string(40, '0'), 1, 1,
+       "en el carácter 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

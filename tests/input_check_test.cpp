@@ -116,6 +116,26 @@ TEST(InputCheck, PiecesGiveTheSameVerdictAsTheWholeText) {
   }
 }
 
+// A fault past the limit comes after the text is too long, whether the
+// piece that holds it holds the limit too or not.
+TEST(InputCheck, AFaultPastTheLimitIsTooLongInAnyPieces) {
+  const TextDoor door{"la prueba", 3};
+  const std::string text = "abcdef\xC3";
+  for (const std::size_t step : {std::size_t{1}, std::size_t{2}, text.size()}) {
+    SCOPED_TRACE(step);
+    TextChecker checker(TextForm::kUtf8, door);
+    std::string symbols, err;
+    std::size_t at = 0;
+    bool ok = true;
+    for (std::size_t i = 0; i < text.size() && ok; i += step)
+      ok = checker.Take(std::string_view(text).substr(i, step), &symbols, &at, &err);
+    EXPECT_FALSE(ok && checker.Finish(&at, &err));
+    EXPECT_EQ(checker.Fault(), TextFault::kTooLong);
+    EXPECT_EQ(at, 3u);
+    EXPECT_EQ(err, DescribeTooLong(std::nullopt, door));
+  }
+}
+
 TEST(InputCheck, StreamsStopAtTheDoorsLimit) {
   TextChecker checker(TextForm::kBytes, {"la prueba", 10});
   std::string symbols, err;

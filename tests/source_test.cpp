@@ -92,6 +92,10 @@ TEST(ParseSource, BadLinesAreNamed) {
       {"a 1\nbb 1\n", 2, "tras el símbolo va un espacio"},
       {"a 1\n\\q 1\n", 2, "símbolo no válido «\\q 1»"},
       {"a 1\n\\x00 1\n", 2, "el byte 0"},
+      // What the message quotes stays UTF-8: a cut character whole, a
+      // stray byte as \xHH.
+      {"a 1\n\\\xF0\x9F\x98\x80 1\n", 2, "símbolo no válido «\\\xF0\x9F\x98\x80»"},
+      {"a 1/18\xA9" "3\n", 1, "peso no válido «1/18\\xA93»"},
       {"a 1\n\xe4\xb8\xad 1\n", 2, "sin forma en Windows-1252"},
       {"a 1/0\n", 1, "denominador 0"},
       {"a 18446744073709551616\n", 1, "demasiado grande"},
@@ -111,6 +115,22 @@ TEST(ParseSource, BadLinesAreNamed) {
     std::string unplaced;
     EXPECT_FALSE(ParseSource(c.text, SymbolSyntax::kText, &source, nullptr, &unplaced));
     EXPECT_EQ(unplaced, err);
+  }
+}
+
+// A 0 byte written as itself is no symbol either, in both syntaxes, and no
+// line of rows.
+TEST(ParseSource, ARawZeroByteIsNoSymbol) {
+  const std::string text("a 1\n\0 1\n", 8);
+  for (const SymbolSyntax syntax : {SymbolSyntax::kText, SymbolSyntax::kBytes}) {
+    Source source;
+    std::vector<SourceRow> rows;
+    std::string err;
+    std::size_t line = 0;
+    EXPECT_FALSE(ParseSource(text, syntax, &source, &line, &err));
+    EXPECT_EQ(line, 2u);
+    EXPECT_EQ(err, "línea 2: el byte 0 no puede ser un símbolo");
+    EXPECT_FALSE(SplitSourceRows(text, syntax, &rows, &line, &err));
   }
 }
 

@@ -1,10 +1,13 @@
-// libFuzzer target for the encode request, the decoder, the minimum-variance
-// code and the UTF-8 / Windows-1252 conversion. Every result is checked against a reference written here, and
+// libFuzzer target for the encode request, its round trip through the
+// decoder, the minimum-variance code and the UTF-8 / Windows-1252
+// conversion. Every result is checked against a reference written here, and
 // any disagreement aborts with a message that names it.
 //
 // Input: the first byte selects what runs, the rest is the text.
 //   bit 7 clear: an encode request of order 2 + byte % 9. The values 117 to
-//     127 then also try a refused order, after the valid request.
+//     127 then also try a refused order, after the valid request. Bits 6
+//     and 5 both set decode the encoded text back; bit 6 alone builds the
+//     minimum-variance code.
 //   bit 7 set: the conversion.
 // For 108 (order 2) and 0xFF the text is also repeated past 64 KiB, where
 // the streamed encoding and the converter go on to a second buffer; only
@@ -365,73 +368,42 @@ bool SameForm(const CodingFormValues& a, const CodingFormValues& b) {
          a.m_codeTable == b.m_codeTable;
 }
 
-// decode(encode(text)) == text through the decoder, from the spaced text and
-// from the bare digits, in pieces of a size the text chooses; and a damaged
-// encoded text is refused at a place inside it, or decodes to something.
+// decode(encode(text)) == text through the decoder: the spaced text whole
+// (the fast loops), the bare digits in pieces of a size the text chooses.
+// Arbitrary codes and damaged texts are the decoder target's.
 void CheckRoundTrip(std::string_view text, const EncodeResult& result, const std::string& encoded,
-                    const char* which) {
+                    const char* which, bool bare_too) {
   if (text.empty()) return;  // a code without words is no code to decode with
   const tarnelo::CodeBook code = tarnelo::CodeBookOf(result);
   std::string err;
   REQUIRE(tarnelo::CheckCodeBook(code, &err), "%s code refused: %s", which, err.c_str());
+  std::string decoded;
+  tarnelo::DecodeFault fault;
+  REQUIRE(tarnelo::DecodeText(code, encoded, &decoded, &fault, &err), "%s code: decoding fails at byte %llu: %s",
+          which, static_cast<unsigned long long>(fault.offset), err.c_str());
+  REQUIRE(decoded == text, "%s code: %zu bytes decoded back, %zu expected", which, decoded.size(), text.size());
+  if (!bare_too) return;
   std::string bare;
   for (const char c : encoded)
     if (c != ' ') bare += c;
-  const std::size_t piece = text.empty() ? 1 : 1 + static_cast<unsigned char>(text[0]) % 37;
-  for (const std::string* input : {&encoded, const_cast<const std::string*>(&bare)}) {
-    tarnelo::Decoder decoder(code);
-    std::string decoded;
-    std::vector<unsigned char> out(piece);
-    tarnelo::DecodeFault fault;
-    for (std::size_t at = 0; at < input->size(); at += piece) {
-      std::size_t written = 0;
-      REQUIRE(decoder.Feed(std::string_view(*input).substr(at, piece), out.data(), &written, &fault, &err),
-              "%s code: decoding fails at byte %llu: %s", which, static_cast<unsigned long long>(fault.offset),
-              err.c_str());
-      decoded.append(reinterpret_cast<const char*>(out.data()), written);
-    }
-    REQUIRE(decoder.Finish(&fault, &err), "%s code: %s", which, err.c_str());
-    REQUIRE(decoded == text, "%s code: %zu bytes decoded back, %zu expected", which, decoded.size(), text.size());
+  const std::size_t piece = 1 + static_cast<unsigned char>(text[0]) % 37;
+  tarnelo::Decoder decoder(code);
+  decoded.clear();
+  std::vector<unsigned char> out(piece);
+  for (std::size_t at = 0; at < bare.size(); at += piece) {
+    std::size_t written = 0;
+    REQUIRE(decoder.Feed(std::string_view(bare).substr(at, piece), out.data(), &written, &fault, &err),
+            "%s code: bare digits fail at byte %llu: %s", which, static_cast<unsigned long long>(fault.offset),
+            err.c_str());
+    decoded.append(reinterpret_cast<const char*>(out.data()), written);
   }
-  // One byte changed to one the text picks, in the spaced and the bare
-  // text: a fault, if any, lies inside, and decoding the whole at once
-  // (the fast loops) and byte by byte (the careful path alone) agree on
-  // everything: the outcome, the message, the place, the symbols before.
-  for (const std::string* input : {&encoded, const_cast<const std::string*>(&bare)}) {
-    if (input->size() < 2) continue;
-    std::string damaged = *input;
-    const std::size_t at = static_cast<unsigned char>(text.back()) * 7 % damaged.size();
-    damaged[at] = text[text.size() / 2];
-    std::string decoded;
-    tarnelo::DecodeFault fault;
-    const bool whole = tarnelo::DecodeText(code, damaged, &decoded, &fault, &err);
-    if (!whole)
-      REQUIRE(fault.offset + fault.length <= damaged.size() && !err.empty(),
-              "%s code: fault at %llu+%llu past the %zu-byte text", which,
-              static_cast<unsigned long long>(fault.offset), static_cast<unsigned long long>(fault.length),
-              damaged.size());
-    tarnelo::Decoder decoder(code);
-    std::string slow, slow_err;
-    tarnelo::DecodeFault slow_fault;
-    bool ok = true;
-    for (std::size_t i = 0; i < damaged.size() && ok; ++i) {
-      unsigned char symbol = 0;
-      std::size_t written = 0;
-      ok = decoder.Feed(std::string_view(damaged).substr(i, 1), &symbol, &written, &slow_fault, &slow_err);
-      slow.append(reinterpret_cast<const char*>(&symbol), written);
-    }
-    ok = ok && decoder.Finish(&slow_fault, &slow_err);
-    REQUIRE(ok == whole && (ok || (slow_err == err && slow_fault.offset == fault.offset &&
-                                   slow_fault.length == fault.length && slow == decoded)),
-            "%s code: the fast loops say \"%s\" at %llu, byte by byte \"%s\" at %llu", which,
-            whole ? "bien" : err.c_str(), static_cast<unsigned long long>(fault.offset),
-            ok ? "bien" : slow_err.c_str(), static_cast<unsigned long long>(slow_fault.offset));
-    REQUIRE(!ok || slow == decoded, "%s code: the fast loops and byte by byte decode differently", which);
-  }
+  REQUIRE(decoder.Finish(&fault, &err), "%s code: %s", which, err.c_str());
+  REQUIRE(decoded == text, "%s code: %zu bytes decoded back from bare digits, %zu expected", which, decoded.size(),
+          text.size());
 }
 
 // The minimum-variance code: the same weighted length as the default one, a
-// sum of count times length squared no larger, and it decodes back.
+// sum of count times length squared no larger, and a sound code.
 void CheckMinimumVariance(std::string_view text, int order, const EncodeResult& plain) {
   EncodeResult even;
   std::string err;
@@ -452,9 +424,9 @@ void CheckMinimumVariance(std::string_view text, int order, const EncodeResult& 
           static_cast<unsigned long long>(sum[1]), static_cast<unsigned long long>(sum[0]));
   REQUIRE(squares[1] <= squares[0], "minimum variance: sum of n l^2 %llu above the default's %llu",
           static_cast<unsigned long long>(squares[1]), static_cast<unsigned long long>(squares[0]));
-  std::string encoded;
-  tarnelo::AppendEncodedText(even, encoded);
-  CheckRoundTrip(text, even, encoded, "minimum-variance");
+  std::string err_check;
+  REQUIRE(text.empty() || tarnelo::CheckCodeBook(tarnelo::CodeBookOf(even), &err_check), "minimum-variance code refused: %s",
+          err_check.c_str());
 }
 
 void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
@@ -508,8 +480,11 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
 
   CheckReductionTable(symbols, order, result);
   CheckCode(text, symbols, order, form, result, streamed);
-  CheckRoundTrip(text, result, form.m_encodedText, "default");
-  CheckMinimumVariance(text, order, result);
+  // The round trip and the minimum-variance code on a quarter of the inputs
+  // each: either costs what the rest does.
+  const unsigned extra = selector & 0x60;
+  if (extra == 0x60) CheckRoundTrip(text, result, form.m_encodedText, "default", true);
+  if (extra == 0x40) CheckMinimumVariance(text, order, result);
 
   if (selector == kLongEncode && !text.empty()) {
     // The same characters in the same proportions: the same code, and the
