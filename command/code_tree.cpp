@@ -111,18 +111,14 @@ const char* GroupClass(const CodeTree& tree, int n) {
   return "nodo";
 }
 
-}  // namespace
-
-Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree, WeightUnit unit) {
+Drawing DrawTopDown(const CodeTree& tree, const std::vector<std::vector<std::string>>& lines) {
   Drawing drawing;
-  if (tree.root < 0) return drawing;
+  drawing.layout = TreeLayout::kTopDown;
   const std::size_t count = tree.nodes.size();
-  std::vector<std::vector<std::string>> lines(count);
   std::vector<double> box_w(count), box_h(count), span(count), center(count);
   int depth = 0;
   double tallest = 0;
   for (std::size_t n = 0; n < count; ++n) {
-    lines[n] = NodeLines(result, tree, tree.nodes[n], unit);
     double w = 0;
     for (const auto& line : lines[n]) w = std::max(w, TextWidth(line));
     box_w[n] = std::max(w + 2 * kPad, 2 * M::kLineHeight);
@@ -222,6 +218,163 @@ Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree, WeightUni
     for (auto c = node.children.rbegin(); c != node.children.rend(); ++c) stack.push_back(*c);
   }
   return drawing;
+}
+
+// Left to right: the leaves in rows in depth-first order, so that children
+// stand top to bottom in digit order; an internal node in the middle of its
+// first and last child, in the column of its depth. An edge goes from the
+// parent's right side along its row to a trunk, down or up the trunk to the
+// child's row and along it to the child, with the digit above that last
+// stretch, which no other edge crosses.
+constexpr double kColumnGap = 40;  // between one depth's column and the next
+constexpr double kTrunk = 12;      // from a parent's box to its children's trunk
+constexpr double kRowGap = 5;      // between two rows' boxes
+constexpr double kFieldGap = 10;   // between a leaf's symbol, weight and code word
+
+Drawing DrawLeftToRight(const CodeTree& tree, const std::vector<std::vector<std::string>>& lines) {
+  Drawing drawing;
+  drawing.layout = TreeLayout::kLeftToRight;
+  const std::size_t count = tree.nodes.size();
+  const double row_h = M::kLineHeight + kPad;
+  const double pitch = row_h + kRowGap;
+  // A leaf's three texts in columns that every leaf shares.
+  double field_w[3] = {0, 0, 0};
+  double unused_w = 0;
+  int depth = 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    const TreeNode& node = tree.nodes[n];
+    depth = std::max(depth, node.depth);
+    if (node.kind == TreeNode::Kind::kLeaf)
+      for (int f = 0; f < 3; ++f) field_w[f] = std::max(field_w[f], TextWidth(lines[n][f]));
+    else if (node.kind == TreeNode::Kind::kUnused)
+      unused_w = std::max(unused_w, TextWidth(lines[n][0]) + 2 * kPad);
+  }
+  const double leaf_w = std::max(2 * kPad + field_w[0] + field_w[1] + field_w[2] + 2 * kFieldGap, unused_w);
+  std::vector<double> box_w(count), column_w(static_cast<std::size_t>(depth) + 1, 0.0);
+  for (std::size_t n = 0; n < count; ++n) {
+    const TreeNode& node = tree.nodes[n];
+    box_w[n] = node.kind == TreeNode::Kind::kInternal
+                   ? std::max(TextWidth(lines[n][0]) + 2 * kPad, 2 * M::kLineHeight)
+                   : leaf_w;
+    if (node.kind == TreeNode::Kind::kInternal)
+      column_w[node.depth] = std::max(column_w[node.depth], box_w[n]);
+  }
+  std::vector<double> column_x(column_w.size());
+  double x = kMargin;
+  for (std::size_t d = 0; d < column_w.size(); ++d) {
+    column_x[d] = x;
+    x += column_w[d] + kColumnGap;
+  }
+
+  // The nodes from the root, depth first; the leaves take the rows in turn.
+  std::vector<int> order;
+  std::vector<double> middle(count, 0.0);  // of each node's row band
+  std::vector<bool> reached(count, false);
+  int rows = 0;
+  for (std::vector<int> stack = {tree.root}; !stack.empty();) {
+    const int n = stack.back();
+    stack.pop_back();
+    order.push_back(n);
+    reached[n] = true;
+    const auto& children = tree.nodes[n].children;
+    if (children.empty()) middle[n] = kMargin + pitch * rows++ + row_h / 2;
+    for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back(*c);
+  }
+  // Children come before their parents in the node list.
+  for (std::size_t n = 0; n < count; ++n) {
+    const auto& children = tree.nodes[n].children;
+    if (reached[n] && !children.empty()) middle[n] = (middle[children.front()] + middle[children.back()]) / 2;
+  }
+  const auto left = [&](int n) {
+    const TreeNode& node = tree.nodes[n];
+    const double column = column_x[node.depth];
+    return node.kind == TreeNode::Kind::kInternal ? column + (column_w[node.depth] - box_w[n]) / 2 : column;
+  };
+  double right = 0;
+  for (const int n : order) right = std::max(right, left(n) + box_w[n]);
+  drawing.width = right + kMargin;
+  drawing.height = 2 * kMargin + pitch * rows - kRowGap;
+
+  int group = 0;
+  for (const int n : order) {
+    const TreeNode& node = tree.nodes[n];
+    const char* css = GroupClass(tree, n);
+    const double x0 = left(n);
+    const double y = middle[n];
+    const auto add = [&](Shape shape) {
+      shape.group = group;
+      shape.group_class = css;
+      drawing.shapes.push_back(std::move(shape));
+    };
+    const auto line = [&](double from_x, double from_y, double to_x, double to_y) {
+      Shape edge;
+      edge.kind = Shape::Kind::kLine;
+      edge.x = from_x;
+      edge.y = from_y;
+      edge.x2 = to_x;
+      edge.y2 = to_y;
+      edge.dashed = node.kind == TreeNode::Kind::kUnused;
+      add(edge);
+    };
+    const auto text = [&](double at, const std::string& what, bool bold) {
+      Shape t;
+      t.kind = Shape::Kind::kText;
+      t.x = at;
+      t.y = y + 4;
+      t.bold = bold;
+      t.text = what;
+      add(t);
+    };
+    if (node.parent >= 0) {
+      const int p = node.parent;
+      const double from = left(p) + box_w[p];
+      const double trunk = from + kTrunk;
+      line(from, middle[p], trunk, middle[p]);
+      line(trunk, middle[p], trunk, y);
+      line(trunk, y, x0, y);
+      Shape digit;
+      digit.kind = Shape::Kind::kText;
+      digit.small = true;
+      digit.bold = true;
+      digit.x = (trunk + x0) / 2;
+      digit.y = y - 3;
+      digit.text = std::to_string(node.digit);
+      add(digit);
+    }
+    Shape box;
+    box.kind = node.kind == TreeNode::Kind::kInternal ? Shape::Kind::kRoundBox : Shape::Kind::kBox;
+    box.x = x0;
+    box.y = y - row_h / 2;
+    box.x2 = box_w[n];
+    box.y2 = row_h;
+    box.dashed = node.kind == TreeNode::Kind::kUnused;
+    box.filled = node.kind == TreeNode::Kind::kLeaf;
+    add(box);
+    if (node.kind == TreeNode::Kind::kLeaf) {
+      double at = x0 + kPad;
+      for (int f = 0; f < 3; ++f) {
+        text(at + field_w[f] / 2, lines[n][f], f == 0);
+        at += field_w[f] + kFieldGap;
+      }
+    } else {
+      text(x0 + box_w[n] / 2, lines[n][0], false);
+    }
+    ++group;
+  }
+  return drawing;
+}
+
+}  // namespace
+
+Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree, WeightUnit unit, TreeLayout layout) {
+  if (tree.root < 0) return {};
+  std::vector<std::vector<std::string>> lines(tree.nodes.size());
+  for (std::size_t n = 0; n < tree.nodes.size(); ++n) lines[n] = NodeLines(result, tree, tree.nodes[n], unit);
+  if (layout != TreeLayout::kLeftToRight) {
+    Drawing top_down = DrawTopDown(tree, lines);
+    if (layout == TreeLayout::kTopDown || top_down.width <= M::kMaxTopDownWidth) return top_down;
+  }
+  return DrawLeftToRight(tree, lines);
 }
 
 namespace {

@@ -50,9 +50,15 @@ struct Shape {
   const char* group_class = "";
 };
 
+// Top-down: the root on top, the leaves side by side in one row. Left to
+// right: the root on the left, one leaf a row, children top to bottom, for a
+// tree too wide to read top-down.
+enum class TreeLayout { kAuto, kTopDown, kLeftToRight };
+
 struct Drawing {
   double width = 0;
   double height = 0;
+  TreeLayout layout = TreeLayout::kTopDown;  // the one drawn, never kAuto
   std::vector<Shape> shapes;
 };
 
@@ -63,11 +69,18 @@ struct DrawingMetrics {
   static constexpr double kSmallFontSize = 10;
   static constexpr double kCharWidth = 0.6 * kFontSize;
   static constexpr double kLineHeight = 15;
+  // kAuto draws top-down while that is at most this wide at zoom 1: about
+  // the tree window's width at the smallest zoom that fitting uses, so
+  // every tree shown top-down is read without scrolling sideways.
+  static constexpr double kMaxTopDownWidth = 1400;
 };
 
 // Every node's weight in `unit` (the root's is the total: "1" as a share),
-// or in the result's default unit.
-Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree, WeightUnit unit);
+// or in the result's default unit. In either layout each node's shapes are
+// the edge from its parent and its digit, its box, and its texts (a leaf's:
+// symbol, weight, code word).
+Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree, WeightUnit unit,
+                     TreeLayout layout = TreeLayout::kAuto);
 inline Drawing DrawCodeTree(const EncodeResult& result, const CodeTree& tree) {
   return DrawCodeTree(result, tree, DefaultUnit(result));
 }
