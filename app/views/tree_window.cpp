@@ -24,6 +24,9 @@ namespace {
 
 constexpr double kMinZoom = 0.02;
 constexpr double kMaxZoom = 8.0;
+// Fitting never makes the text smaller than about 10 pixels: a tree wider
+// than that scrolls instead.
+constexpr double kReadableZoom = 10.0 / DrawingMetrics::kFontSize;
 // The largest picture saved as PNG: bigger trees are saved smaller (the SVG
 // keeps every detail).
 constexpr double kMaxPngPixels = 32.0e6;
@@ -109,7 +112,6 @@ class TreeCanvas : public wxScrolledCanvas {
     SetScrollRate(10, 10);
     Bind(wxEVT_PAINT, &TreeCanvas::OnPaint, this);
     Bind(wxEVT_MOUSEWHEEL, &TreeCanvas::OnWheel, this);
-    Bind(wxEVT_CHAR_HOOK, &TreeCanvas::OnKey, this);
     // Until the user zooms, the tree follows the window's size.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
       event.Skip();
@@ -149,13 +151,29 @@ class TreeCanvas : public wxScrolledCanvas {
     m_fitting = false;
     SetZoom(m_zoom * factor);
   }
-  // The whole tree in the window, but never bigger than its own size.
+  // A top-down tree whole in the window, a left-to-right one as wide as the
+  // window (it scrolls down); never bigger than its own size, nor smaller
+  // than the text can be read.
   void Fit() {
     m_fitting = true;
     const wxSize client = GetClientSize();
     if (m_drawing.width <= 0 || m_drawing.height <= 0 || client.x < 20 || client.y < 20) return;
-    const double fit = std::min(client.x / m_drawing.width, client.y / m_drawing.height);
-    SetZoom(std::min(1.0, fit));
+    double fit = client.x / m_drawing.width;
+    if (m_drawing.layout == TreeLayout::kTopDown) fit = std::min(fit, client.y / m_drawing.height);
+    SetZoom(std::clamp(fit, kReadableZoom, 1.0));
+  }
+
+  // Ctrl++, Ctrl+- and Ctrl+0, from wherever the window's focus is.
+  void OnKey(wxKeyEvent& event) {
+    if (event.GetModifiers() == wxMOD_CONTROL || event.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT)) {
+      switch (event.GetKeyCode()) {
+        case '+': case '=': case WXK_NUMPAD_ADD: ZoomBy(1.25); return;
+        case '-': case WXK_NUMPAD_SUBTRACT: ZoomBy(0.8); return;
+        case '0': case WXK_NUMPAD0: Fit(); return;
+        default: break;
+      }
+    }
+    event.Skip();
   }
 
  private:
@@ -178,18 +196,6 @@ class TreeCanvas : public wxScrolledCanvas {
       return;
     }
     ZoomBy(event.GetWheelRotation() > 0 ? 1.25 : 0.8);
-  }
-
-  void OnKey(wxKeyEvent& event) {
-    if (event.GetModifiers() == wxMOD_CONTROL || event.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT)) {
-      switch (event.GetKeyCode()) {
-        case '+': case '=': case WXK_NUMPAD_ADD: ZoomBy(1.25); return;
-        case '-': case WXK_NUMPAD_SUBTRACT: ZoomBy(0.8); return;
-        case '0': case WXK_NUMPAD0: Fit(); return;
-        default: break;
-      }
-    }
-    event.Skip();
   }
 
   Drawing m_drawing;
@@ -239,6 +245,10 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
     SaveWithDialog(this, "Guardar el árbol como PNG", "arbol_del_codigo.png",
                    "PNG (*.png)|*.png|Todos los archivos (*.*)|*", bytes);
   });
+  // The zoom keys work before the drawing is clicked: the window takes them
+  // from any of its controls, and the focus starts on the drawing.
+  Bind(wxEVT_CHAR_HOOK, &TreeCanvas::OnKey, m_canvas);
+  m_canvas->SetFocus();
   Follow();
 }
 
