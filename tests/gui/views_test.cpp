@@ -271,6 +271,64 @@ TEST_F(Views, TheTreeZoomsWithTheKeysAndSavesItsPictures) {
   EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
 }
 
+// No click first: the window's keyboard is on the drawing from the start,
+// and the zoom keys work from the buttons too.
+TEST_F(Views, TheTreeZoomsWithTheKeysAsSoonAsItOpens) {
+  Encode("abracadabra", 2);
+  auto* view = OpenView<TreeWindow>(kIdViewTree);
+  ASSERT_NE(view, nullptr);
+  GiveKeyboard(*view);
+  EXPECT_TRUE(HasFocus(view->CanvasWindow()));
+  const double fitted = view->Zoom();
+  PressKey('+', wxMOD_CONTROL);
+  EXPECT_GT(view->Zoom(), fitted);
+  ButtonOf(view, "Guardar &SVG")->SetFocus();
+  Settle();
+  const double zoomed = view->Zoom();
+  PressKey('-', wxMOD_CONTROL);
+  EXPECT_LT(view->Zoom(), zoomed);
+  PressKey('0', wxMOD_CONTROL);
+  EXPECT_DOUBLE_EQ(view->Zoom(), fitted);
+}
+
+// 158 symbols, each a different number of times: every printable
+// Windows-1252 character from '!' on (past '~', from '¡'), as the box holds it.
+std::string BigAlphabet() {
+  std::string text;
+  for (int i = 0; i < 158; ++i) {
+    const int byte = i < 94 ? 0x21 + i : 0xA1 + (i - 94);
+    for (int k = 0; k <= i; ++k) AppendWindows1252AsUtf8(static_cast<unsigned char>(byte), text);
+  }
+  return text;
+}
+
+// A big alphabet goes left to right, as wide as the window at a zoom whose
+// text can be read, and scrolls down; a small one stays top-down, whole.
+TEST_F(Views, ABigAlphabetsTreeGoesLeftToRightReadableAndScrollsDown) {
+  Encode(BigAlphabet(), 2);
+  auto* view = OpenView<TreeWindow>(kIdViewTree);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return view->TreeDrawing().shapes.size() > 0; }, "the tree drawn"));
+  const Drawing& drawing = view->TreeDrawing();
+  EXPECT_EQ(drawing.layout, TreeLayout::kLeftToRight);
+  int leaves = 0;
+  for (const Shape& s : drawing.shapes) leaves += s.kind == Shape::Kind::kBox && s.filled;
+  EXPECT_EQ(leaves, 158);
+  wxWindow* canvas = view->CanvasWindow();
+  const wxSize client = canvas->GetClientSize();
+  EXPECT_GE(view->Zoom() * DrawingMetrics::kFontSize, 10.0);
+  EXPECT_LE(view->Zoom(), 1.0);
+  EXPECT_LE(drawing.width * view->Zoom(), client.x + 1.0);
+  EXPECT_GT(canvas->GetVirtualSize().y, 3 * client.y);
+  // The saved SVG is the drawing shown, left to right.
+  EXPECT_EQ(view->Svg(), DrawingToSvg(drawing));
+
+  Encode("aaaabbbccd", 2);
+  ASSERT_TRUE(WaitUntil([&] { return view->TreeDrawing().layout == TreeLayout::kTopDown; }, "the small tree"));
+  EXPECT_GE(view->Zoom() * DrawingMetrics::kFontSize, 10.0);
+  EXPECT_LE(canvas->GetVirtualSize().y, canvas->GetClientSize().y);
+}
+
 TEST_F(Views, ANewDocumentLeavesTheWindowsWithoutAResult) {
   Encode("abracadabra", 3);
   auto* view = OpenView<StatisticsWindow>(kIdViewStatistics);
