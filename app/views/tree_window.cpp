@@ -34,13 +34,34 @@ constexpr double kMaxPngSide = 16384;
 
 // Draws the shapes that meet `visible` (in drawing units) on a DC whose
 // user scale is already set.
+// A monospaced font of `size` pixels to the em, as the SVG's font-size says:
+// the layout gave each character 0.6 of that, so the size is set by the
+// width its characters take at zoom 1. (A font asked for by its pixel
+// height comes out smaller: that height holds the ascent and the descent.)
+wxFont DrawingFont(double size, bool bold) {
+  wxFont font(wxFontInfo(size * 0.75).Family(wxFONTFAMILY_TELETYPE).Bold(bold));
+  wxBitmap probe(8, 8);
+  wxMemoryDC dc(probe);
+  dc.SetFont(font);
+  const wxString sample(wxS('0'), 40);
+  const wxCoord width = dc.GetTextExtent(sample).x;
+  if (width > 0) font.SetFractionalPointSize(font.GetFractionalPointSize() * 40 * 0.6 * size / width);
+  return font;
+}
+
+// Made once: every paint draws with them. Never freed, so that none outlives
+// the toolkit at exit.
+const wxFont& TreeFont(int which) {
+  static const wxFont* const fonts[] = {new wxFont(DrawingFont(DrawingMetrics::kFontSize, false)),
+                                        new wxFont(DrawingFont(DrawingMetrics::kFontSize, true)),
+                                        new wxFont(DrawingFont(DrawingMetrics::kSmallFontSize, true))};
+  return *fonts[which];
+}
+
 void DrawShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible) {
-  const wxFont normal(wxFontInfo(wxSize(0, static_cast<int>(DrawingMetrics::kFontSize)))
-                          .Family(wxFONTFAMILY_TELETYPE));
-  const wxFont bold = normal.Bold();
-  const wxFont small(wxFontInfo(wxSize(0, static_cast<int>(DrawingMetrics::kSmallFontSize)))
-                         .Family(wxFONTFAMILY_TELETYPE)
-                         .Bold());
+  const wxFont& normal = TreeFont(0);
+  const wxFont& bold = TreeFont(1);
+  const wxFont& small = TreeFont(2);
   const wxPen line(wxColour(85, 85, 85), 1);
   const wxPen dashed(wxColour(85, 85, 85), 1, wxPENSTYLE_SHORT_DASH);
   const wxPen border(wxColour(51, 51, 51), 1);
