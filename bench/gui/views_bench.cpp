@@ -4,7 +4,8 @@
 // Medians of interleaved runs; prints figures only.
 //
 //   tarnelo_views_bench [RUNS]              (default 9)
-//   tarnelo_views_bench --screenshots DIR   one PNG of each window, and of three sources
+//   tarnelo_views_bench --screenshots DIR   one PNG of each window, of a 158-symbol tree and of
+//                                           three sources
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -193,6 +194,19 @@ int Screenshots(const std::string& dir) {
     if (!Capture(window, dir + "/" + files[v])) status = 1;
     CloseAll();
   }
+  // A big alphabet's tree, left to right: 158 symbols, each a different
+  // number of times.
+  std::string big;
+  for (int i = 0; i < 158; ++i) {
+    const int byte = i < 94 ? 0x21 + i : 0xA1 + (i - 94);
+    for (int k = 0; k <= i; ++k) AppendWindows1252AsUtf8(static_cast<unsigned char>(byte), big);
+  }
+  Frame().Raise();
+  Encode(big, 2);
+  OpenOnce(kIdViewTree);
+  if (ResultWindow* window = FindOpen(); window == nullptr || !Capture(window, dir + "/view_tree_big.png"))
+    status = 1;
+  CloseAll();
   return status == 0 ? SourceScreenshots(dir) : status;
 }
 
