@@ -43,6 +43,17 @@ def main():
         if leaf_codes != codes:
             print("%s: SVG leaves %s, code words %s" % (where, leaf_codes, codes))
             failures += 1
+        # A big alphabet goes left to right: the root at the left margin, the
+        # leaves one a row; a small one top-down, the root at the top margin.
+        box = root.find(SVG + "g[@class='raiz']/" + SVG + "rect")
+        rows = [float(g.find(SVG + "rect").get("y")) for g in leaves]
+        if len(symbols) > 60:
+            if box.get("x") != "16" or len(set(rows)) != len(rows):
+                print("%s: %d symbols not drawn left to right" % (where, len(symbols)))
+                failures += 1
+        elif box.get("y") != "16":
+            print("%s: %d symbols not drawn top-down" % (where, len(symbols)))
+            failures += 1
 
         source = run(cli, ["--tree", "dot", "-n", str(order)], text)
         if dot:
