@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """tarnelo-cli --tree svg and --tree dot, read by an XML parser and by
-Graphviz (when it is installed): one leaf per symbol, each with its code word.
+Graphviz (when it is installed): one leaf per symbol, each with its code word,
+and the SVG in the layout its size calls for.
 
 Usage: tree_output_check.py TARNELO_CLI
 """
