@@ -112,7 +112,7 @@ Json CodesJson(const EncodeResult& result, const std::vector<ComparedCode>& code
 }  // namespace
 
 bool WritesUsualResults(const MethodOptions& options) {
-  return options.tree.empty() && !options.all_orders && !options.compare_codes;
+  return options.tree.empty() && options.table.empty() && !options.all_orders && !options.compare_codes;
 }
 
 std::string ReductionJsonMembers(const EncodeResult& result, bool of_text) {
@@ -145,6 +145,23 @@ bool WriteMethodOutput(const EncodeResult& result, const MethodOptions& options,
   if (options.tree == "dot") return WriteText(CodeTreeToDot(result, BuildCodeTree(result)), out, err);
   if (options.tree == "svg")
     return WriteText(DrawingToSvg(DrawCodeTree(result, BuildCodeTree(result))), out, err);
+  if (options.tree == "tikz") {
+    const CodeTree tree = BuildCodeTree(result);
+    return WriteText(options.standalone ? CodeTreeToTikzDocument(result, tree, DefaultUnit(result))
+                                        : CodeTreeToTikz(result, tree),
+                     out, err);
+  }
+  if (!options.table.empty()) {
+    const ReductionTable table(result);
+    std::string text;
+    if (options.table == "text") text = ReductionTableText(table);
+    if (options.table == "csv") text = ReductionTableCsv(table);
+    if (options.table == "tsv") text = ReductionTableTsv(table);
+    if (options.table == "markdown") text = ReductionTableMarkdown(table);
+    if (options.table == "latex")
+      text = options.standalone ? ReductionTableLatexDocument(table) : ReductionTableLatex(table);
+    return WriteText(text, out, err);
+  }
   if (options.all_orders) {
     const std::vector<OrderFigures> rows = CompareOrders(result);
     if (!json) return WriteText(OrdersComparisonText(rows, of_text), out, err);

@@ -1,5 +1,6 @@
 // tarnelo-cli's views of the method: the reduction table with every figure
-// of the code, the code tree (Graphviz or SVG), the orders compared and the
+// of the code, or alone in a format to hand out, the code tree (Graphviz,
+// SVG or LaTeX), the orders compared and the
 // other codes of the course beside Huffman's.
 #pragma once
 
@@ -13,9 +14,11 @@ struct EncodeResult;
 
 struct MethodOptions {
   bool reduction = false;   // --reduction
-  std::string tree;         // --tree: "", "dot" or "svg"
+  std::string tree;         // --tree: "", "dot", "svg" or "tikz"
   bool all_orders = false;  // --all-orders
   bool compare_codes = false;  // --compare-codes
+  std::string table{};      // --table: "", "text", "csv", "tsv", "markdown" or "latex"
+  bool standalone = false;  // --standalone: the LaTeX of --table or --tree as a whole document
 };
 
 // Whether the usual four results are written (before the reduction table).

@@ -106,7 +106,12 @@ constexpr OptionRow kOptions[] = {
      "hilos para textos grandes, de 1 a 1024 (por defecto,\nlos núcleos disponibles; 1, uno solo)"},
     {O::kReduction, "", "--reduction", "",
      "tras los resultados, la tabla de reducción y las\nestadísticas del código"},
-    {O::kTree, "", "--tree", "FORMATO", "solo el árbol del código, en formato dot (Graphviz) o svg"},
+    {O::kTree, "", "--tree", "FORMATO",
+     "solo el árbol del código, en formato dot (Graphviz), svg\no tikz (LaTeX, con el paquete forest)"},
+    {O::kTable, "", "--table", "FORMATO",
+     "solo la tabla de reducción, en formato text, csv, tsv,\nmarkdown o latex"},
+    {O::kStandalone, "", "--standalone", "",
+     "con --table latex o --tree tikz, un documento completo\nque pdflatex compila; sin ella, un fragmento"},
     {O::kAllOrders, "", "--all-orders", "", "solo la comparación de los órdenes 2 a 10"},
     {O::kCompareCodes, "", "--compare-codes", "",
      "solo la comparación de los códigos de Huffman, Shannon,\nFano y de longitud fija"},
@@ -116,8 +121,8 @@ constexpr OptionRow kOptions[] = {
     {O::kSource, "", "--source", "FUENTE...",
      "el código de una fuente de líneas «SÍMBOLO PESO»\n(recuentos, decimales o fracciones; un peso 0 es un\n"
      "símbolo que la fuente no emite, y lleva palabra); las\nprobabilidades suman 1 exactamente; los recuentos de\n"
-     "varios archivos se suman, las probabilidades no se\ncombinan; con --reduction, --tree o --all-orders como\n"
-     "un texto, sin las cifras del texto codificado"},
+     "varios archivos se suman, las probabilidades no se\ncombinan; con --reduction, --tree, --table o\n"
+     "--all-orders como un texto, sin las cifras del texto\ncodificado"},
     {O::kNormalize, "", "--normalize", "",
      "con --source, toma los decimales y fracciones que no\nsuman 1 relativos a su suma, exactamente"},
     {O::kExtension, "", "--extension", "K",
@@ -146,15 +151,16 @@ constexpr Need kNeeds[] = {
 constexpr Opt kTakesVersion[] = {O::kVerbose};
 constexpr Opt kTakesText[] = {O::kOrder,   O::kExtension, O::kMinVariance, O::kJson,
                                O::kBytes,   O::kThreads,   O::kFile};
-constexpr Opt kTakesTree[] = {O::kOrder, O::kExtension, O::kMinVariance, O::kBytes, O::kThreads, O::kFile};
+constexpr Opt kTakesTree[] = {O::kOrder, O::kExtension, O::kMinVariance, O::kStandalone,
+                              O::kBytes, O::kThreads,   O::kFile};
 constexpr Opt kTakesAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesTally[] = {O::kExtension, O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesCode[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesDecode[] = {O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesSource[] = {O::kOrder, O::kExtension, O::kMinVariance, O::kJson,
                                 O::kBytes, O::kThreads,   O::kNormalize};
-constexpr Opt kTakesSourceTree[] = {O::kOrder,   O::kExtension, O::kMinVariance,
-                                    O::kBytes,   O::kThreads,   O::kNormalize};
+constexpr Opt kTakesSourceTree[] = {O::kOrder, O::kExtension, O::kMinVariance, O::kStandalone,
+                                    O::kBytes, O::kThreads,   O::kNormalize};
 constexpr Opt kTakesCheck[] = {O::kJson, O::kBytes, O::kThreads, O::kFile};
 constexpr Opt kTakesSourceCheck[] = {O::kJson, O::kBytes, O::kThreads, O::kNormalize};
 constexpr Opt kTakesSourceAllOrders[] = {O::kMinVariance, O::kJson, O::kBytes, O::kThreads, O::kNormalize};
@@ -167,10 +173,12 @@ constexpr Opt kCodeFlag[] = {O::kCode};
 constexpr Opt kCheckFlag[] = {O::kCheck};
 constexpr Opt kSourceCheck[] = {O::kCheck, O::kSource};
 constexpr Opt kSourceTree[] = {O::kSource, O::kTree};
+constexpr Opt kSourceTable[] = {O::kSource, O::kTable};
 constexpr Opt kSourceAllOrders[] = {O::kSource, O::kAllOrders};
 constexpr Opt kSourceReduction[] = {O::kSource, O::kReduction};
 constexpr Opt kSourceFlag[] = {O::kSource};
 constexpr Opt kTreeFlag[] = {O::kTree};
+constexpr Opt kTableFlag[] = {O::kTable};
 constexpr Opt kAllOrdersFlag[] = {O::kAllOrders};
 constexpr Opt kReductionFlag[] = {O::kReduction};
 constexpr Opt kCompareCodesFlag[] = {O::kCompareCodes};
@@ -178,7 +186,8 @@ constexpr Opt kSourceCompareCodes[] = {O::kSource, O::kCompareCodes};
 
 constexpr std::string_view kFromCode = "el código de «--code» ya está construido";
 constexpr std::string_view kCodeOrder = "el orden es el del código de «--code»";
-constexpr std::string_view kTreeAlone = "«--tree» escribe solo el árbol, en dot o svg";
+constexpr std::string_view kTreeAlone = "«--tree» escribe solo el árbol, en dot, svg o tikz";
+constexpr std::string_view kTableAlone = "«--table» escribe solo la tabla de reducción";
 constexpr std::string_view kAllOrdersAlone = "«--all-orders» escribe solo la comparación de los órdenes";
 constexpr std::string_view kCodesAlone = "«--compare-codes» escribe solo la comparación de los códigos";
 constexpr std::string_view kEveryOrder = "la comparación recorre los órdenes 2 a 10";
@@ -209,14 +218,17 @@ constexpr Refusal kSourceCheckRefusals[] = {{O::kOrder, kCheckOrder},
                                             {O::kFile, kSourceFile},
                                             {O::kExtension, kCheckBlocks}};
 constexpr Refusal kSourceTreeRefusals[] = {
-    {O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}, {O::kFile, kSourceFile}};
+    {O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}, {O::kTable, kTreeAlone}, {O::kFile, kSourceFile}};
 constexpr Refusal kSourceAllOrdersRefusals[] = {{O::kOrder, kEveryOrder},     {O::kReduction, kAllOrdersAlone},
                                                 {O::kTree, kAllOrdersAlone},
                                                 {O::kFile, kSourceFile},
                                                 {O::kExtension, kPlainOrders}};
 constexpr Refusal kSourceRefusals[] = {
     {O::kFile, kSourceFile}, {O::kTally, "una fuente ya da sus recuentos"}};
-constexpr Refusal kTreeRefusals[] = {{O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}};
+constexpr Refusal kTreeRefusals[] = {{O::kJson, kTreeAlone}, {O::kReduction, kTreeAlone}, {O::kTable, kTreeAlone}};
+constexpr Refusal kTableRefusals[] = {{O::kJson, kTableAlone}, {O::kReduction, kTableAlone}, {O::kTree, kTableAlone}};
+constexpr Refusal kSourceTableRefusals[] = {
+    {O::kJson, kTableAlone}, {O::kReduction, kTableAlone}, {O::kTree, kTableAlone}, {O::kFile, kSourceFile}};
 constexpr Refusal kAllOrdersRefusals[] = {{O::kOrder, kEveryOrder},
                                           {O::kReduction, kAllOrdersAlone},
                                           {O::kTree, kAllOrdersAlone},
@@ -235,6 +247,7 @@ const ModeRow kModes[] = {
     {M::kEncode, "la codificación de un texto", {}, kTakesText, {}, "", false, RunEncode},
     {M::kReduction, "--reduction", kReductionFlag, kTakesText, {}, "", false, RunEncode},
     {M::kTree, "--tree", kTreeFlag, kTakesTree, kTreeRefusals, "", false, RunEncode},
+    {M::kTable, "--table", kTableFlag, kTakesTree, kTableRefusals, "", false, RunEncode},
     {M::kAllOrders, "--all-orders", kAllOrdersFlag, kTakesAllOrders, kAllOrdersRefusals, "", false, RunEncode},
     {M::kCompareCodes, "--compare-codes", kCompareCodesFlag, kTakesText, kCompareCodesRefusals, "", false, RunEncode},
     {M::kTally, "--tally", kTallyFlag, kTakesTally, kTallyRefusals, "un recuento no construye ningún código", false,
@@ -243,6 +256,8 @@ const ModeRow kModes[] = {
     {M::kSourceReduction, "--source --reduction", kSourceReduction, kTakesSource, kSourceRefusals, kSourceOnly, false,
      RunSourceMode},
     {M::kSourceTree, "--source --tree", kSourceTree, kTakesSourceTree, kSourceTreeRefusals, kSourceOnly, false,
+     RunSourceMode},
+    {M::kSourceTable, "--source --table", kSourceTable, kTakesSourceTree, kSourceTableRefusals, kSourceOnly, false,
      RunSourceMode},
     {M::kSourceAllOrders, "--source --all-orders", kSourceAllOrders, kTakesSourceAllOrders, kSourceAllOrdersRefusals,
      kSourceOnly, false, RunSourceMode},

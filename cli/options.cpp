@@ -39,6 +39,9 @@ constexpr std::size_t Index(Opt id) {
   return ec == std::errc() && ptr == end && *k >= 1 && *k <= kMaxExtension;
 }
 
+constexpr std::string_view kStandaloneNeeds =
+    "«--standalone» necesita «--table latex» o «--tree tikz»: hace un documento completo de su LaTeX";
+
 bool IsOption(const OptionRow& row) {
   return row.long_name.starts_with("--");
 }
@@ -48,7 +51,8 @@ std::string MissingValue(Opt id) {
   switch (id) {
     case Opt::kThreads:
       return "la opción «--threads» necesita un valor: un número entero de 1 a " + std::to_string(kMaxCliThreads);
-    case Opt::kTree: return "la opción «--tree» necesita un valor: dot o svg";
+    case Opt::kTree: return "la opción «--tree» necesita un valor: dot, svg o tikz";
+    case Opt::kTable: return "la opción «--table» necesita un valor: text, csv, tsv, markdown o latex";
     case Opt::kCode: return "la opción «--code» necesita un valor: el archivo de un código";
     case Opt::kCheck: return "la opción «--check» necesita un valor: el archivo del código que comprobar";
     case Opt::kSource: return "la opción «--source» necesita uno o más archivos de una fuente";
@@ -184,6 +188,11 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
       return false;
     }
   }
+  // Only the LaTeX of the table or the tree makes a document.
+  if (options->Given(Opt::kStandalone) && !options->Given(Opt::kTable) && !options->Given(Opt::kTree)) {
+    *err = std::string(kStandaloneNeeds);
+    return false;
+  }
   for (const OptionRow& row : CliOptionRows()) {
     if (!options->Given(row.id) || Holds(mode.selectors, row.id) || Holds(mode.takes, row.id)) continue;
     *err = "«" + ShownName(row, *options, argc, argv) + "» no va con «" + std::string(mode.name) + "»";
@@ -212,8 +221,19 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions* options, std
   }
   MethodOptions& method = options->method;
   method.tree = values[Index(Opt::kTree)];
-  if (options->Given(Opt::kTree) && method.tree != "dot" && method.tree != "svg") {
-    *err = "formato de árbol no válido: «" + method.tree + "» (debe ser dot o svg)";
+  if (options->Given(Opt::kTree) && method.tree != "dot" && method.tree != "svg" && method.tree != "tikz") {
+    *err = "formato de árbol no válido: «" + method.tree + "» (debe ser dot, svg o tikz)";
+    return false;
+  }
+  method.table = values[Index(Opt::kTable)];
+  if (options->Given(Opt::kTable) && method.table != "text" && method.table != "csv" && method.table != "tsv" &&
+      method.table != "markdown" && method.table != "latex") {
+    *err = "formato de tabla no válido: «" + method.table + "» (debe ser text, csv, tsv, markdown o latex)";
+    return false;
+  }
+  method.standalone = flags[Index(Opt::kStandalone)];
+  if (method.standalone && method.table != "latex" && method.tree != "tikz") {
+    *err = std::string(kStandaloneNeeds);
     return false;
   }
   method.reduction = flags[Index(Opt::kReduction)];

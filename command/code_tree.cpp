@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "command/latex_text.h"
 #include "command/symbol_label.h"
 #include "text/utf8.h"
 
@@ -487,6 +488,62 @@ std::string CodeTreeToDot(const EncodeResult& result, const CodeTree& tree, Weig
   }
   out += "}\n";
   return out;
+}
+
+namespace {
+
+// One node and its subtree in forest's brackets, children in digit order.
+void AppendForestNode(const EncodeResult& result, const CodeTree& tree, int n, WeightUnit unit, int indent,
+                      std::string& out) {
+  const TreeNode& node = tree.nodes[n];
+  out.append(static_cast<std::size_t>(indent) * 2, ' ');
+  out += "[{";
+  switch (node.kind) {
+    case TreeNode::Kind::kLeaf: {
+      const std::string& code = result.code_words[node.symbol_row];
+      out += LatexSymbolName(result, result.Symbols()[node.symbol_row].label) + "\\\\" + WeightOf(tree, node, unit) +
+             "\\\\\\texttt{" + (code.empty() ? "-" : code) + "}}, tarnelo hoja";
+      break;
+    }
+    case TreeNode::Kind::kUnused: out += "sin uso}, dashed, edge=dashed"; break;
+    case TreeNode::Kind::kInternal: out += WeightOf(tree, node, unit) + "}, rounded corners"; break;
+  }
+  if (node.digit >= 0) out += ", edge label={node[tarnelo digito]{" + std::to_string(node.digit) + "}}";
+  if (node.children.empty()) {
+    out += "]\n";
+    return;
+  }
+  out += '\n';
+  for (const int c : node.children) AppendForestNode(result, tree, c, unit, indent + 1, out);
+  out.append(static_cast<std::size_t>(indent) * 2, ' ');
+  out += "]\n";
+}
+
+constexpr std::string_view kTreePackages = "\\usepackage{forest}\n";
+
+}  // namespace
+
+std::string CodeTreeToTikz(const EncodeResult& result, const CodeTree& tree, WeightUnit unit) {
+  std::string out =
+      "% Árbol del código de tarnelo. Necesita en el preámbulo:\n"
+      "%   \\usepackage[T1]{fontenc}\n"
+      "%   \\usepackage{forest}\n"
+      "% En las aristas, el dígito de cada hijo; con trazos, los dígitos sin uso; en\n"
+      "% cada hoja, el símbolo, su peso y su palabra del código.\n"
+      "\\definecolor{tarneloHoja}{RGB}{255,244,214}\n"
+      "\\definecolor{tarneloDigito}{RGB}{26,79,160}\n"
+      "\\tikzset{tarnelo hoja/.style={fill=tarneloHoja},\n"
+      "  tarnelo digito/.style={midway, fill=white, inner sep=1pt, font=\\scriptsize\\bfseries, "
+      "text=tarneloDigito}}\n"
+      "\\begin{forest}\n"
+      "  for tree={draw, align=center, font=\\small, inner sep=2pt, l sep=8mm, s sep=2mm}\n";
+  if (tree.root >= 0) AppendForestNode(result, tree, tree.root, unit, 1, out);
+  out += "\\end{forest}\n";
+  return out;
+}
+
+std::string CodeTreeToTikzDocument(const EncodeResult& result, const CodeTree& tree, WeightUnit unit) {
+  return LatexDocument(CodeTreeToTikz(result, tree, unit), std::string(kTreePackages));
 }
 
 }  // namespace tarnelo

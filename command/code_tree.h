@@ -96,4 +96,14 @@ inline std::string CodeTreeToDot(const EncodeResult& result, const CodeTree& tre
   return CodeTreeToDot(result, tree, DefaultUnit(result));
 }
 
+// The tree for LaTeX, drawn by the forest package: the digits on the edges,
+// the unused digits dashed, symbol, weight and code word at the leaves, the
+// weights in `unit`. A fragment that names its packages in a comment at its
+// head; the document wraps it so that pdflatex compiles it as it is.
+std::string CodeTreeToTikz(const EncodeResult& result, const CodeTree& tree, WeightUnit unit);
+inline std::string CodeTreeToTikz(const EncodeResult& result, const CodeTree& tree) {
+  return CodeTreeToTikz(result, tree, DefaultUnit(result));
+}
+std::string CodeTreeToTikzDocument(const EncodeResult& result, const CodeTree& tree, WeightUnit unit);
+
 }  // namespace tarnelo

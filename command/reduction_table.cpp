@@ -1,8 +1,10 @@
 #include "command/reduction_table.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "command/code_statistics.h"
+#include "command/latex_text.h"
 #include "command/symbol_label.h"
 #include "text/aligned_table.h"
 #include "text/utf8.h"
@@ -85,11 +87,15 @@ std::string ReductionRowCode(const ReductionTable& table, int row) {
   return table.IsDummy(row) ? "—" : table.CodeWord(row);
 }
 
+std::string ReductionColumnHeader(int column) {
+  return "Col. " + std::to_string(column);
+}
+
 std::vector<std::string> ReductionHeaders(const ReductionTable& table) {
   std::vector<std::string> headers = {"Símbolo"};
   if (table.ProbabilityColumn()) headers.push_back("Probabilidad");
   for (int c = 0; c < table.Columns(); ++c) {
-    headers.push_back(c == 0 ? table.WeightHeader() : "Columna " + std::to_string(c));
+    headers.push_back(c == 0 ? table.WeightHeader() : ReductionColumnHeader(c));
     headers.push_back("Dígito");
   }
   headers.push_back("Código");
@@ -117,8 +123,13 @@ std::vector<std::vector<std::string>> Fields(const ReductionTable& table) {
   return rows;
 }
 
-std::string CsvField(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+// A symbol, a code word or a fraction is quoted, whatever it holds, so that
+// a spreadsheet that takes quoted fields as text keeps "0010" and "1/5" as
+// they are; a count, a decimal and a digit stay numbers.
+std::string CsvField(const std::string& field, bool text) {
+  if (field.empty()) return field;
+  if (!text && field.find('/') == std::string::npos && field.find_first_of(",\"\r\n") == std::string::npos)
+    return field;
   std::string quoted = "\"";
   for (const char ch : field) {
     if (ch == '"') quoted += '"';
@@ -127,8 +138,6 @@ std::string CsvField(const std::string& field) {
   return quoted + '"';
 }
 
-// Characters a terminal shows for a UTF-8 text: every byte that does not
-// continue a sequence.
 }  // namespace
 
 std::string ReductionTableTsv(const ReductionTable& table) {
@@ -145,14 +154,105 @@ std::string ReductionTableTsv(const ReductionTable& table) {
 
 std::string ReductionTableCsv(const ReductionTable& table) {
   std::string out;
+  bool headers = true;
   for (const auto& fields : Fields(table)) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (i > 0) out += ',';
-      out += CsvField(fields[i]);
+      out += CsvField(fields[i], !headers && (i == 0 || i + 1 == fields.size()));
     }
+    headers = false;
     out += "\r\n";
   }
   return out;
+}
+
+namespace {
+
+// Every ASCII punctuation character may be escaped in Markdown: a symbol is
+// then never emphasis, a link, a tag or the end of its cell.
+std::string MarkdownEscaped(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    if (std::string_view("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~").find(ch) != std::string_view::npos) out += '\\';
+    out += ch;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ReductionTableMarkdown(const ReductionTable& table) {
+  std::string out;
+  const auto line = [&out](const std::vector<std::string>& cells) {
+    out += '|';
+    for (const std::string& cell : cells) out += ' ' + cell + " |";
+    out += '\n';
+  };
+  const std::vector<std::string> headers = ReductionHeaders(table);
+  line(headers);
+  // The symbol and the code word to the left, the figures to the right.
+  std::vector<std::string> rule(headers.size(), "---:");
+  rule.front() = ":---";
+  rule.back() = ":---";
+  line(rule);
+  const auto rows = Fields(table);
+  for (int r = 0; r < table.ShownRows(); ++r) {
+    std::vector<std::string> cells = rows[static_cast<std::size_t>(r) + 1];
+    cells.front() = table.IsDummy(r) ? "ficticio" : MarkdownEscaped(cells.front());
+    cells.back() = ReductionRowCode(table, r);
+    line(cells);
+  }
+  return out;
+}
+
+namespace {
+
+constexpr std::string_view kTablePackages = "\\usepackage{booktabs}\n\\usepackage{xcolor}\n";
+
+// A node's cell: the merged group on the window's orange, the node the
+// previous stage made in bold, the digit it receives after it in blue.
+std::string LatexCell(const ReductionTable& table, const ReductionCell& cell) {
+  if (!cell.present) return {};
+  std::string weight = table.WeightText(cell.weight);
+  if (cell.landed) weight = "\\textbf{" + weight + "}";
+  if (cell.merged) weight = "\\tarneloAgrupado{" + weight + "}";
+  if (cell.digit >= 0) weight += "\\,\\tarneloDigito{" + std::to_string(cell.digit) + "}";
+  return weight;
+}
+
+}  // namespace
+
+std::string ReductionTableLatex(const ReductionTable& table) {
+  std::string out =
+      "% Tabla de reducción de tarnelo. Necesita en el preámbulo:\n"
+      "%   \\usepackage[T1]{fontenc}\n"
+      "%   \\usepackage{booktabs}\n"
+      "%   \\usepackage{xcolor}\n"
+      "% Fondo naranja: los nodos que agrupa la etapa de esa columna; en negrita: el\n"
+      "% nodo que formó la etapa anterior; en azul, el dígito que recibe cada nodo.\n"
+      "\\providecommand{\\tarneloAgrupado}[1]{{\\setlength{\\fboxsep}{1.5pt}\\colorbox[RGB]{255,226,184}{#1}}}\n"
+      "\\providecommand{\\tarneloDigito}[1]{\\textcolor[RGB]{26,79,160}{\\textbf{#1}}}\n";
+  const int fixed = table.ProbabilityColumn() ? 2 : 1;
+  out += "\\begin{tabular}{l" + std::string(static_cast<std::size_t>(fixed - 1 + table.Columns()), 'r') + "l}\n";
+  out += "\\toprule\n";
+  std::string headers = "Símbolo";
+  if (table.ProbabilityColumn()) headers += " & Probabilidad";
+  for (int c = 0; c < table.Columns(); ++c)
+    headers += " & " + LatexEscaped(c == 0 ? table.WeightHeader() : ReductionColumnHeader(c));
+  out += headers + " & Código \\\\\n\\midrule\n";
+  for (int r = 0; r < table.ShownRows(); ++r) {
+    std::string row = table.IsDummy(r) ? "\\textit{ficticio}" : LatexSymbolName(table.Result(), table.SymbolAt(r));
+    if (table.ProbabilityColumn()) row += " & " + ReductionRowProbability(table, r);
+    for (int c = 0; c < table.Columns(); ++c) row += " & " + LatexCell(table, table.Cell(c, r));
+    row += " & " + (table.IsDummy(r) ? std::string("---") : "\\texttt{" + table.CodeWord(r) + "}");
+    out += row + " \\\\\n";
+  }
+  out += "\\bottomrule\n\\end{tabular}\n";
+  return out;
+}
+
+std::string ReductionTableLatexDocument(const ReductionTable& table) {
+  return LatexDocument(ReductionTableLatex(table), std::string(kTablePackages));
 }
 
 namespace {
@@ -185,7 +285,7 @@ std::string ReductionTableText(const ReductionTable& table) {
   std::vector<std::string> headers = {"Símbolo"};
   if (table.ProbabilityColumn()) headers.push_back("Probabilidad");
   for (int c = 0; c < table.Columns(); ++c)
-    headers.push_back(c == 0 ? table.WeightHeader() : "Col. " + std::to_string(c));
+    headers.push_back(c == 0 ? table.WeightHeader() : ReductionColumnHeader(c));
   headers.push_back("Código");
   rows.push_back(headers);
   for (int r = 0; r < table.ShownRows(); ++r) {

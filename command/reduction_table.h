@@ -81,6 +81,9 @@ std::string ReductionRowProbability(const ReductionTable& table, int row);
 // and shows "—" (the tab-separated and CSV fields stay empty).
 std::string ReductionRowCode(const ReductionTable& table, int row);
 
+// The header of reduction column `column` > 0, in the grid and every copy.
+std::string ReductionColumnHeader(int column);
+
 // Headers and rows of the table with one field per cell: symbol,
 // probability (beside counts only), then per column its weight and digit,
 // then the code word.
@@ -88,8 +91,17 @@ std::vector<std::string> ReductionHeaders(const ReductionTable& table);
 
 // Tab-separated lines (pastes into a spreadsheet), LF line ends.
 std::string ReductionTableTsv(const ReductionTable& table);
-// Comma-separated values, fields quoted where they must be, CR LF line ends.
+// Comma-separated values as RFC 4180 has them: CR LF line ends, quotes
+// doubled; the symbols, code words and fractions always quoted, so that a
+// spreadsheet that takes quoted fields as text keeps "0010" as it is.
 std::string ReductionTableCsv(const ReductionTable& table);
+// The copy's fields as a Markdown pipe table; a dummy row's code word "—".
+std::string ReductionTableMarkdown(const ReductionTable& table);
+// The grid as a LaTeX tabular (booktabs), its marks kept: a fragment that
+// names the packages it needs in a comment at its head.
+std::string ReductionTableLatex(const ReductionTable& table);
+// That fragment in a complete document that pdflatex compiles.
+std::string ReductionTableLatexDocument(const ReductionTable& table);
 
 // A cell as the aligned text shows it: "+" before the node the previous
 // stage made, "*" after a node this stage merges, its digit in brackets;

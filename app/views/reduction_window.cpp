@@ -133,9 +133,13 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
   auto* save = new wxButton(panel, wxID_ANY, Utf8("&Guardar como CSV..."));
+  auto* copy_latex = new wxButton(panel, wxID_ANY, Utf8("Copiar como La&TeX"));
+  auto* export_latex = new wxButton(panel, wxID_ANY, Utf8("&Exportar LaTeX..."));
   m_summary = new wxStaticText(panel, wxID_ANY, wxString());
   bar->Add(copy, 0, wxRIGHT, 6);
-  bar->Add(save, 0, wxRIGHT, 12);
+  bar->Add(save, 0, wxRIGHT, 6);
+  bar->Add(copy_latex, 0, wxRIGHT, 6);
+  bar->Add(export_latex, 0, wxRIGHT, 12);
   m_units = AddUnitChoice(panel, bar, [this] { ShowTable(); });
   sizer->Add(bar, 0, wxEXPAND | wxALL, 6);
   // On a line of its own: beside the buttons and the choice a long summary
@@ -165,7 +169,14 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   });
   save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     SaveWithDialog(this, "Guardar la tabla de reducción como CSV", "tabla_de_reduccion.csv",
-                   "CSV (*.csv)|*.csv|Todos los archivos (*.*)|*", Csv());
+                   "CSV (*.csv)|*.csv|Todos los archivos (*.*)|*", Csv(), ".csv");
+  });
+  copy_latex->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (!CopyToClipboard(Latex())) AfxMessageBox("No se puede usar el portapapeles.");
+  });
+  export_latex->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    SaveWithDialog(this, "Exportar la tabla de reducción como LaTeX", "tabla_de_reduccion.tex",
+                   "LaTeX (*.tex)|*.tex|Todos los archivos (*.*)|*", LatexDocument(), ".tex");
   });
   m_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
     if (event.GetModifiers() == wxMOD_CONTROL && (event.GetKeyCode() == 'C' || event.GetKeyCode() == WXK_INSERT)) {
@@ -183,6 +194,14 @@ std::string ReductionWindow::Tsv() const {
 
 std::string ReductionWindow::Csv() const {
   return m_table->Table() ? ReductionTableCsv(*m_table->Table()) : std::string();
+}
+
+std::string ReductionWindow::Latex() const {
+  return m_table->Table() ? ReductionTableLatex(*m_table->Table()) : std::string();
+}
+
+std::string ReductionWindow::LatexDocument() const {
+  return m_table->Table() ? ReductionTableLatexDocument(*m_table->Table()) : std::string();
 }
 
 void ReductionWindow::ShowResult(const EncodeResult& result) {

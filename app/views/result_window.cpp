@@ -1,5 +1,8 @@
 #include "app/views/result_window.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <wx/clipbrd.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -83,13 +86,24 @@ bool CopyToClipboard(const std::string& text) {
 }
 
 void SaveWithDialog(wxWindow* parent, const std::string& title, const std::string& suggested,
-                    const std::string& wildcard, const std::string& contents) {
+                    const std::string& wildcard, const std::string& contents, const std::string& extension) {
   CFileDialog dialog(false, parent, suggested);
   dialog.SetMessage(Utf8(title));
   dialog.SetWildcard(Utf8(wildcard));
   if (dialog.DoModal() != wxID_OK) return;
+  std::string path = dialog.GetPathName();
+  if (!extension.empty() && !std::filesystem::path(path).has_extension()) {
+    path += extension;
+    // The dialog asked about the name as typed, not this one.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) &&
+        !AfxAskYesNo("El archivo «" + std::filesystem::path(path).filename().string() +
+                         "» ya existe. ¿Desea reemplazarlo?",
+                     true))
+      return;
+  }
   std::string error;
-  if (!SaveFile(dialog.GetPathName(), contents, FilePermissions::kUsual, &error))
+  if (!SaveFile(path, contents, FilePermissions::kUsual, &error))
     AfxMessageBox(error, MessageKind::kError);
 }
 

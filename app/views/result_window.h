@@ -57,8 +57,9 @@ std::string ResultHeading(const EncodeResult& result);
 bool CopyToClipboard(const std::string& text);
 
 // Asks for a file name to save under and writes `contents` there, saying
-// why when it cannot. `suggested` is the file name offered.
+// why when it cannot. `suggested` is the file name offered; a name typed
+// without any extension gets `extension` (".csv"), when one is given.
 void SaveWithDialog(wxWindow* parent, const std::string& title, const std::string& suggested,
-                    const std::string& wildcard, const std::string& contents);
+                    const std::string& wildcard, const std::string& contents, const std::string& extension = {});
 
 }  // namespace tarnelo

@@ -34,6 +34,10 @@ class ReductionWindow : public ResultWindow {
   // unit shown.
   std::string Tsv() const;
   std::string Csv() const;
+  // What "Copiar como LaTeX" copies (a fragment) and "Exportar LaTeX..."
+  // writes (a whole document), in the unit shown.
+  std::string Latex() const;
+  std::string LatexDocument() const;
 
  protected:
   void ShowResult(const EncodeResult& result) override;
@@ -60,6 +64,10 @@ class TreeWindow : public ResultWindow {
   double Zoom() const;
   const Drawing& TreeDrawing() const;
   std::string Svg() const;
+  // The tree for LaTeX's forest, in the unit shown: the fragment that
+  // "Copiar como LaTeX" copies, the document that "Exportar LaTeX..." writes.
+  std::string Tikz() const;
+  std::string TikzDocument() const;
   // The drawing at `zoom` as an image, shrunk so that it stays within the
   // size a PNG viewer can open.
   bool RenderPng(double zoom, std::string& png, std::string& error) const;

@@ -239,6 +239,8 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
   auto* fit = button("A&justar a la ventana (Ctrl+0)");
   auto* png = button("Guardar &PNG...");
   auto* svg = button("Guardar &SVG...");
+  auto* copy_latex = button("Copiar como La&TeX");
+  auto* export_latex = button("&Exportar LaTeX...");
   bar->AddSpacer(6);
   m_units = AddUnitChoice(panel, bar, [this] { ShowTree(); });
   bar->Add(new wxStaticText(panel, wxID_ANY, Utf8("Ctrl+rueda: zoom")), 0,
@@ -255,6 +257,13 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
   svg->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     SaveWithDialog(this, "Guardar el árbol como SVG", "arbol_del_codigo.svg",
                    "SVG (*.svg)|*.svg|Todos los archivos (*.*)|*", Svg());
+  });
+  copy_latex->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (!CopyToClipboard(Tikz())) AfxMessageBox("No se puede usar el portapapeles.");
+  });
+  export_latex->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    SaveWithDialog(this, "Exportar el árbol como LaTeX", "arbol_del_codigo.tex",
+                   "LaTeX (*.tex)|*.tex|Todos los archivos (*.*)|*", TikzDocument(), ".tex");
   });
   png->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     std::string bytes;
@@ -287,6 +296,16 @@ const Drawing& TreeWindow::TreeDrawing() const {
 
 std::string TreeWindow::Svg() const {
   return DrawingToSvg(m_canvas->GetDrawing());
+}
+
+std::string TreeWindow::Tikz() const {
+  if (Shown() == nullptr || Shown()->SymbolCount() == 0) return {};
+  return CodeTreeToTikz(*Shown(), BuildCodeTree(*Shown()), ChosenUnit(m_units));
+}
+
+std::string TreeWindow::TikzDocument() const {
+  if (Shown() == nullptr || Shown()->SymbolCount() == 0) return {};
+  return CodeTreeToTikzDocument(*Shown(), BuildCodeTree(*Shown()), ChosenUnit(m_units));
 }
 
 bool TreeWindow::RenderPng(double zoom, std::string& png, std::string& error) const {
