@@ -58,6 +58,8 @@ struct Outcome {
   bool normalize = false;
   std::string check;
   int extension = 1;
+  std::string table;
+  bool standalone = false;
 };
 
 // Each case names only the values that differ from a bare run's.
@@ -106,6 +108,12 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
       {{"--source", "a", "--extension", "8", "--tree", "dot"},
        {.mode = Mode::kSourceTree, .sources = {"a"}, .tree = "dot", .extension = 8}},
       {{"--tally", "--extension", "1"}, {.mode = Mode::kTally, .extension = 1}},
+      {{"--table", "csv", "-n", "3", "--table=markdown"}, {.mode = Mode::kTable, .order = 3, .table = "markdown"}},
+      {{"--source", "a", "--table", "latex", "--standalone"},
+       {.mode = Mode::kSourceTable, .sources = {"a"}, .table = "latex", .standalone = true}},
+      {{"--standalone", "--tree", "tikz", "--extension", "2"},
+       {.mode = Mode::kTree, .tree = "tikz", .extension = 2, .standalone = true}},
+      {{"--source", "a", "--tree", "tikz"}, {.mode = Mode::kSourceTree, .sources = {"a"}, .tree = "tikz"}},
       // "--" ends the options: what follows is the file.
       {{"--json", "--", "-n"}, {.json = true, .path = "-n"}},
       // --help and --version win over every other option and value.
@@ -136,6 +144,8 @@ TEST(CliOptions, ArgumentListsGiveTheirModeAndValues) {
     EXPECT_EQ(p.options.method.tree, o.tree);
     EXPECT_EQ(p.options.normalize, o.normalize);
     EXPECT_EQ(p.options.extension, o.extension);
+    EXPECT_EQ(p.options.method.table, o.table);
+    EXPECT_EQ(p.options.method.standalone, o.standalone);
     EXPECT_EQ(p.options.method.reduction, o.mode == Mode::kReduction || o.mode == Mode::kSourceReduction);
     EXPECT_EQ(p.options.method.all_orders, o.mode == Mode::kAllOrders || o.mode == Mode::kSourceAllOrders);
     EXPECT_EQ(p.options.method.compare_codes,
@@ -198,6 +208,18 @@ TEST(CliOptions, WrongUsageNamesTheOptionAndTheMode) {
       {{"--check", "c", "--source", "a", "-n", "3"}, "«-n» no va con «--check --source»"},
       {{"--check", "c", "--normalize"}, "«--normalize» necesita «--source»"},
       {{"--check"}, "la opción «--check» necesita un valor: el archivo del código que comprobar"},
+      // Only the LaTeX of the table or the tree makes a document.
+      {{"--standalone"}, "«--standalone» necesita «--table latex» o «--tree tikz»"},
+      {{"--reduction", "--standalone"}, "«--standalone» necesita «--table latex» o «--tree tikz»"},
+      {{"--table", "csv", "--standalone"}, "«--standalone» necesita «--table latex» o «--tree tikz»"},
+      {{"--source", "a", "--tree", "dot", "--standalone"}, "«--standalone» necesita «--table latex» o «--tree tikz»"},
+      {{"--table", "html"}, "formato de tabla no válido: «html» (debe ser text, csv, tsv, markdown o latex)"},
+      {{"--table"}, "la opción «--table» necesita un valor: text, csv, tsv, markdown o latex"},
+      {{"--table", "csv", "--json"}, "«--json» no va con «--table»: «--table» escribe solo la tabla de reducción"},
+      {{"--table", "csv", "--tree", "dot"}, "«--tree» no va con «--table»"},
+      {{"--table", "csv", "--reduction"}, "«--reduction» no va con «--table»"},
+      {{"--source", "a", "--table", "tsv", "t.txt"}, "«t.txt» no va con «--source --table»"},
+      {{"--all-orders", "--table", "text"}, "«--table» no va con «--all-orders»"},
       // Values.
       {{"-n", "1"}, "orden no válido: «1»"},
       {{"-n", "3x"}, "orden no válido: «3x»"},
@@ -216,7 +238,7 @@ TEST(CliOptions, WrongUsageNamesTheOptionAndTheMode) {
       {{"-x"}, "opción desconocida: «-x»"},
       {{"-n"}, "la opción «--order» (-n) necesita un valor"},
       {{"--threads"}, "la opción «--threads» necesita un valor"},
-      {{"--tree"}, "la opción «--tree» necesita un valor: dot o svg"},
+      {{"--tree"}, "la opción «--tree» necesita un valor: dot, svg o tikz"},
       {{"--extension"}, "la opción «--extension» necesita un valor: un número entero de 1 a 8"},
       {{"--code"}, "la opción «--code» necesita un valor"},
       {{"--source"}, "la opción «--source» necesita uno o más archivos"},
@@ -242,7 +264,9 @@ TEST(CliOptions, EveryModeTakesWhatItsRowSaysAndNothingElse) {
     const tarnelo::OptionRow& row = tarnelo::RowOf(id);
     if (id == Opt::kFile) return {"texto.txt"};
     if (id == Opt::kOrder || id == Opt::kThreads) return {std::string(row.long_name), "3"};
-    if (id == Opt::kTree) return {"--tree", "dot"};
+    // The LaTeX formats, which --standalone takes.
+    if (id == Opt::kTree) return {"--tree", "tikz"};
+    if (id == Opt::kTable) return {"--table", "latex"};
     if (id == Opt::kSource) return {"--source", "f"};
     if (id == Opt::kCode) return {"--code", "c.json"};
     if (id == Opt::kCheck) return {"--check", "c.json"};

@@ -161,7 +161,7 @@ TEST_F(CliTest, WrongUsageExitsTwo) {
       {"--source a --code b", "«--source» no va con «--code»"}, {"--code", "«--code» necesita un valor"},
       {"--source", "«--source» necesita uno o más archivos"}, {"--tally=1", "«--tally» no admite un valor"},
       {"--min-variance=no", "«--min-variance» no admite un valor"},
-      {"--tree", "«--tree» necesita un valor: dot o svg"}, {"--tree png", "formato de árbol no válido: «png»"},
+      {"--tree", "«--tree» necesita un valor: dot, svg o tikz"}, {"--tree png", "formato de árbol no válido: «png»"},
       {"--reduction --tally", "«--reduction» no va con «--tally»"},
       {"--tree dot --code b", "«--tree» no va con «--code»"},
       {"--all-orders --source a --tally", "«--tally» no va con «--source --all-orders»"},

@@ -125,11 +125,11 @@ TEST(ReductionTable, TabSeparatedAndCsvHoldEveryCell) {
   const ReductionTable table(result);
   const std::string tsv = ReductionTableTsv(table);
   EXPECT_EQ(tsv.substr(0, tsv.find('\n')),
-            "Símbolo\tProbabilidad\tCuenta\tDígito\tColumna 1\tDígito\tColumna 2\tDígito\tCódigo");
+            "Símbolo\tProbabilidad\tCuenta\tDígito\tCol. 1\tDígito\tCol. 2\tDígito\tCódigo");
   EXPECT_NE(tsv.find("\na\t0.4\t2\t\t"), std::string::npos);
   // The comma and the quote are symbols: quoted in CSV.
   const std::string csv = ReductionTableCsv(table);
-  EXPECT_NE(csv.find("\r\n\",\",0.2,1,"), std::string::npos);
+  EXPECT_NE(csv.find("\r\n\",\",0.2,1,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\r\n\"\"\"\",0.2,1,"), std::string::npos);
 }
 

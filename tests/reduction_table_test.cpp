@@ -96,7 +96,7 @@ TEST(ReductionDummies, TheFirstStageGroupsOrderRowsWithTheDummiesAtTheBottomOfCo
     for (int d = 0; d < c.dummies; ++d) {
       const int digit = table.GroupSize(0) + d;
       std::string tsv_row = "\nficticio\t0\t0\t" + std::to_string(digit);
-      std::string csv_row = "\r\nficticio,0,0," + std::to_string(digit);
+      std::string csv_row = "\r\n\"ficticio\",0,0," + std::to_string(digit);
       for (int col = 1; col < table.Columns(); ++col) {
         tsv_row += "\t\t";
         csv_row += ",,";

@@ -168,7 +168,7 @@ TEST(WeightUnit, ASourceAsCountsDecimalsOrFractionsShowsTheSameShares) {
   }
   // Ternary, five symbols: one stage of three and a root of three.
   EXPECT_EQ(fractions[0],
-            "Símbolo\tFracción\tDígito\tColumna 1\tDígito\tCódigo\n"
+            "Símbolo\tFracción\tDígito\tCol. 1\tDígito\tCódigo\n"
             "a\t7/20\t\t2/5\t0\t1\n"
             "b\t1/4\t\t7/20\t1\t2\n"
             "c\t1/5\t0\t1/4\t2\t00\n"
@@ -207,19 +207,19 @@ TEST(WeightUnit, DecimalsAddUpExactly) {
 TEST(WeightUnit, DummyRowsAreZeroAndTheProbabilityColumnIsOnlyBesideCounts) {
   const EncodeResult result = FromSource("a 0.4\nb 0.3\nc 0.2\nd 0.1\n", 3);
   EXPECT_EQ(ReductionTableTsv(ReductionTable(result, U::kProbabilities)),
-            "Símbolo\tProbabilidad\tDígito\tColumna 1\tDígito\tCódigo\n"
+            "Símbolo\tProbabilidad\tDígito\tCol. 1\tDígito\tCódigo\n"
             "a\t0.4\t\t0.4\t0\t0\n"
             "b\t0.3\t\t0.3\t1\t1\n"
             "c\t0.2\t0\t0.3\t2\t20\n"
             "d\t0.1\t1\t\t\t21\n"
             "ficticio\t0\t2\t\t\t\n");
   EXPECT_EQ(ReductionTableCsv(ReductionTable(result, U::kFractions)),
-            "Símbolo,Fracción,Dígito,Columna 1,Dígito,Código\r\n"
-            "a,2/5,,2/5,0,0\r\n"
-            "b,3/10,,3/10,1,1\r\n"
-            "c,1/5,0,3/10,2,20\r\n"
-            "d,1/10,1,,,21\r\n"
-            "ficticio,0,2,,,\r\n");
+            "Símbolo,Fracción,Dígito,Col. 1,Dígito,Código\r\n"
+            "\"a\",\"2/5\",,\"2/5\",0,\"0\"\r\n"
+            "\"b\",\"3/10\",,\"3/10\",1,\"1\"\r\n"
+            "\"c\",\"1/5\",0,\"3/10\",2,\"20\"\r\n"
+            "\"d\",\"1/10\",1,,,\"21\"\r\n"
+            "\"ficticio\",0,2,,,\r\n");
   // In counts a source's whole weights are a weight, not a count.
   const std::string counts = ReductionTableText(ReductionTable(result, U::kCounts));
   EXPECT_EQ(counts.substr(0, counts.find('\n')), "Símbolo   Probabilidad  Peso   Col. 1  Código");
@@ -234,7 +234,7 @@ TEST(WeightUnit, ATextIsShownInCountsAsBefore) {
   EXPECT_TRUE(table.ProbabilityColumn());
   EXPECT_EQ(ReductionTableTsv(table), ReductionTableTsv(ReductionTable(result, U::kCounts)));
   const std::string tsv = ReductionTableTsv(table);
-  EXPECT_EQ(tsv.substr(0, tsv.find("\tColumna")), "Símbolo\tProbabilidad\tCuenta\tDígito");
+  EXPECT_EQ(tsv.substr(0, tsv.find("\tCol. ")), "Símbolo\tProbabilidad\tCuenta\tDígito");
   const CodeTree tree = BuildCodeTree(result);
   EXPECT_EQ(Texts(DrawCodeTree(result, tree)), Texts(DrawCodeTree(result, tree, U::kCounts)));
   EXPECT_EQ(Texts(DrawCodeTree(result, tree))[0], "11");

@@ -154,8 +154,8 @@ TEST_F(Views, TheReductionTableShowsTheWorkedExampleAndFollowsTheNextCodificar) 
   EXPECT_EQ(column(5), (V{"6", "5", "", "", ""}));
   EXPECT_EQ(column(6), (V{"1", "01", "000", "0010", "0011"}));
   EXPECT_EQ(view->Tsv().substr(0, view->Tsv().find('\n')),
-            "Símbolo\tProbabilidad\tCuenta\tDígito\tColumna 1\tDígito\tColumna 2\tDígito\t"
-            "Columna 3\tDígito\tCódigo");
+            "Símbolo\tProbabilidad\tCuenta\tDígito\tCol. 1\tDígito\tCol. 2\tDígito\t"
+            "Col. 3\tDígito\tCódigo");
 
   Encode("mississippi", 2);
   ASSERT_EQ(grid->GetNumberRows(), 4);
@@ -230,7 +230,7 @@ TEST_F(Views, TheReductionTableEndsColumn0WithTheDummyRowsAndCopiesThem) {
                         "ficticio\t0\t0\t3\t\t\t\n"),
             std::string::npos)
       << copied;
-  EXPECT_NE(view->Csv().find("\r\nficticio,0,0,3,,,\r\n"), std::string::npos) << view->Csv();
+  EXPECT_NE(view->Csv().find("\r\n\"ficticio\",0,0,3,,,\r\n"), std::string::npos) << view->Csv();
 
   // A binary code has no dummy; the next ternary one has one again.
   Encode("abracadabra", 2);
@@ -414,14 +414,14 @@ TEST_F(Views, TheReductionTableShowsASourceInItsUnitAndSwitchesIt) {
   const std::string copied = ClipboardText();
   EXPECT_EQ(copied, view->Tsv());
   EXPECT_EQ(copied.substr(0, copied.find('\n')),
-            "Símbolo\tFracción\tDígito\tColumna 1\tDígito\tColumna 2\tDígito\tColumna 3\tDígito\tCódigo");
+            "Símbolo\tFracción\tDígito\tCol. 1\tDígito\tCol. 2\tDígito\tCol. 3\tDígito\tCódigo");
   EXPECT_NE(copied.find("\na\t7/20\t\t7/20\t\t2/5\t\t3/5\t0\t00\n"), std::string::npos) << copied;
   const std::string path = TempPath("fracciones.csv");
   ExpectAnswer(Answer(wxID_OK, path));
   Click(ButtonOf(view, "&Guardar"));
   WaitUntil([&] { return !ReadFile(path).empty(); }, "the CSV file written");
   EXPECT_EQ(ReadFile(path), view->Csv());
-  EXPECT_NE(view->Csv().find("\r\nd,1/10,0,1/5,1,,,,,110\r\n"), std::string::npos) << view->Csv();
+  EXPECT_NE(view->Csv().find("\r\n\"d\",\"1/10\",0,\"1/5\",1,,,,,\"110\"\r\n"), std::string::npos) << view->Csv();
 
   // The whole weights of a source weigh, they count nothing; beside them
   // the probability column comes back.
