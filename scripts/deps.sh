@@ -14,7 +14,8 @@ build="cmake g++ make pkg-config
 test="libgtest-dev libbenchmark-dev libxtst-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick librsvg2-bin time
   desktop-file-utils appstream lintian man-db bash-completion zsh
-  dpkg-dev file python3 graphviz python3-distributed"
+  dpkg-dev file python3 graphviz python3-distributed
+  texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-pictures lmodern poppler-utils"
 
 wanted=""
 for set in "$@"; do
