@@ -3,6 +3,7 @@
 // there is none.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -20,7 +21,9 @@
 #include "app/views/result_windows.h"
 #include "app/views/view_ids.h"
 #include "command/encode_request.h"
+#include "command/code_tree.h"
 #include "command/extension.h"
+#include "command/reduction_table.h"
 #include "command/source.h"
 #include "text/cp1252.h"
 #include "platform/frame_wnd.h"
@@ -484,6 +487,86 @@ TEST_F(Views, TheTreeShowsASourceInItsUnitAndSwitchesIt) {
   Encode("abracadabra", 2);
   EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Recuentos");
   EXPECT_EQ(texts().front(), "11");
+}
+
+// "Copiar como LaTeX" copies the fragment and "Exportar LaTeX..." writes the
+// document, both in the unit "Valores:" shows; a name typed without its
+// extension gets ".tex" or ".csv", and the CSV is --table csv's.
+TEST_F(Views, TheReductionTableCopiesAndExportsLatexInTheUnitShown) {
+  ShowSource(kDecimalSource, 2);
+  auto* view = OpenView<ReductionWindow>(kIdViewReduction);
+  ASSERT_NE(view, nullptr);
+  wxButton* copy = ButtonOf(view, "Copiar como La&TeX");
+  wxButton* export_latex = ButtonOf(view, "&Exportar LaTeX");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(export_latex, nullptr);
+  const EncodeResult& result = *view->Shown();
+  Click(copy);
+  EXPECT_EQ(ClipboardText(), ReductionTableLatex(ReductionTable(result)));
+  EXPECT_NE(ClipboardText().find("\na & 0.35 & 0.35 & "), std::string::npos) << ClipboardText();
+
+  ChooseUnitByKeys(*view, view->UnitChoice(), 1);
+  ASSERT_EQ(ToUtf8(view->UnitChoice()->GetStringSelection()), "Fracciones");
+  const ReductionTable fractions(result, WeightUnit::kFractions);
+  Click(copy);
+  const std::string copied = ClipboardText();
+  EXPECT_EQ(copied, view->Latex());
+  EXPECT_EQ(copied, ReductionTableLatex(fractions));
+  EXPECT_EQ(copied.rfind("% Tabla de reducción de tarnelo. Necesita en el preámbulo:\n", 0), 0u) << copied;
+  EXPECT_NE(copied.find("\na & 7/20 & 7/20 & "), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("\\documentclass"), std::string::npos);
+
+  const std::string tex = TempPath("tabla_sin_extension");
+  ExpectAnswer(Answer(wxID_OK, tex));
+  Click(export_latex);
+  WaitUntil([&] { return !ReadFile(tex + ".tex").empty(); }, "the LaTeX file written");
+  EXPECT_EQ(ReadFile(tex + ".tex"), ReductionTableLatexDocument(fractions));
+  EXPECT_EQ(ReadFile(tex + ".tex"), view->LatexDocument());
+  EXPECT_FALSE(std::filesystem::exists(tex));
+
+  const std::string csv = TempPath("tabla_csv");
+  ExpectAnswer(Answer(wxID_OK, csv));
+  Click(ButtonOf(view, "&Guardar"));
+  WaitUntil([&] { return !ReadFile(csv + ".csv").empty(); }, "the CSV file written");
+  EXPECT_EQ(ReadFile(csv + ".csv"), ReductionTableCsv(fractions));
+  EXPECT_NE(ReadFile(csv + ".csv").find("\r\n\"a\",\"7/20\","), std::string::npos) << ReadFile(csv + ".csv");
+  // A name with an extension of its own keeps it.
+  const std::string txt = TempPath("tabla.txt");
+  ExpectAnswer(Answer(wxID_OK, txt));
+  Click(ButtonOf(view, "&Guardar"));
+  WaitUntil([&] { return !ReadFile(txt).empty(); }, "the CSV file written under its own name");
+  EXPECT_EQ(ReadFile(txt), view->Csv());
+  EXPECT_FALSE(std::filesystem::exists(txt + ".csv"));
+}
+
+TEST_F(Views, TheTreeCopiesAndExportsLatexInTheUnitShown) {
+  ShowSource(kDecimalSource, 2);
+  auto* view = OpenView<TreeWindow>(kIdViewTree);
+  ASSERT_NE(view, nullptr);
+  wxButton* copy = ButtonOf(view, "Copiar como La&TeX");
+  wxButton* export_latex = ButtonOf(view, "&Exportar LaTeX");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(export_latex, nullptr);
+  const EncodeResult& result = *view->Shown();
+  const CodeTree tree = BuildCodeTree(result);
+  Click(copy);
+  EXPECT_EQ(ClipboardText(), CodeTreeToTikz(result, tree));
+  EXPECT_NE(ClipboardText().find("[{a\\\\0.35\\\\\\texttt{00}}"), std::string::npos) << ClipboardText();
+
+  ChooseUnitByKeys(*view, view->UnitChoice(), 1);
+  Click(copy);
+  const std::string copied = ClipboardText();
+  EXPECT_EQ(copied, view->Tikz());
+  EXPECT_EQ(copied, CodeTreeToTikz(result, tree, WeightUnit::kFractions));
+  EXPECT_NE(copied.find("[{a\\\\7/20\\\\\\texttt{00}}"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("\\begin{forest}\n"), std::string::npos);
+
+  const std::string tex = TempPath("arbol_sin_extension");
+  ExpectAnswer(Answer(wxID_OK, tex));
+  Click(export_latex);
+  WaitUntil([&] { return !ReadFile(tex + ".tex").empty(); }, "the LaTeX file written");
+  EXPECT_EQ(ReadFile(tex + ".tex"), CodeTreeToTikzDocument(result, tree, WeightUnit::kFractions));
+  EXPECT_EQ(ReadFile(tex + ".tex"), view->TikzDocument());
 }
 
 // The bars' notes: a symbol's weight in the chosen unit and its length.
