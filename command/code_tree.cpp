@@ -537,7 +537,9 @@ std::string CodeTreeToTikz(const EncodeResult& result, const CodeTree& tree, Wei
       "text=tarneloDigito}}\n"
       "\\begin{forest}\n"
       "  for tree={draw, align=center, font=\\small, inner sep=2pt, l sep=8mm, s sep=2mm}\n";
-  if (tree.root >= 0) AppendForestNode(result, tree, tree.root, unit, 1, out);
+  // forest refuses an empty tree: the empty text's code has none.
+  if (tree.root < 0) return out.substr(0, out.find("\\begin{forest}")) + "\\mbox{}\n";
+  AppendForestNode(result, tree, tree.root, unit, 1, out);
   out += "\\end{forest}\n";
   return out;
 }

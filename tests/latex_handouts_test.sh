@@ -2,7 +2,7 @@
 # The LaTeX of --table latex and --tree tikz compiled by pdflatex: each
 # --standalone document as it is, and each fragment in a preamble of only
 # the packages its comment names. A text with every special character of
-# LaTeX and an ñ, and a ternary source with a dummy row. Skipped (77)
+# LaTeX and an ñ, a ternary source with a dummy row, and the empty text. Skipped (77)
 # without pdflatex.
 set -u
 cli=$1
@@ -14,6 +14,7 @@ cd "$work" || exit 1
 export TEXMFVAR="$work/texmf-var" TEXMFCONFIG="$work/texmf-config"
 printf '%s' 'a_b&c%$#{}~^\ñ ñ' > especiales.txt
 printf 'a 0.4\nb 0.3\nc 0.2\nd 0.1\n' > fuente.txt
+: > vacio.txt
 
 failures=0
 compile() {
@@ -54,6 +55,9 @@ run tabla-texto --table latex especiales.txt
 run arbol-texto --tree tikz especiales.txt
 run tabla-fuente --source fuente.txt -n 3 --table latex
 run arbol-fuente --source fuente.txt -n 3 --tree tikz
+# The empty text's code: a table without rows, no tree.
+run tabla-vacia --table latex vacio.txt
+run arbol-vacio --tree tikz vacio.txt
 
 # The ñ reaches the PDF as itself.
 if command -v pdftotext >/dev/null && ! pdftotext tabla-texto-documento.pdf - | grep -q 'ñ'; then
