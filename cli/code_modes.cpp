@@ -142,6 +142,10 @@ bool ParseCodeFile(std::string_view text, CodeBook* code, std::string* err) {
   } catch (const nlohmann::json::parse_error& e) {
     *err = "no es JSON válido: error de sintaxis " + JsonFaultPlace(text, e.byte);
     return false;
+  } catch (const nlohmann::json::exception&) {
+    // A number too big for 64 bits, which the parser refuses by throwing.
+    *err = "no es JSON válido: tiene un número demasiado grande";
+    return false;
   }
   if (!doc.is_object()) {
     *err = "no es un objeto JSON";

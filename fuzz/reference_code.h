@@ -91,7 +91,7 @@ struct ReferenceDecoding {
   std::uint64_t length = 0;
 };
 
-// Words separated by spaces or bare, line breaks only at the end; a fault
+// Words separated by spaces or bare, one line break only at the end; a fault
 // names the offending word (from its start, up to the digit that leaves
 // the code) or the one character.
 inline ReferenceDecoding ReferenceDecode(const ReferenceTrie& trie, int order, std::string_view encoded) {
@@ -109,6 +109,10 @@ inline ReferenceDecoding ReferenceDecode(const ReferenceTrie& trie, int order, s
     const char c = encoded[pos];
     const bool line_break = c == '\n' || c == '\r';
     if (break_at >= 0 && !line_break) return fault(static_cast<std::uint64_t>(break_at), 1);
+    // One line break ends the text (CR LF is one); a second is a fault.
+    if (break_at >= 0 && !(encoded[static_cast<std::size_t>(break_at)] == '\r' && c == '\n' &&
+                           pos == static_cast<std::size_t>(break_at) + 1))
+      return fault(pos, 1);
     if (c >= '0' && c <= '9') {
       const int d = c - '0';
       if (d >= order) return fault(pos, 1);

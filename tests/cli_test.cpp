@@ -512,6 +512,8 @@ TEST_F(CliTest, BadEncodedTextsAndCodesAreRefused) {
       {"{\"order\":2}", "0", "le falta «order»"},
       {"no es json", "0", "no es JSON válido: error de sintaxis en la línea 1, carácter 2"},
       {"[1, 2]", "0", "no es un objeto JSON"},
+      // A number past what the parser holds is refused, not thrown.
+      {"{\"order\":2e6744073709551616,\"symbols\":[]}", "0", "tiene un número demasiado grande"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

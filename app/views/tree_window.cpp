@@ -228,28 +228,33 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
     : ResultWindow(parent, Utf8("Árbol del código"), source) {
   wxPanel* panel = Content();
   auto* sizer = new wxBoxSizer(wxVERTICAL);
+  // Two rows: seeing the tree, then taking it away.
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  auto* files = new wxBoxSizer(wxHORIZONTAL);
+  wxBoxSizer* row = bar;
   const auto button = [&](const char* label) {
     auto* b = new wxButton(panel, wxID_ANY, Utf8(label));
-    bar->Add(b, 0, wxRIGHT, 6);
+    row->Add(b, 0, wxRIGHT, 6);
     return b;
   };
   auto* zoom_in = button("&Acercar (Ctrl++)");
   auto* zoom_out = button("A&lejar (Ctrl+-)");
   auto* fit = button("A&justar a la ventana (Ctrl+0)");
-  auto* png = button("Guardar &PNG...");
-  auto* svg = button("Guardar &SVG...");
-  auto* copy_latex = button("Copiar como La&TeX");
-  auto* export_latex = button("&Exportar LaTeX...");
   bar->AddSpacer(6);
   m_units = AddUnitChoice(panel, bar, [this] { ShowTree(); });
   bar->Add(new wxStaticText(panel, wxID_ANY, Utf8("Ctrl+rueda: zoom")), 0,
            wxALIGN_CENTRE_VERTICAL | wxLEFT, 6);
-  sizer->Add(bar, 0, wxALL, 6);
+  row = files;
+  auto* png = button("Guardar &PNG...");
+  auto* svg = button("Guardar &SVG...");
+  auto* copy_latex = button("Copiar como La&TeX");
+  auto* export_latex = button("&Exportar LaTeX...");
+  sizer->Add(bar, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+  sizer->Add(files, 0, wxALL, 6);
   m_canvas = new TreeCanvas(panel);
   sizer->Add(m_canvas, 1, wxEXPAND);
   panel->SetSizer(sizer);
-  SetSize(wxSize(1200, 680));  // the bar of buttons and «Valores:» in one row
+  SetSize(wxSize(1200, 720));
 
   zoom_in->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_canvas->ZoomBy(1.25); });
   zoom_out->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_canvas->ZoomBy(0.8); });
