@@ -34,6 +34,7 @@
 #include "command/encode_request.h"
 #include "command/listings.h"
 #include "command/order.h"
+#include "fuzz/fuzz_support.h"
 #include "tests/reference_huffman.h"
 #include "tests/reference_statistics.h"
 #include "text/cp1252.h"
@@ -46,23 +47,8 @@ using tarnelo::EncodeResult;
 using tarnelo::ReductionNode;
 using tarnelo::Symbol;
 
-// What the current input is, for the failure message.
-char g_context[96];
-
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Fail(const char* format, ...) {
-  std::fprintf(stderr, "\ntarnelo_fuzz: %s: ", g_context);
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-  std::abort();
-}
-
-#define REQUIRE(condition, ...) \
-  do {                          \
-    if (!(condition)) Fail(__VA_ARGS__); \
-  } while (false)
+using tarnelo::fuzz::Fail;
+using tarnelo::fuzz::g_context;
 
 // ---------------------------------------------------------------------------
 // Encode request
@@ -118,7 +104,7 @@ void CheckReductionTable(const Symbols& symbols, int order, const EncodeResult& 
     const Symbol s = symbols.ranked[r];
     const ReductionNode& node = result.Symbols()[r];
     REQUIRE(node.label == s && node.weight == static_cast<tarnelo::Weight>(symbols.count[s]),
-            "column 0 row %d is %d x%d, expected %d x%llu", r, node.label, node.weight, s,
+            "column 0 row %d is %d x%lld, expected %d x%llu", r, node.label, static_cast<long long>(node.weight), s,
             static_cast<unsigned long long>(symbols.count[s]));
   }
   if (n == 0) {  // nothing is planned for an empty text
@@ -177,8 +163,8 @@ void CheckReductionTable(const Symbols& symbols, int order, const EncodeResult& 
       const int from = t < place ? t : t == place ? top : t - 1;
       const std::int64_t weight = t == place ? merged : weights[from];
       const ReductionNode& node = result.columns[c + 1].nodes[t];
-      REQUIRE(node.label == labels[from] && node.weight == weight, "column %d row %d is %d x%d, expected %d x%lld",
-              c + 1, t, node.label, node.weight, labels[from], static_cast<long long>(weight));
+      REQUIRE(node.label == labels[from] && node.weight == weight, "column %d row %d is %d x%lld, expected %d x%lld",
+              c + 1, t, node.label, static_cast<long long>(node.weight), labels[from], static_cast<long long>(weight));
     }
     length = top + 1;
   }
@@ -505,14 +491,14 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
     for (std::size_t i = 0; i < copies; ++i) expected += form.m_encodedText;
     std::size_t pieces = 0;
     std::size_t at = 0;
-    const bool streamed = tarnelo::StreamEncodedText(long_result, [&](std::string_view piece) {
+    const bool stream_ended = tarnelo::StreamEncodedText(long_result, [&](std::string_view piece) {
       REQUIRE(expected.compare(at, piece.size(), piece) == 0, "streamed piece %zu differs at byte %zu", pieces,
               at);
       at += piece.size();
       ++pieces;
       return true;
     });
-    REQUIRE(streamed, "the stream stopped with a sink that never refuses");
+    REQUIRE(stream_ended, "the stream stopped with a sink that never refuses");
     REQUIRE(at == expected.size(), "streamed %zu bytes in %zu pieces, expected %zu", at, pieces, expected.size());
     REQUIRE(tarnelo::EncodedTextLength(long_result) == expected.size(), "EncodedTextLength %zu, expected %zu",
             tarnelo::EncodedTextLength(long_result), expected.size());
