@@ -1,6 +1,7 @@
 #include "platform/edit_box.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -141,6 +142,21 @@ void WatchChanges(wxTextCtrl* box) {
   }
 }
 
+struct CharacterLimit {
+  std::uint64_t max;
+  std::function<void(std::uint64_t)> refused;
+};
+
+// Runs before the buffer's own handler, which makes the insertion.
+void OnLimitedInsert(GtkTextBuffer* buffer, GtkTextIter*, gchar* text, gint length, gpointer data) {
+  const auto* limit = static_cast<const CharacterLimit*>(data);
+  const std::uint64_t would_have = static_cast<std::uint64_t>(gtk_text_buffer_get_char_count(buffer)) +
+                                   static_cast<std::uint64_t>(g_utf8_strlen(text, length));
+  if (would_have <= limit->max) return;
+  g_signal_stop_emission_by_name(buffer, "insert-text");
+  if (limit->refused) limit->refused(would_have);
+}
+
 void OnBoxKey(wxKeyEvent& event) {
   auto* box = static_cast<wxTextCtrl*>(event.GetEventObject());
   EditBoxState* state = StateOf(box);
@@ -245,6 +261,15 @@ wxTextCtrl* FocusedEditBox(wxWindow* root) {
     if (w == root) return box;
   }
   return nullptr;
+}
+
+void LimitBoxCharacters(wxTextCtrl* box, std::uint64_t max, std::function<void(std::uint64_t)> refused) {
+  GtkTextView* view = TextViewOf(box);
+  if (view == nullptr) return;
+  g_signal_connect_data(gtk_text_view_get_buffer(view), "insert-text", G_CALLBACK(OnLimitedInsert),
+                        new CharacterLimit{max, std::move(refused)},
+                        [](gpointer data, GClosure*) { delete static_cast<CharacterLimit*>(data); },
+                        GConnectFlags{});
 }
 
 bool CanUndo(const wxTextCtrl* box) {

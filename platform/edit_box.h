@@ -3,6 +3,8 @@
 // commands on whichever box has the focus.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,11 @@ void RememberFormText(wxTextCtrl* box, std::string_view form_text);
 // unless the box holds a CR of its own, which the form's line breaks do not
 // keep.
 [[nodiscard]] bool RememberedFormTextShowsBoxText(const wxTextCtrl* box);
+
+// A multi-line box that never holds more than `max` characters (a line
+// break is one): an insertion that would pass it, typed, pasted or set, is
+// refused whole, and `refused` is told how many the box would have held.
+void LimitBoxCharacters(wxTextCtrl* box, std::uint64_t max, std::function<void(std::uint64_t)> refused);
 
 // The edit box among `root`'s children that has the focus, if any.
 wxTextCtrl* FocusedEditBox(wxWindow* root);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <gtk/gtk.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -27,6 +28,7 @@
 #include "command/encode_request.h"
 #include "platform/command_ids.h"
 #include "platform/frame_wnd.h"
+#include "platform/long_text_view.h"
 #include "platform/wx_text.h"
 
 namespace tarnelo::testing {
@@ -143,7 +145,7 @@ TEST_F(CodeMenuTest, DecodesWithTheLastCodeAndSelectsTheBadWord) {
   const std::string encoded = BoxText(IDC_ENCODED);
   dialog->Input()->ChangeValue(Utf8(encoded));
   ClickButtonOf(dialog, DecodeDialog::kIdDecode);
-  EXPECT_EQ(ToUtf8(dialog->Output()->GetValue()), "¿Qué tal?\nBien.");
+  EXPECT_EQ(dialog->Output()->GetText(), "¿Qué tal?\nBien.");
 
   // Abracadabra's code: 2 is no digit of it; 000 decodes, 00 alone does not.
   EncodeText("abracadabra");
@@ -167,28 +169,79 @@ TEST_F(CodeMenuTest, DecodesWithTheLastCodeAndSelectsTheBadWord) {
     dialog->Input()->GetSelection(&from, &to);
     EXPECT_EQ(from, c.from);
     EXPECT_EQ(to, c.to);
-    EXPECT_EQ(ToUtf8(dialog->Output()->GetValue()), "");
+    EXPECT_EQ(dialog->Output()->GetText(), "");
   }
 }
 
-// The box takes the form's limit: one more character is refused before it is
-// decoded, with the text left as it was; at the limit the decoder reads it
-// (and finds its first line break). Lines, as the box lays them out quickly.
-TEST_F(CodeMenuTest, DecodeRefusesATextPastTheFormsLimit) {
+// The box takes the form's limit: an insertion past it is refused whole,
+// the box keeping what it held, and said why; at the limit the text goes in,
+// and a text that long decodes on its own thread (here finding its first
+// line break). Lines, as the box lays them out quickly.
+TEST_F(CodeMenuTest, DecodeBoxKeepsToTheFormsLimit) {
   EncodeText("abracadabra");
   DecodeDialog* dialog = OpenDecode();
   const std::string at_limit = RepeatedLines(kMaxWindowText, '1');  // a's word
-  dialog->Input()->ChangeValue(Utf8(at_limit + "1"));
-  ClickButtonOf(dialog, DecodeDialog::kIdDecode);
+  dialog->Input()->ChangeValue(Utf8("1"));
+  dialog->Input()->SetInsertionPointEnd();
+  dialog->Input()->WriteText(Utf8(at_limit));  // as a paste puts it in
   EXPECT_EQ(Label(dialog->Message()),
-            "El texto codificado tiene 8 000 001 caracteres y la ventana decodifica textos de hasta 8 000 000. "
-            "Para textos más grandes use tarnelo-cli.");
-  EXPECT_EQ(ToUtf8(dialog->Output()->GetValue()), "");
-  EXPECT_EQ(dialog->Input()->GetLastPosition(), static_cast<long>(kMaxWindowText) + 1);
+            "No se ha añadido al cuadro: el texto codificado tendría 8 000 001 caracteres y la ventana decodifica "
+            "textos de hasta 8 000 000. Para textos más grandes use tarnelo-cli.");
+  EXPECT_EQ(ToUtf8(dialog->Input()->GetValue()), "1");
   dialog->Input()->ChangeValue(Utf8(at_limit));
+  EXPECT_EQ(dialog->Input()->GetLastPosition(), static_cast<long>(kMaxWindowText));
+  dialog->Input()->SetInsertionPointEnd();
+  dialog->Input()->WriteText(Utf8("1"));  // as typed: one more is refused too
+  EXPECT_EQ(dialog->Input()->GetLastPosition(), static_cast<long>(kMaxWindowText));
   ClickButtonOf(dialog, DecodeDialog::kIdDecode);
+  ASSERT_TRUE(WaitUntil([&] { return !dialog->Running(); }, "the decoding ends"));
   EXPECT_EQ(Label(dialog->Message()).rfind("salto de línea en el carácter 71 en medio", 0), 0u)
       << Label(dialog->Message());
+}
+
+// A long text: "Decodificar" returns at once with the run going on, the
+// buttons saying so; the text shows when it ends; "Cancelar" gives it up,
+// showing nothing, and closing the dialog does too.
+TEST_F(CodeMenuTest, ALongTextDecodesInTheBackgroundAndCancels) {
+  EncodeText("abracadabra");
+  const std::string encoded = BoxText(IDC_ENCODED);  // " 1 01 ..."
+  std::string text;
+  std::string long_encoded;
+  while (long_encoded.size() <= DecodeDialog::kBackgroundFrom) {
+    long_encoded += encoded.substr(1);
+    text += "abracadabra";
+  }
+  DecodeDialog* dialog = OpenDecode();
+  dialog->Input()->ChangeValue(Utf8(long_encoded));
+  ClickButtonOf(dialog, DecodeDialog::kIdDecode);
+  ASSERT_TRUE(WaitUntil([&] { return !dialog->Running(); }, "the decoding ends"));
+  EXPECT_EQ(Label(dialog->Message()), "Decodificado: " + std::to_string(text.size()) + " caracteres.");
+  EXPECT_EQ(dialog->Output()->GetText(), text);
+  EXPECT_FALSE(dialog->StopButton()->IsEnabled());
+
+  for (const bool by_closing : {false, true}) {
+    SCOPED_TRACE(by_closing ? "closed" : "Cancelar");
+    dialog->Decode();
+    ASSERT_TRUE(dialog->Running());
+    EXPECT_TRUE(dialog->StopButton()->IsEnabled());
+    EXPECT_FALSE(dialog->Input()->IsEditable());
+    EXPECT_EQ(Label(dialog->Message()), "Decodificando…");
+    if (by_closing) {
+      dialog->Close();
+    } else {
+      dialog->Stop();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !dialog->Running(); }, "the decoding stops"));
+    // A run that ended before the stop was seen shows its text: both are right.
+    const std::string said = Label(dialog->Message());
+    if (said == "Decodificación cancelada.") {
+      EXPECT_EQ(dialog->Output()->GetText(), "");
+    } else {
+      EXPECT_EQ(dialog->Output()->GetText(), text) << said;
+    }
+    EXPECT_TRUE(dialog->Input()->IsEditable());
+    dialog = OpenDecode();
+  }
 }
 
 // The source's code goes to the dialog and the "Ver" windows; the form keeps
@@ -332,7 +385,7 @@ TEST_F(CodeMenuTest, AnExtensionCodesBlocksOfKSymbols) {
   DecodeDialog* decode = OpenDecode();
   decode->Input()->ChangeValue(Utf8(" " + result->code_words[0] + " " + result->code_words[3]));
   ClickButtonOf(decode, DecodeDialog::kIdDecode);
-  EXPECT_EQ(ToUtf8(decode->Output()->GetValue()), "aabb");
+  EXPECT_EQ(decode->Output()->GetText(), "aabb");
 }
 
 // Two columns copied from a spreadsheet (tabs, CR LF) come through the real
