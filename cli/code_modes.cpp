@@ -12,6 +12,9 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "cli/input.h"
@@ -85,25 +88,47 @@ std::string ShownBlock(std::string_view block, std::size_t at, bool bytes) {
   return shown + " (byte " + std::to_string(at + 1) + ")";
 }
 
-// Where a JSON parser stopped, as line and character, both counted from 1.
-std::string JsonFaultPlace(std::string_view text, std::size_t byte_count) {
+// Where a JSON parser stopped, as line and character, both counted from 1,
+// counted over the `at` bytes before it that `read` gives, a piece at a
+// time (an empty piece: no more).
+std::string JsonFaultPlace(std::size_t byte_count, const std::function<std::string_view()>& read) {
   // The parser counts the bytes it read: the fault is at the last one.
-  const std::size_t at = std::min(text.size(), byte_count == 0 ? 0 : byte_count - 1);
+  std::size_t at = byte_count == 0 ? 0 : byte_count - 1;
   std::size_t line = 1, character = 1;
-  for (std::size_t i = 0; i < at; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      character = 1;
-    } else if (!IsUtf8Continuation(text[i])) {
-      ++character;
+  for (std::string_view piece; at > 0 && !(piece = read()).empty();) {
+    for (std::size_t i = 0; i < piece.size() && at > 0; ++i, --at) {
+      if (piece[i] == '\n') {
+        ++line;
+        character = 1;
+      } else if (!IsUtf8Continuation(piece[i])) {
+        ++character;
+      }
     }
   }
   return "en la línea " + std::to_string(line) + ", carácter " + std::to_string(character);
 }
 
+// The code of a JSON text, read from `input` (anything nlohmann's parser
+// reads); `place` says where a syntax error is from the parser's count.
+template <typename Input>
+bool ParseCodeFrom(Input&& input, const std::function<std::string(std::size_t)>& place, CodeBook* code,
+                   std::string* err);
+
 }  // namespace
 
 bool ParseCodeFile(std::string_view text, CodeBook* code, std::string* err) {
+  const auto place = [text](std::size_t byte_count) {
+    bool given = false;
+    return JsonFaultPlace(byte_count, [&] { return std::exchange(given, true) ? std::string_view() : text; });
+  };
+  return ParseCodeFrom(text, place, code, err);
+}
+
+namespace {
+
+template <typename Input>
+bool ParseCodeFrom(Input&& input, const std::function<std::string(std::size_t)>& place, CodeBook* code,
+                   std::string* err) {
   // Only the code is kept as it is parsed: the file --json writes holds the
   // encoded text too, and a parsed JSON value takes many times its text, so
   // every other member, and anything past a code's entries, is dropped
@@ -138,9 +163,9 @@ bool ParseCodeFile(std::string_view text, CodeBook* code, std::string* err) {
   };
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text, keep);
+    doc = nlohmann::json::parse(std::forward<Input>(input), keep);
   } catch (const nlohmann::json::parse_error& e) {
-    *err = "no es JSON válido: error de sintaxis " + JsonFaultPlace(text, e.byte);
+    *err = "no es JSON válido: error de sintaxis " + place(e.byte);
     return false;
   } catch (const nlohmann::json::exception&) {
     // A number too big for 64 bits, which the parser refuses by throwing.
@@ -230,13 +255,48 @@ bool ParseCodeFile(std::string_view text, CodeBook* code, std::string* err) {
   return true;
 }
 
-namespace {
+// The code of a regular file, parsed as it is read: a file --json wrote
+// holds the encoded text too, gigabytes for a big text, and only the code
+// is kept of it, so that memory stays that of the code. nullopt when `path`
+// is no regular file, for the reader that names what it is.
+std::optional<bool> ParseCodeInFile(const std::string& path, CodeBook* code, std::string* err) {
+  if (path == "-") return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    return std::nullopt;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(file, &std::fclose);
+  const auto place = [file](std::size_t byte_count) {
+    std::rewind(file);
+    std::string block(64 << 10, '\0');
+    return JsonFaultPlace(byte_count, [&] {
+      return std::string_view(block.data(), std::fread(block.data(), 1, block.size(), file));
+    });
+  };
+  const bool parsed = ParseCodeFrom(file, place, code, err);
+  if (std::ferror(file)) {
+    *err = std::string("no se puede leer: ") + std::strerror(errno);
+    return false;
+  }
+  return parsed;
+}
 
 // The code of a file as it is written, its words not checked.
 bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
-  std::string text;
-  if (!ReadSymbols(path, true, text, err)) return false;
-  if (ParseCodeFile(text, code, err)) return true;
+  std::optional<bool> parsed = ParseCodeInFile(path, code, err);
+  if (!parsed.has_value()) {
+    std::string text;
+    if (!ReadSymbols(path, true, text, err)) return false;
+    parsed = ParseCodeFile(text, code, err);
+  }
+  if (*parsed) return true;
   *err = "archivo de código " + Name(path) + ": " + *err;
   return false;
 }

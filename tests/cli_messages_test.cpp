@@ -23,8 +23,8 @@ class CliMessages : public tarnelo::testing::CliFixture {
 
 // The file --json writes is a code file however long its encoded text: the
 // code is what is kept of it, and what else it holds is dropped as it is
-// parsed, padding too (its memory is measured by hand: a 300 MB padding
-// peaks at the file's size).
+// parsed, padding too; a file is parsed as it is read, so that its size
+// does not count (by hand: 300 MB of padding peak at 4 MB).
 TEST_F(CliMessages, ACodeFileKeepsOnlyItsCode) {
   std::string text;
   for (int i = 0; i < 300'000; ++i) text += static_cast<char>('a' + i % 7 * (i % 3));
@@ -40,6 +40,22 @@ TEST_F(CliMessages, ACodeFileKeepsOnlyItsCode) {
   padded += R"(0],"symbols":[{"byte":97,"code":"0","x":[1,{"y":2}]},{"symbol":"b","code":"1"}],"more":{"a":[]}})";
   const std::string pad = File("pad.json", padded);
   EXPECT_EQ(Cli("--code '" + pad + "'", "abba").out, " 0 1 1 0");
+  EXPECT_EQ(Cli("--code - '" + File("abba", "abba") + "'", padded).out, " 0 1 1 0") << "from standard input";
+  if (!TARNELO_SANITIZED) {
+    // 200 MB of padding in 150 MB of address space.
+    const std::string huge = (dir_ / "huge.json").string();
+    ASSERT_EQ(Shell("{ printf '{\"order\":2,\"padding\":['; yes '1234567,' | head -c 200000000; "
+                    "printf '0],\"symbols\":[{\"byte\":97,\"code\":\"0\"},{\"byte\":98,\"code\":\"1\"}]}'; } > '" +
+                    huge + "'")
+                  .status,
+              0);
+    const std::string out = (dir_ / "huge.out").string();
+    const CliRun run =
+        Shell("printf abba | (ulimit -v 150000; {cli} --threads 1 --code '" + huge + "') > '" + out + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(out), " 0 1 1 0");
+    std::filesystem::remove(huge);
+  }
 
   const struct {
     std::string symbols, message;

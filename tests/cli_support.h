@@ -55,6 +55,17 @@ class CliFixture : public ::testing::Test {
     return {ExitStatus(raw), Slurp(dir_ / "out"), Slurp(dir_ / "err")};
   }
 
+  // Runs a shell command line; `{cli}` stands for tarnelo-cli. Only its
+  // standard error is kept.
+  CliRun Shell(std::string command) {
+    const std::string cli = std::string("'") + TARNELO_CLI + "'";
+    for (std::size_t at; (at = command.find("{cli}")) != std::string::npos;)
+      command.replace(at, 5, cli);
+    const std::string full = "( " + command + " ) 2> '" + (dir_ / "err").string() + "'";
+    const int raw = std::system(full.c_str());
+    return {ExitStatus(raw), "", Slurp(dir_ / "err")};
+  }
+
   std::filesystem::path dir_;
 };
 

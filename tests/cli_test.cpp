@@ -21,18 +21,7 @@ namespace {
 
 using tarnelo::testing::CliRun;
 
-class CliTest : public tarnelo::testing::CliFixture {
- protected:
-  // Runs a shell command line; `{cli}` stands for tarnelo-cli.
-  CliRun Shell(std::string command) {
-    const std::string cli = std::string("'") + TARNELO_CLI + "'";
-    for (std::size_t at; (at = command.find("{cli}")) != std::string::npos;)
-      command.replace(at, 5, cli);
-    const std::string full = "( " + command + " ) 2> '" + (dir_ / "err").string() + "'";
-    const int raw = std::system(full.c_str());
-    return {ExitStatus(raw), "", Slurp(dir_ / "err")};
-  }
-};
+using CliTest = tarnelo::testing::CliFixture;
 
 TEST_F(CliTest, PrintsTheFourResultsUnderTheWindowsLabels) {
   const CliRun run = Cli("", "abracadabra");
