@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "res/version_block.h"
+#include "text/system_error.h"
 
 namespace tarnelo {
 
@@ -28,7 +29,7 @@ constexpr std::string_view kHelp =
 int Print(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "tarnelo: no se puede escribir la salida: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "tarnelo: no se puede escribir la salida: %s\n", SystemErrorText(errno).c_str());
     return 1;
   }
   return 0;

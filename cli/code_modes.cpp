@@ -37,6 +37,7 @@
 #include "command/source.h"
 #include "command/encode_request.h"
 #include "command/order.h"
+#include "text/system_error.h"
 
 namespace tarnelo::cli {
 
@@ -282,7 +283,7 @@ std::optional<bool> ParseCodeInFile(const std::string& path, CodeBook* code, std
   };
   const bool parsed = ParseCodeFrom(file, place, code, err);
   if (std::ferror(file)) {
-    *err = std::string("no se puede leer: ") + std::strerror(errno);
+    *err = "no se puede leer: " + SystemErrorText(errno);
     return false;
   }
   return parsed;
@@ -608,7 +609,7 @@ bool DecodeInput(int fd, const std::string& path, const CodeBook& code, std::uin
     const ssize_t n = read(fd, in.get(), want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      *err = "no se puede leer " + Name(path) + ": " + std::strerror(errno);
+      *err = "no se puede leer " + Name(path) + ": " + SystemErrorText(errno);
       return false;
     }
     if (n == 0) break;
@@ -642,7 +643,7 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
 
   const bool from_stdin = path == "-";
   const int fd = from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Complain("no se puede abrir " + Name(path) + ": " + std::strerror(errno));
+  if (fd < 0) return Complain("no se puede abrir " + Name(path) + ": " + SystemErrorText(errno));
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     if (!from_stdin) close(fd);
@@ -697,7 +698,7 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
   if (ok && checking) {
     checking = false;
     if (lseek(fd, start, SEEK_SET) != start) {
-      err = "no se puede volver al principio de " + Name(path) + ": " + std::strerror(errno);
+      err = "no se puede volver al principio de " + Name(path) + ": " + SystemErrorText(errno);
       ok = false;
     }
     // What the file gained since the check is not decoded: it was not checked.

@@ -20,6 +20,7 @@
 #include "command/input_check.h"
 #include "text/cp1252.h"
 #include "text/utf8.h"
+#include "text/system_error.h"
 
 namespace tarnelo {
 
@@ -156,7 +157,7 @@ constexpr std::size_t kStreamBlock = std::size_t{4} << 20;
     const ssize_t n = read(fd, piece.data(), kReadPiece);
     if (n < 0) {
       if (errno == EINTR) continue;
-      *err = "no se puede leer " + name + ": " + std::strerror(errno);
+      *err = "no se puede leer " + name + ": " + SystemErrorText(errno);
       return false;
     }
     if (n == 0) break;
@@ -489,7 +490,7 @@ bool FirstFault(const Pieces& pieces, std::string* err) {
   for (std::size_t at = from;;) {
     const ssize_t n = ReadAt(fd, piece.data(), kReadPiece, at);
     if (n < 0) {
-      *err = "no se puede leer " + name + ": " + std::strerror(errno);
+      *err = "no se puede leer " + name + ": " + SystemErrorText(errno);
       return false;
     }
     if (n == 0) return true;
@@ -524,7 +525,7 @@ bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, s
   const std::string name = from_stdin ? "la entrada estándar" : "«" + path + "»";
   const Descriptor fd(from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC), !from_stdin);
   if (fd.get() < 0) {
-    *err = "no se puede abrir " + name + ": " + std::strerror(errno);
+    *err = "no se puede abrir " + name + ": " + SystemErrorText(errno);
     return false;
   }
   struct stat info {};
@@ -555,7 +556,7 @@ bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, s
                         : ReadAndConvertInPieces(fd.get(), size, doors.file, symbols, &read_errno, &changed, err);
     if (ok) return true;
     if (read_errno != 0) {
-      *err = "no se puede leer " + name + ": " + std::strerror(read_errno);
+      *err = "no se puede leer " + name + ": " + SystemErrorText(read_errno);
       return false;
     }
     // A file that grew or shrank while it was read is read again in one pass.

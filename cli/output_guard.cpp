@@ -12,6 +12,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "text/system_error.h"
+
 namespace tarnelo::cli {
 
 namespace {
@@ -100,7 +102,7 @@ bool TakeBackOutput(std::string* err) {
   struct stat info {};
   if (fstat(g.file, &info) != 0 || (info.st_size > g.size && ftruncate(g.file, g.size) != 0) ||
       (!g.appending && lseek(g.file, g.position, SEEK_SET) != g.position)) {
-    if (err != nullptr) *err = std::strerror(errno);
+    if (err != nullptr) *err = SystemErrorText(errno);
     return false;
   }
   return true;

@@ -14,6 +14,7 @@
 #include "cli/output_guard.h"
 #include "cli/text_limit.h"
 #include "threads/parallel.h"
+#include "text/system_error.h"
 
 namespace tarnelo::cli {
 
@@ -65,7 +66,7 @@ int RunMode(const ModeRow& mode, const CliOptions& options) try {
   Complain("no hay memoria suficiente para este texto");
   return kExitBadInput;
 } catch (const std::system_error& e) {
-  Complain("el sistema no ha dejado iniciar un hilo de trabajo (error " + std::to_string(e.code().value()) +
+  Complain("el sistema no ha dejado iniciar un hilo de trabajo (" + SystemErrorText(e.code().value()) +
            "): pruebe con menos hilos");
   return kExitBadInput;
 } catch (const std::exception& e) {

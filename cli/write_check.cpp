@@ -1,7 +1,8 @@
 #include "cli/write_check.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "text/system_error.h"
 
 namespace tarnelo {
 namespace {
@@ -15,7 +16,7 @@ std::string WriteReason(int error_number) {
     case EPIPE: return "la salida se ha cerrado";
     case EIO: return "error de entrada/salida";
     case 0: return "error de escritura";
-    default: return std::strerror(error_number);
+    default: return SystemErrorText(error_number);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "text/utf8.h"
+#include "text/system_error.h"
 
 namespace tarnelo {
 namespace {
@@ -286,22 +287,8 @@ void SetFileFaultHook(FileFaultHook hook) {
 }
 
 std::string DescribeErrno(int error_number) {
-  switch (error_number) {
-    case ENOENT: return "el archivo o la carpeta no existe";
-    case EACCES:
-    case EPERM: return "no tiene permiso";
-    case EISDIR: return "es una carpeta";
-    case ENOTDIR: return "una parte de la ruta no es una carpeta";
-    case ENOSPC: return "no queda espacio en el disco";
-    case EROFS: return "el sistema de archivos es de solo lectura";
-    case EDQUOT: return "se ha superado la cuota de disco";
-    case EIO: return "error de entrada/salida";
-    case ENAMETOOLONG: return "el nombre es demasiado largo";
-    case EFBIG: return "el archivo es demasiado grande";
-    case ELOOP: return "hay demasiados enlaces simb\xC3\xB3licos encadenados";
-    case ETXTBSY: return "el archivo est\xC3\xA1 en uso";
-    default: return std::strerror(error_number);
-  }
+  // Of a file, "not permitted" is a matter of permission.
+  return error_number == EPERM ? "no tiene permiso" : SystemErrorText(error_number);
 }
 
 std::string DisplayPath(std::string_view path) {

@@ -513,7 +513,7 @@ TEST_F(CliInputTest, FoldersMissingFilesAndEmptyInputs) {
     close(dir);
     const std::string missing = folder + "/no-está";
     EXPECT_EQ(Read(missing, bytes),
-              (Outcome{false, "", "no se puede abrir «" + missing + "»: " + std::strerror(ENOENT)}));
+              (Outcome{false, "", "no se puede abrir «" + missing + "»: el archivo o la carpeta no existe"}));
 
     MemFile empty;
     const Outcome nothing{true, "", ""};
@@ -540,7 +540,7 @@ TEST_F(CliInputTest, AnUnreadableStandardInputIsTold) {
     for (const bool bytes : {false, true}) {
       const Threads threads(n);
       EXPECT_EQ(ReadStdin(write_only, bytes),
-                (Outcome{false, "", std::string("no se puede leer la entrada estándar: ") + std::strerror(EBADF)}));
+                (Outcome{false, "", "no se puede leer la entrada estándar: el descriptor de archivo no es válido (¿está cerrado?)"}));
     }
   }
   close(write_only);

@@ -200,8 +200,8 @@ TEST(CliOutput, AModeThatThrowsEndsWithAMessageAndStatusOne) {
        [](const tarnelo::CliOptions&) -> int {
          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
        },
-       "tarnelo-cli: el sistema no ha dejado iniciar un hilo de trabajo (error " + std::to_string(EAGAIN) +
-           "): pruebe con menos hilos\n"},
+       "tarnelo-cli: el sistema no ha dejado iniciar un hilo de trabajo (el recurso no está disponible por ahora): "
+       "pruebe con menos hilos\n"},
       {"anything else", [](const tarnelo::CliOptions&) -> int { throw std::runtime_error("x"); },
        "tarnelo-cli: error inesperado: x\n"},
   };
