@@ -46,7 +46,9 @@ extern "C" void CutBackAndEnd(int signal_number) {
   if (g_guard.armed) {
     (void)dup2(g_guard.null_device, STDOUT_FILENO);
     struct stat info {};
-    if (fstat(g_guard.file, &info) == 0 && info.st_size > g_guard.size) (void)ftruncate(g_guard.file, g_guard.size);
+    // A handler can do nothing more about a cut that fails.
+    if (fstat(g_guard.file, &info) == 0 && info.st_size > g_guard.size && ftruncate(g_guard.file, g_guard.size) != 0) {
+    }
   }
   struct sigaction usual {};
   usual.sa_handler = SIG_DFL;

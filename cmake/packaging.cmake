@@ -5,10 +5,13 @@
 # file, and the changelog.
 set(tarnelo_deb_dir ${CMAKE_CURRENT_LIST_DIR}/deb)
 
-# A read-only GOT, as Debian's hardened builds have, for the Release build
-# that is packaged. _FORTIFY_SOURCE is left out for now: it would reach the
-# tests too, where glibc's fortified headers make every ignored result of
-# system() a warning.
+# The hardening of Debian's own builds (what dpkg-buildflags gives) for the
+# Release build that is packaged: a stack protector, fortified C library
+# calls, format strings checked, and a read-only GOT. PIE and NX are the
+# compiler's defaults.
+add_compile_options($<$<CONFIG:Release>:-fstack-protector-strong> $<$<CONFIG:Release>:-Wformat>
+                    $<$<CONFIG:Release>:-Werror=format-security>)
+add_compile_definitions($<$<CONFIG:Release>:_FORTIFY_SOURCE=2>)
 add_link_options($<$<CONFIG:Release>:LINKER:-z,relro,-z,now>)
 
 # Debian wants both documents in the package's doc folder, the changelog
@@ -51,4 +54,20 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Folders as Debian wants them whatever the umask of the user who packs.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The static C++ library's source package, for the Built-Using field that
+# cmake/deb/built_using.cmake adds: the source of the package that holds the
+# compiler's libstdc++.a (and libgcc_eh.a, from the same source).
+if(NOT TARNELO_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.a OUTPUT_VARIABLE tarnelo_libstdcxx
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(REAL_PATH "${tarnelo_libstdcxx}" tarnelo_libstdcxx)
+  execute_process(COMMAND dpkg -S ${tarnelo_libstdcxx} OUTPUT_VARIABLE tarnelo_owner ERROR_QUIET
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX REPLACE ":.*" "" tarnelo_owner "${tarnelo_owner}")
+  if(tarnelo_owner)
+    execute_process(COMMAND dpkg-query -W "-f=\${source:Package} (= \${source:Version})" ${tarnelo_owner}
+                    OUTPUT_VARIABLE CPACK_TARNELO_BUILT_USING ERROR_QUIET)
+  endif()
+  set(CPACK_POST_BUILD_SCRIPTS ${tarnelo_deb_dir}/built_using.cmake)
+endif()
 include(CPack)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -52,7 +53,8 @@ int RunBenchApp(const char* name, char** argv, const std::function<int(const cha
     app.ExitInstance();
   }
   wxEntryCleanup();
-  std::system((std::string("rm -rf '") + dir + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
   return status;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -180,10 +181,12 @@ void TarneloWindow::SetUp() {
 void TarneloWindow::TearDown() {
   Stop();
   SetFileFaultHook({});
-  std::system(("chmod -R u+rwx '" + m_dir + "' 2>/dev/null").c_str());
+  // Folders a test made unreadable, so that they can go.
+  EXPECT_EQ(std::system(("chmod -R u+rwx '" + m_dir + "' 2>/dev/null").c_str()), 0);
   m_hook.Unregister();
   EXPECT_TRUE(m_hook.answers.empty()) << m_hook.answers.size() << " answers left unused";
-  std::system(("rm -rf '" + m_dir + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(m_dir, ignored);
 }
 
 bool TarneloWindow::Start(const std::vector<std::string>& args) {

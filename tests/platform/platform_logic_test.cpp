@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <grp.h>
@@ -255,7 +256,8 @@ class FileStore : public ::testing::Test {
   }
   void TearDown() override {
     SetFileFaultHook({});
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
 
   static std::string Read(const std::string& path) {
