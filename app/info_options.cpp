@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include <gtk/gtk.h>
+#include <wx/version.h>
+
 #include "res/version_block.h"
 #include "text/system_error.h"
 
@@ -15,12 +18,13 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Uso: tarnelo [ARCHIVO]\n"
-    "Abre la ventana de tarnelo, que construye el código de Huffman óptimo de un texto;\n"
-    "con ARCHIVO, abre ese archivo al empezar.\n"
+    "Abre la ventana de tarnelo, que construye el código de Huffman óptimo de un\n"
+    "texto; con ARCHIVO, abre ese archivo al empezar.\n"
     "\n"
     "Opciones:\n"
     "  -h, --help      muestra esta ayuda y termina\n"
-    "  -V, --version   muestra la versión y termina\n"
+    "  -V, --version   muestra la versión y termina; con --verbose, también lo que\n"
+    "                  pide un informe de fallos\n"
     "  --              lo que sigue es el nombre del archivo, aunque empiece por -\n"
     "\n"
     "Para guiones y textos grandes está tarnelo-cli (tarnelo-cli --help).\n";
@@ -35,6 +39,13 @@ int Print(std::string_view text) {
   return 0;
 }
 
+// The toolkit: wxWidgets as built (asking the library needs it started),
+// GTK as it runs.
+std::string ToolkitVersions() {
+  return "wxWidgets " wxVERSION_NUM_DOT_STRING ", GTK " + std::to_string(gtk_get_major_version()) + "." +
+         std::to_string(gtk_get_minor_version()) + "." + std::to_string(gtk_get_micro_version());
+}
+
 }  // namespace
 
 bool AnswerInfoOption(int argc, const char* const* argv, int* exit_status) {
@@ -46,7 +57,10 @@ bool AnswerInfoOption(int argc, const char* const* argv, int* exit_status) {
       return true;
     }
     if (arg == "-V" || arg == "--version") {
-      *exit_status = Print(VersionAndLicence("tarnelo"));
+      std::string text = VersionAndLicence("tarnelo");
+      for (int j = 1; j < argc; ++j)
+        if (std::string_view(argv[j]) == "--verbose") text += BuildDetails(ToolkitVersions());
+      *exit_status = Print(text);
       return true;
     }
   }

@@ -35,21 +35,11 @@ int PrintAndFinish(const std::string& text) {
   return 0;
 }
 
-// --version: the version and licence lines; with --verbose also the
-// fields of the program's version block.
+// --version: the version, copyright and licence lines; with --verbose also
+// what a report of a fault needs of the build and the machine.
 std::string VersionText(bool verbose) {
   std::string text = VersionAndLicence("tarnelo-cli");
-  if (!verbose) return text;
-  const VersionBlock& v = TarneloVersionBlock();
-  auto field = [&](std::string_view name, std::string_view value) {
-    if (!value.empty()) text.append(name).append(": ").append(value).append("\n");
-  };
-  field("FileDescription", v.file_description);
-  field("FileVersion", v.file_version_text);
-  field("InternalName", v.internal_name);
-  field("OriginalFilename", v.original_filename);
-  field("ProductName", v.product_name);
-  field("ProductVersion", v.product_version_text);
+  if (verbose) text += BuildDetails({});
   return text;
 }
 
@@ -107,7 +97,7 @@ constexpr OptionRow kOptions[] = {
     {O::kReduction, "", "--reduction", "",
      "tras los resultados, la tabla de reducción y las\nestadísticas del código"},
     {O::kTree, "", "--tree", "FORMATO",
-     "solo el árbol del código, en formato dot (Graphviz), svg\no tikz (LaTeX, con el paquete forest)"},
+     "solo el árbol del código, en formato dot (Graphviz),\nsvg o tikz (LaTeX, con el paquete forest)"},
     {O::kTable, "", "--table", "FORMATO",
      "solo la tabla de reducción, en formato text, csv, tsv,\nmarkdown o latex"},
     {O::kStandalone, "", "--standalone", "",
@@ -136,7 +126,7 @@ constexpr OptionRow kOptions[] = {
      "prefijo del orden, completo y óptimo"},
     {O::kHelp, "-h", "--help", "", "muestra esta ayuda y termina"},
     {O::kVersion, "-V", "--version", "", "muestra la versión y termina"},
-    {O::kVerbose, "", "--verbose", "", "con --version, también el bloque de versión del programa"},
+    {O::kVerbose, "", "--verbose", "", "con --version, también lo que pide un informe de fallos"},
     {O::kFile, "", "ARCHIVO|-", "", ""},
 };
 static_assert(std::size(kOptions) == static_cast<std::size_t>(Opt::kCount));

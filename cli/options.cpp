@@ -255,8 +255,9 @@ std::vector<std::string> CliSynopsisLines() {
 }
 
 std::string CliHelpText() {
-  // Synopsis lines past 90 columns go on under the first option.
-  constexpr std::size_t kWidth = 90;
+  // Lines fit a terminal of 80 columns; synopsis lines past it go on under
+  // the first option.
+  constexpr std::size_t kWidth = 79;
   const std::string indent(17, ' ');
   std::string text;
   for (const ModeRow& mode : CliModes()) {
@@ -273,9 +274,10 @@ std::string CliHelpText() {
     }
     text += line + "\n";
   }
-  text += "Construye un código de Huffman óptimo de orden N para los caracteres de un texto\n"
-          "y escribe la tabla del código, el texto codificado, la entropía y la longitud\n"
-          "media del código. Lee ARCHIVO, o la entrada estándar si no se da o es -.\n"
+  text += "Construye un código de Huffman óptimo de orden N para los caracteres de un\n"
+          "texto y escribe la tabla del código, el texto codificado, la entropía y la\n"
+          "longitud media del código. Lee ARCHIVO, o la entrada estándar si no se da o\n"
+          "es -.\n"
           "\n"
           "Opciones:\n";
   constexpr std::size_t kHelpColumn = 24;

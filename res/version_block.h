@@ -29,8 +29,15 @@ struct VersionBlock {
 // Texts are UTF-8.
 const VersionBlock& TarneloVersionBlock();
 
-// What `--version` prints for `program`: "program 1.0.0.1" and the licence
-// line, each ending in a line break.
+// What `--version` prints for `program`, as GNU programs do: "program
+// 1.0.0.1", the copyright line and the licence line, each ending in a line
+// break.
 std::string VersionAndLicence(std::string_view program);
+
+// What `--version --verbose` adds, for a report of a fault: how this build
+// was made (build type, hardening, compiler and C++ library), the processor
+// instructions it uses and those the machine has, and the system; `toolkit`
+// is a line on the window's toolkit, or empty.
+std::string BuildDetails(std::string_view toolkit);
 
 }  // namespace tarnelo

@@ -265,7 +265,11 @@ TEST_F(CliTest, HelpIsSpanishWithValueNamesExitStatusesAndAnExample) {
     const CliRun help = Cli(flag);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Uso: tarnelo-cli [-n N] [--extension K] [--min-variance] [--json] [--bytes] [--threads N]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Uso: tarnelo-cli [-n N] [--extension K] [--min-variance] [--json] [--bytes]\n"
+                             "                 [--threads N] [ARCHIVO|-]\n",
+                             0),
+              0u)
+        << help.out;
     for (const char* part : {"  -n, --order N ", "      --json ", "      --bytes ", "      --threads N ", "  -h, --help ",
                              "  -V, --version ", "Estado de salida:", "  2  uso incorrecto",
                              "Ejemplo:\n  printf abracadabra | tarnelo-cli --order 3\n"})
@@ -275,21 +279,24 @@ TEST_F(CliTest, HelpIsSpanishWithValueNamesExitStatusesAndAnExample) {
   }
 }
 
-TEST_F(CliTest, VersionIsOneLineAndTheLicence) {
+TEST_F(CliTest, VersionIsTheVersionCopyrightAndLicence) {
   for (const char* flag : {"--version", "-V"}) {
     SCOPED_TRACE(flag);
     const CliRun version = Cli(flag);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out,
               "tarnelo-cli 1.0.0.1\n"
+              "Copyright (C) 2026 Los autores de tarnelo.\n"
               "Licencia MIT <https://opensource.org/license/mit>: software libre, sin ninguna garantía.\n");
   }
   const CliRun verbose = Cli("--version --verbose");
   EXPECT_EQ(verbose.status, 0);
   // --version wins too, over anything but --help.
   EXPECT_EQ(Cli("--decode -n 99 --version --verbose").out, verbose.out);
-  EXPECT_EQ(verbose.out.rfind("tarnelo-cli 1.0.0.1\nLicencia MIT", 0), 0u);
-  EXPECT_NE(verbose.out.find("ProductName: Aplicación tarnelo"), std::string::npos);
+  EXPECT_EQ(verbose.out.rfind(Cli("--version").out, 0), 0u);
+  // What a report of a fault needs on Linux, not a Windows version block.
+  EXPECT_NE(verbose.out.find("\nCompilación: "), std::string::npos) << verbose.out;
+  EXPECT_EQ(verbose.out.find("ProductName"), std::string::npos) << verbose.out;
 }
 
 TEST_F(CliTest, EveryOutputToAFullDiskFailsWithAMessage) {
