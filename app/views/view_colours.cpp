@@ -92,44 +92,51 @@ ViewColours MakeViewColours(const ThemeColours& theme) {
   // A theme whose text does not read on its own ground gets black or white.
   c.text = ReadableOn(theme.window_text, {c.background});
   const bool dark = IsDark(c.background);
-  // Tints: a light theme gets pale fills of these hues, a dark one deep
-  // ones; each is then pushed as far as its text needs. Dark fills get more
-  // than the text's minimum, to leave room for the blue digits on them.
-  const double tint = dark ? 0.28 : 0.3;
+  // Tints: on white these give the colours the views always had; a dark
+  // theme gets deep fills of the same hues. Each is then pushed as far as
+  // its text needs; dark fills get more than the text's minimum, to leave
+  // room for the light blue digits on them.
   const double fill_contrast = dark ? 7.0 : kTextContrast;
-  const auto fill = [&](const wxColour& hue, double amount) {
-    return FillForText(Mix(c.background, hue, amount), c.text, fill_contrast);
+  const auto fill = [&](const wxColour& hue, double light, double deep) {
+    return FillForText(Mix(c.background, hue, dark ? deep : light), c.text, fill_contrast);
   };
+  const auto ink = [&](double amount, double ratio) {
+    return ReadableOn(Mix(c.background, c.text, amount), {c.background}, ratio);
+  };
+  const wxColour blue = dark ? wxColour(120, 175, 255) : wxColour(26, 79, 160);
   c.muted = ReadableOn(theme.gray_text.IsOk() ? theme.gray_text : Mix(c.text, c.background, 0.4), {c.background});
-  c.rule = ReadableOn(Mix(c.background, c.text, 0.22), {c.background}, 1.4);
+  c.rule = ink(0.216, 1.4);
 
   c.selection_fill = theme.highlight;
   c.selection_text = ReadableOn(theme.highlight_text, {c.selection_fill});
 
-  c.merged_fill = fill(wxColour(255, 150, 30), tint);
-  c.landed_fill = fill(wxColour(40, 120, 255), dark ? tint : 0.2);
+  c.merged_fill = fill(wxColour(255, 158, 18), 0.3, 0.3);
+  c.landed_fill = fill(wxColour(15, 115, 255), 0.2, 0.3);
   c.landed_frame = ReadableOn(Mix(c.landed_fill, dark ? *wxWHITE : *wxBLACK, 0.3), {c.landed_fill, c.merged_fill},
                               kShapeContrast);
-  c.digit = ReadableOn(dark ? wxColour(120, 175, 255) : wxColour(26, 79, 160),
-                       {c.background, c.merged_fill, c.landed_fill});
+  c.digit = ReadableOn(blue, {c.background, c.merged_fill, c.landed_fill});
 
-  c.edge = ReadableOn(Mix(c.background, c.text, 0.67), {c.background}, kShapeContrast);
-  c.unused_edge = ReadableOn(Mix(c.background, c.text, 0.5), {c.background}, kShapeContrast);
-  c.border = ReadableOn(Mix(c.background, c.text, 0.8), {c.background}, kShapeContrast);
-  c.leaf_fill = fill(wxColour(255, 200, 60), dark ? 0.2 : 0.16);
+  c.edge = ink(0.666, kShapeContrast);
+  c.unused_edge = c.edge;
+  c.border = ink(0.8, kShapeContrast);
+  c.leaf_fill = fill(wxColour(255, 200, 50), 0.2, 0.22);
   c.node_fill = c.background;
-  c.edge_digit = ReadableOn(dark ? wxColour(120, 175, 255) : wxColour(26, 79, 160), {c.background});
+  c.edge_digit = ReadableOn(blue, {c.background});
 
   c.bar = ReadableOn(wxColour(90, 140, 210), {c.background}, kShapeContrast);
   c.current_bar = ReadableOn(wxColour(230, 130, 40), {c.background}, kShapeContrast);
 
-  c.highlight_fill = fill(wxColour(60, 200, 90), tint);
+  c.highlight_fill = fill(wxColour(60, 200, 90), 0.3, 0.3);
   c.highlight_text = c.text;
   c.path = ReadableOn(dark ? wxColour(255, 110, 160) : wxColour(190, 20, 90), {c.background});
 
   c.good = ReadableOn(dark ? wxColour(110, 220, 120) : wxColour(20, 120, 40), {c.background});
   c.bad = ReadableOn(dark ? wxColour(255, 120, 110) : wxColour(190, 30, 30), {c.background});
   return c;
+}
+
+ViewColours PaperColours() {
+  return MakeViewColours({*wxWHITE, *wxBLACK, wxColour(53, 132, 228), *wxWHITE, wxColour(118, 118, 118)});
 }
 
 }  // namespace tarnelo

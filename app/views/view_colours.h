@@ -51,6 +51,8 @@ ViewColours CurrentViewColours();
 // The colours made from a given theme's own.
 ViewColours MakeViewColours(const ThemeColours& theme);
 ThemeColours CurrentThemeColours();
+// Black on white, whatever the theme: what is saved or printed.
+ViewColours PaperColours();
 
 // WCAG 2 relative luminance (0 black, 1 white) and contrast ratio (1 to 21).
 double RelativeLuminance(const wxColour& colour);

@@ -118,5 +118,19 @@ TEST(ViewColours, KeepTheirContrastInEveryTheme) {
   }
 }
 
+// What is saved or printed is drawn in the colours the views had on white.
+TEST(ViewColours, PaperIsBlackOnWhite) {
+  const ViewColours c = PaperColours();
+  EXPECT_EQ(c.background, *wxWHITE);
+  EXPECT_EQ(c.text, *wxBLACK);
+  EXPECT_EQ(c.merged_fill, wxColour(255, 226, 184));
+  EXPECT_EQ(c.landed_fill, wxColour(207, 227, 255));
+  EXPECT_EQ(c.digit, wxColour(26, 79, 160));
+  EXPECT_EQ(c.edge, wxColour(85, 85, 85));
+  EXPECT_EQ(c.border, wxColour(51, 51, 51));
+  EXPECT_EQ(c.leaf_fill, wxColour(255, 244, 214));
+  EXPECT_EQ(c.bar, wxColour(90, 140, 210));
+}
+
 }  // namespace
 }  // namespace tarnelo::testing
