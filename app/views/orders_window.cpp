@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include "app/views/result_windows.h"
+#include "app/views/view_colours.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 
@@ -21,6 +22,11 @@ class EfficiencyChart : public wxWindow {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(300, 220));
     Bind(wxEVT_PAINT, &EfficiencyChart::OnPaint, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+      event.Skip();
+      m_colours = CurrentViewColours();
+      Refresh();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
       Refresh();
       event.Skip();
@@ -35,17 +41,17 @@ class EfficiencyChart : public wxWindow {
  private:
   void OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.SetBackground(wxBrush(m_colours.background));
     dc.Clear();
     if (m_rows == nullptr || m_rows->empty()) return;
     const wxSize size = GetClientSize();
     const int left = 56, right = 16, top = 48, bottom = 36;
     const int plot_w = std::max(10, size.x - left - right);
     const int plot_h = std::max(10, size.y - top - bottom);
-    dc.SetTextForeground(*wxBLACK);
+    dc.SetTextForeground(m_colours.text);
     dc.DrawText(Utf8("Eficiencia H / L según el orden"), left, 6);
     // The axis runs from 0 to 1: efficiency never exceeds 1.
-    dc.SetPen(wxPen(wxColour(200, 200, 200)));
+    dc.SetPen(wxPen(m_colours.rule));
     for (int tick = 0; tick <= 4; ++tick) {
       const int y = top + plot_h - plot_h * tick / 4;
       dc.DrawLine(left, y, left + plot_w, y);
@@ -58,7 +64,7 @@ class EfficiencyChart : public wxWindow {
       const int height = static_cast<int>(plot_h * std::clamp(row.stats.efficiency, 0.0, 1.0));
       const int x = left + i * slot + slot / 6;
       dc.SetPen(*wxTRANSPARENT_PEN);
-      dc.SetBrush(wxBrush(row.order == m_current ? wxColour(230, 130, 40) : wxColour(90, 140, 210)));
+      dc.SetBrush(wxBrush(row.order == m_current ? m_colours.current_bar : m_colours.bar));
       dc.DrawRectangle(x, top + plot_h - height, slot * 2 / 3, height);
       dc.DrawText(wxString::Format(wxS("%d"), row.order), x + slot / 3 - 4, top + plot_h + 4);
       dc.DrawText(wxString::Format(wxS("%.3f"), row.stats.efficiency), x, top + plot_h - height - 16);
@@ -68,6 +74,7 @@ class EfficiencyChart : public wxWindow {
 
   const std::vector<OrderFigures>* m_rows = nullptr;
   int m_current = 0;
+  ViewColours m_colours = CurrentViewColours();
 };
 
 OrdersWindow::OrdersWindow(wxWindow* parent, LastEncodeResult& source)

@@ -5,11 +5,13 @@
 #include <wx/dc.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "app/views/result_windows.h"
 #include "app/views/unit_choice.h"
+#include "app/views/view_colours.h"
 #include "command/code_statistics.h"
 #include "command/symbol_label.h"
 #include "platform/message_box.h"
@@ -18,14 +20,6 @@
 
 namespace tarnelo {
 
-namespace {
-
-const wxColour kMergedColour(255, 226, 184);
-const wxColour kLandedColour(207, 227, 255);
-const wxColour kDigitColour(26, 79, 160);
-
-}  // namespace
-
 class ReductionGridTable : public wxGridTableBase {
  public:
   void Set(std::shared_ptr<const EncodeResult> result, WeightUnit unit) {
@@ -33,6 +27,8 @@ class ReductionGridTable : public wxGridTableBase {
     m_table = std::make_unique<ReductionTable>(*m_result, unit);
   }
   const ReductionTable* Table() const { return m_table.get(); }
+  void SetColours(const ViewColours& colours) { m_colours = colours; }
+  const ViewColours& Colours() const { return m_colours; }
 
   // Symbol, and beside counts the probability, before the reduction columns.
   int FixedColumns() const { return m_table && m_table->ProbabilityColumn() ? 2 : 1; }
@@ -66,9 +62,24 @@ class ReductionGridTable : public wxGridTableBase {
   }
   wxString GetRowLabelValue(int row) override { return wxString::Format(wxS("%d"), row + 1); }
 
+  // A merged or landed node's fill and text colour, over its column's
+  // attribute (the renderer): the grid and its renderer both read them here.
+  wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override {
+    wxGridCellAttr* attr = wxGridTableBase::GetAttr(row, col, kind);
+    if (row < 0 || row >= GetNumberRows() || !IsReductionColumn(col)) return attr;
+    const ReductionCell cell = Cell(row, col);
+    if (!cell.merged && !cell.landed) return attr;
+    wxGridCellAttr* own = attr != nullptr ? attr->Clone() : new wxGridCellAttr;
+    if (attr != nullptr) attr->DecRef();
+    own->SetBackgroundColour(cell.merged ? m_colours.merged_fill : m_colours.landed_fill);
+    own->SetTextColour(m_colours.text);
+    return own;
+  }
+
  private:
   std::shared_ptr<const EncodeResult> m_result;
   std::unique_ptr<ReductionTable> m_table;
+  ViewColours m_colours = CurrentViewColours();
 };
 
 namespace {
@@ -82,10 +93,8 @@ class NodeRenderer : public wxGridCellStringRenderer {
   void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
             bool selected) override {
     const ReductionCell cell = m_table->Cell(row, col);
-    wxColour ground = grid.GetDefaultCellBackgroundColour();
-    if (cell.landed) ground = kLandedColour;
-    if (cell.merged) ground = kMergedColour;
-    if (selected) ground = grid.GetSelectionBackground();
+    const ViewColours& colours = m_table->Colours();
+    const wxColour ground = selected ? grid.GetSelectionBackground() : attr.GetBackgroundColour();
     dc.SetBrush(wxBrush(ground));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(rect);
@@ -93,14 +102,14 @@ class NodeRenderer : public wxGridCellStringRenderer {
     // blue frame.
     if (cell.landed && cell.merged && !selected) {
       dc.SetBrush(*wxTRANSPARENT_BRUSH);
-      dc.SetPen(wxPen(kLandedColour.ChangeLightness(70), 2));
+      dc.SetPen(wxPen(colours.landed_frame, 2));
       dc.DrawRectangle(rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2);
     }
     if (!cell.present) return;
     wxFont font = attr.GetFont();
     if (cell.landed) font.MakeBold();
     dc.SetFont(font);
-    dc.SetTextForeground(selected ? grid.GetSelectionForeground() : grid.GetDefaultCellTextColour());
+    dc.SetTextForeground(selected ? grid.GetSelectionForeground() : attr.GetTextColour());
     const wxString weight = Utf8(m_table->WeightText(cell));
     wxRect text = rect;
     text.Deflate(4, 0);
@@ -110,7 +119,7 @@ class NodeRenderer : public wxGridCellStringRenderer {
       wxFont digit_font = attr.GetFont();
       digit_font.MakeBold();
       dc.SetFont(digit_font);
-      dc.SetTextForeground(selected ? grid.GetSelectionForeground() : kDigitColour);
+      dc.SetTextForeground(selected ? grid.GetSelectionForeground() : colours.digit);
       wxRect digit = rect;
       digit.x = rect.GetRight() - 16;
       digit.width = 14;
@@ -123,6 +132,19 @@ class NodeRenderer : public wxGridCellStringRenderer {
  private:
   ReductionGridTable* m_table;
 };
+
+// The theme's colours on the grid: its ground, text, selection and labels,
+// and the table's highlights.
+void PaintGrid(wxGrid* grid, ReductionGridTable* table) {
+  const ViewColours colours = CurrentViewColours();
+  table->SetColours(colours);
+  grid->SetDefaultCellBackgroundColour(colours.background);
+  grid->SetDefaultCellTextColour(colours.text);
+  grid->SetSelectionBackground(colours.selection_fill);
+  grid->SetSelectionForeground(colours.selection_text);
+  grid->SetLabelBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  grid->SetLabelTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+}
 
 }  // namespace
 
@@ -161,6 +183,7 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   m_grid->DisableDragRowSize();
   m_grid->SetRowLabelSize(40);
   m_grid->SetColLabelSize(24);
+  PaintGrid(m_grid, m_table);
   sizer->Add(m_grid, 1, wxEXPAND);
   panel->SetSizer(sizer);
 
@@ -184,6 +207,13 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
       return;
     }
     event.Skip();
+  });
+  // A new theme while the window is open: its colours at once, on a new
+  // table, since the grid keeps the last cell's attribute.
+  Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+    event.Skip();
+    PaintGrid(m_grid, m_table);
+    ShowTable();
   });
   Follow();
 }
@@ -219,6 +249,7 @@ void ReductionWindow::ShowTable() {
   m_grid->BeginBatch();
   auto* fresh = new ReductionGridTable;
   fresh->Set(Shown(), ChosenUnit(m_units));
+  fresh->SetColours(m_table->Colours());
   m_grid->SetTable(fresh, true);
   m_table = fresh;
   const ReductionTable& table = *m_table->Table();

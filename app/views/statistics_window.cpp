@@ -14,6 +14,7 @@
 
 #include "app/views/result_windows.h"
 #include "app/views/unit_choice.h"
+#include "app/views/view_colours.h"
 #include "command/orders_comparison.h"
 #include "command/symbol_label.h"
 #include "platform/message_box.h"
@@ -52,6 +53,11 @@ class BarChart : public wxScrolledCanvas {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetScrollRate(0, kRowHeight);
     Bind(wxEVT_PAINT, &BarChart::OnPaint, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+      event.Skip();
+      m_colours = CurrentViewColours();
+      Refresh();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
       Refresh();
       event.Skip();
@@ -90,7 +96,7 @@ class BarChart : public wxScrolledCanvas {
 
   void OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.SetBackground(wxBrush(m_colours.background));
     dc.Clear();
     if (!m_result || m_result->SymbolCount() == 0 || m_total == 0) return;
     DoPrepareDC(dc);
@@ -103,7 +109,7 @@ class BarChart : public wxScrolledCanvas {
     const int note_width = m_note_width;
     const int bar_space = std::max(20, width - label_width - note_width - 16);
     const double top_p = static_cast<double>(m_result->Symbols().front().weight) / static_cast<double>(m_total);
-    dc.SetTextForeground(*wxBLACK);
+    dc.SetTextForeground(m_colours.text);
     dc.DrawText(Utf8("Símbolo"), 6, 4);
     dc.DrawText(Utf8(Heading()), label_width + 6, 4);
     // Only the rows in sight.
@@ -112,7 +118,7 @@ class BarChart : public wxScrolledCanvas {
     const int first = std::max(0, (first_unit * kRowHeight - kHeader) / kRowHeight);
     const int rows = m_result->SymbolCount();
     const int last = std::min(rows, first + GetClientSize().y / kRowHeight + 2);
-    const wxBrush bar(wxColour(90, 140, 210));
+    const wxBrush bar(m_colours.bar);
     dc.SetPen(*wxTRANSPARENT_PEN);
     for (int r = first; r < last; ++r) {
       const ReductionNode& s = m_result->Symbols()[r];
@@ -130,6 +136,7 @@ class BarChart : public wxScrolledCanvas {
   std::uint64_t m_total = 0;
   WeightUnit m_unit = WeightUnit::kCounts;
   int m_note_width = 170;
+  ViewColours m_colours = CurrentViewColours();
 };
 
 StatisticsWindow::StatisticsWindow(wxWindow* parent, LastEncodeResult& source)

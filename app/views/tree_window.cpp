@@ -15,6 +15,7 @@
 
 #include "app/views/result_windows.h"
 #include "app/views/unit_choice.h"
+#include "app/views/view_colours.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 
@@ -58,17 +59,17 @@ const wxFont& TreeFont(int which) {
   return *fonts[which];
 }
 
-void DrawShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible) {
+// On screen in the theme's colours; saved, in PaperColours().
+void DrawShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible, const ViewColours& colours) {
   const wxFont& normal = TreeFont(0);
   const wxFont& bold = TreeFont(1);
   const wxFont& small = TreeFont(2);
-  const wxPen line(wxColour(85, 85, 85), 1);
-  const wxPen dashed(wxColour(85, 85, 85), 1, wxPENSTYLE_SHORT_DASH);
-  const wxPen border(wxColour(51, 51, 51), 1);
-  const wxPen dashed_border(wxColour(51, 51, 51), 1, wxPENSTYLE_SHORT_DASH);
-  const wxBrush leaf(wxColour(255, 244, 214));
-  const wxBrush plain(*wxWHITE);
-  const wxColour digit_colour(26, 79, 160);
+  const wxPen line(colours.edge, 1);
+  const wxPen dashed(colours.unused_edge, 1, wxPENSTYLE_SHORT_DASH);
+  const wxPen border(colours.border, 1);
+  const wxPen dashed_border(colours.border, 1, wxPENSTYLE_SHORT_DASH);
+  const wxBrush leaf(colours.leaf_fill);
+  const wxBrush plain(colours.node_fill);
   for (const Shape& s : drawing.shapes) {
     double left = s.x, top = s.y, right = s.x, bottom = s.y;
     switch (s.kind) {
@@ -112,7 +113,7 @@ void DrawShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible)
       }
       case Shape::Kind::kText: {
         dc.SetFont(s.small ? small : s.bold ? bold : normal);
-        dc.SetTextForeground(s.small ? digit_colour : *wxBLACK);
+        dc.SetTextForeground(s.small ? colours.edge_digit : colours.text);
         const wxString text = Utf8(s.text);
         wxCoord w = 0, h = 0, descent = 0;
         dc.GetTextExtent(text, &w, &h, &descent);
@@ -133,6 +134,11 @@ class TreeCanvas : public wxScrolledCanvas {
     SetScrollRate(10, 10);
     Bind(wxEVT_PAINT, &TreeCanvas::OnPaint, this);
     Bind(wxEVT_MOUSEWHEEL, &TreeCanvas::OnWheel, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+      event.Skip();
+      m_colours = CurrentViewColours();
+      Refresh();
+    });
     // Until the user zooms, the tree follows the window's size.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
       event.Skip();
@@ -153,6 +159,7 @@ class TreeCanvas : public wxScrolledCanvas {
   }
   const Drawing& GetDrawing() const { return m_drawing; }
   double Zoom() const { return m_zoom; }
+  const ViewColours& Colours() const { return m_colours; }
 
   void SetZoom(double zoom) {
     const wxSize client = GetClientSize();
@@ -200,7 +207,7 @@ class TreeCanvas : public wxScrolledCanvas {
  private:
   void OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.SetBackground(wxBrush(m_colours.background));
     dc.Clear();
     DoPrepareDC(dc);
     dc.SetUserScale(m_zoom, m_zoom);
@@ -208,7 +215,7 @@ class TreeCanvas : public wxScrolledCanvas {
     CalcUnscrolledPosition(0, 0, &x, &y);
     const wxSize client = GetClientSize();
     DrawShapes(dc, m_drawing,
-               wxRect2DDouble(x / m_zoom, y / m_zoom, client.x / m_zoom, client.y / m_zoom));
+               wxRect2DDouble(x / m_zoom, y / m_zoom, client.x / m_zoom, client.y / m_zoom), m_colours);
   }
 
   void OnWheel(wxMouseEvent& event) {
@@ -220,6 +227,7 @@ class TreeCanvas : public wxScrolledCanvas {
   }
 
   Drawing m_drawing;
+  ViewColours m_colours = CurrentViewColours();
   double m_zoom = 1.0;
   bool m_fitting = true;
 };
@@ -332,7 +340,7 @@ bool TreeWindow::RenderPng(double zoom, std::string& png, std::string& error) co
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
     dc.SetUserScale(scale, scale);
-    DrawShapes(dc, drawing, wxRect2DDouble(0, 0, drawing.width, drawing.height));
+    DrawShapes(dc, drawing, wxRect2DDouble(0, 0, drawing.width, drawing.height), PaperColours());
   }
   if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   wxMemoryOutputStream out;
