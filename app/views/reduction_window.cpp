@@ -143,7 +143,7 @@ void PaintGrid(wxGrid* grid, ReductionGridTable* table) {
   grid->SetSelectionBackground(colours.selection_fill);
   grid->SetSelectionForeground(colours.selection_text);
   grid->SetLabelBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-  grid->SetLabelTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+  grid->SetLabelTextColour(colours.text);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // Medians of interleaved runs; prints figures only.
 //
 //   tarnelo_views_bench [RUNS]              (default 9)
-//   tarnelo_views_bench --screenshots DIR   one PNG of each window, of a 158-symbol tree and of
-//                                           three sources
+//   tarnelo_views_bench --screenshots DIR   one PNG of each window, of a 158-symbol tree, of
+//                                           three sources and of a code checked
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include "app/coding/check_dialog.h"
 #include "app/coding/code_menu.h"
 #include "app/coding/source_dialog.h"
 #include "app/resource.h"
@@ -175,6 +176,19 @@ int SourceScreenshots(const std::string& dir) {
     CloseAll();
   }
   if (SourceDialog* dialog = View().Code().OpenSource()) dialog->Hide();
+  // "Comprobar un código...": the last source's code (the extension's four
+  // blocks) written by hand, and its verdict.
+  if (CheckDialog* check = View().Code().OpenCheck()) {
+    const char* const words[] = {"0", "10", "110", "111"};
+    for (int r = 0; r < check->Grid()->GetNumberRows() && r < 4; ++r)
+      check->Grid()->SetCellValue(r, 1, wxString::FromUTF8(words[r]));
+    check->Check();
+    PumpFor(300);
+    if (!Capture(check, dir + "/check_dialog.png")) status = 1;
+    check->Hide();
+  } else {
+    status = 1;
+  }
   return status;
 }
 
