@@ -154,11 +154,11 @@ TEST(ViewColours, PaperIsBlackOnWhite) {
   EXPECT_EQ(c.bar, wxColour(90, 140, 210));
 }
 
-// GTK_THEME names the theme the case runs under; "Adwaita:dark" its dark
-// variant.
-bool ThemeAsksForDark() {
-  const char* theme = std::getenv("GTK_THEME");
-  return theme != nullptr && std::string(theme).ends_with(":dark");
+// GTK_THEME names the theme the case runs under, "Adwaita:dark" its dark
+// variant; without it, the desktop's theme says.
+bool ThemeIsDark() {
+  if (const char* theme = std::getenv("GTK_THEME"); theme != nullptr) return std::string(theme).ends_with(":dark");
+  return IsDark(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
 }
 
 // What the screen shows of `window`'s client area, read back from the X
@@ -195,8 +195,8 @@ wxColour Pixel(const wxImage& image, int x, int y) {
 wxColour GroundOf(const wxImage& image, wxRect area) {
   area.Intersect(wxRect(image.GetSize()));
   std::map<std::tuple<unsigned char, unsigned char, unsigned char>, int> counts;
-  for (int y = area.y; y < area.GetBottom(); ++y)
-    for (int x = area.x; x < area.GetRight(); ++x)
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
       ++counts[{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}];
   if (counts.empty()) return wxColour();
   const auto most = std::max_element(counts.begin(), counts.end(),
@@ -210,8 +210,8 @@ double DrawnContrast(const wxImage& image, wxRect area, const wxColour& ground,
                      const std::function<bool(const wxColour&)>& counts = nullptr) {
   area.Intersect(wxRect(image.GetSize()));
   double most = 1.0;
-  for (int y = area.y; y < area.GetBottom(); ++y)
-    for (int x = area.x; x < area.GetRight(); ++x) {
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x) {
       const wxColour c = Pixel(image, x, y);
       if (!counts || counts(c)) most = std::max(most, ContrastRatio(c, ground));
     }
@@ -231,7 +231,7 @@ class ThemedViews : public TarneloWindow {
     m_colours = CurrentViewColours();
     // The case is only worth its name if GTK took the theme it was given.
     if (const char* theme = std::getenv("GTK_THEME"); theme != nullptr) {
-      ASSERT_EQ(IsDark(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)), ThemeAsksForDark()) << theme;
+      ASSERT_EQ(IsDark(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)), ThemeIsDark()) << theme;
     }
   }
 
@@ -258,7 +258,7 @@ class ThemedViews : public TarneloWindow {
     const wxColour ground = GroundOf(image, wxRect(image.GetSize()));
     EXPECT_TRUE(Near(ground, m_colours.background)) << what << ": " << Hex(ground) << ", the theme's "
                                                      << Hex(m_colours.background);
-    EXPECT_EQ(IsDark(ground), ThemeAsksForDark()) << what << ": " << Hex(ground);
+    EXPECT_EQ(IsDark(ground), ThemeIsDark()) << what << ": " << Hex(ground);
     EXPECT_GE(DrawnContrast(image, wxRect(image.GetSize()), ground), kTextContrast) << what;
   }
 
@@ -278,7 +278,7 @@ TEST_F(ThemedViews, TheReductionTableHighlightsReadOnTheirFills) {
   const wxImage image = Shot(view, grid->GetGridWindow());
   ASSERT_TRUE(image.IsOk());
   EXPECT_TRUE(Near(grid->GetDefaultCellBackgroundColour(), m_colours.background));
-  EXPECT_EQ(IsDark(GroundOf(image, wxRect(image.GetSize()))), ThemeAsksForDark());
+  EXPECT_EQ(IsDark(GroundOf(image, wxRect(image.GetSize()))), ThemeIsDark());
   int merged = 0, landed = 0, seen = 0;
   for (int r = 0; r < grid->GetNumberRows(); ++r) {
     for (int c = 2; c < grid->GetNumberCols() - 1; ++c) {
@@ -290,7 +290,7 @@ TEST_F(ThemedViews, TheReductionTableHighlightsReadOnTheirFills) {
       merged += fill == m_colours.merged_fill;
       landed += fill == m_colours.landed_fill;
       if (highlighted) {
-        EXPECT_EQ(IsDark(fill), ThemeAsksForDark());
+        EXPECT_EQ(IsDark(fill), ThemeIsDark());
       }
       // On the screen: the cell's own fill, the weight and the digit on it.
       wxRect rect = grid->CellToRect(r, c);
