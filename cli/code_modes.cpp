@@ -21,6 +21,7 @@
 #include "cli/output.h"
 #include "cli/output_guard.h"
 #include "cli/output_pipe.h"
+#include "cli/two_pass.h"
 #include "cli/write_check.h"
 #include "command/block_text.h"
 #include "command/code_book.h"
@@ -363,11 +364,21 @@ bool ReadSources(const std::vector<std::string>& paths, bool bytes, bool normali
 
 int RunTally(const std::string& path, bool bytes, int extension, bool json) {
   std::string text, err;
-  if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
-  Source tally = TallyText(text);
+  Source tally;
+  std::uint64_t length = 0;
+  // A regular file is tallied in one pass over it, never held.
+  if (const std::unique_ptr<TwoPassFile> file = TwoPassFile::Open(path, bytes)) {
+    if (!file->Tally(&tally, &err)) return Complain(err);
+    length = file->Symbols();
+    file->LeaveAtEnd();
+  } else {
+    if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
+    tally = TallyText(text);
+    length = text.size();
+  }
   // The empty text has no blocks: its tally stays empty.
-  if (extension > 1 && !text.empty()) {
-    if (const std::string left = LeftOver(text.size(), static_cast<std::size_t>(extension), bytes); !left.empty())
+  if (extension > 1 && length != 0) {
+    if (const std::string left = LeftOver(length, static_cast<std::size_t>(extension), bytes); !left.empty())
       return Complain(left);
     Source extended;
     if (!ExtendSource(tally, extension, &extended, &err)) return Complain(err);
@@ -424,10 +435,63 @@ int RunTextExtension(std::string text, int k, int order, MergedNodePlace place, 
   return Finish();
 }
 
+namespace {
+
+// "el carácter «x» (carácter 5) no tiene palabra en el código «c.json»"
+std::string NoWordMessage(unsigned char s, std::uint64_t i, bool bytes, const std::string& code_path) {
+  std::string shown;
+  if (bytes) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", s);
+    shown = std::string("el byte ") + hex + " (byte " + std::to_string(i + 1) + ")";
+  } else {
+    const char c = static_cast<char>(s);
+    shown = "el carácter «" + ShownInput(Windows1252ToUtf8(std::string_view(&c, 1))) + "» (carácter " +
+            std::to_string(i + 1) + ")";
+  }
+  return shown + " no tiene palabra en el código " + Name(code_path);
+}
+
+// A regular file with a code of single symbols: the first pass checks it and
+// finds a symbol the code lacks before anything is written, the second
+// encodes it.
+int EncodeFileWithCode(TwoPassFile& file, const CodeBook& code, const std::string& code_path, bool bytes, bool json) {
+  std::string err;
+  Source tally;
+  if (!file.Tally(&tally, &err)) return Complain(err);
+  bool missing[256];
+  std::fill(std::begin(missing), std::end(missing), true);
+  for (const CodeBook::Entry& e : code.entries) missing[e.symbol] = false;
+  if (std::any_of(tally.entries.begin(), tally.entries.end(), [&](const Source::Entry& e) { return missing[e.symbol]; })) {
+    std::uint64_t at = 0;
+    unsigned char symbol = 0;
+    if (!file.FindFirst(missing, &at, &symbol, &err)) return Complain(err);
+    return Complain(NoWordMessage(symbol, at, bytes, code_path));
+  }
+  const CodeTableForEncoding table(code, file.Symbols());
+  EnlargePipe(STDOUT_FILENO);
+  if (json && !WriteText("{\"encoded\":\"", stdout, &err)) return Complain(err);
+  errno = 0;
+  if (std::fflush(stdout) != 0) return Complain(WriteErrorMessage(errno));
+  std::uint64_t length = 0;
+  if (!file.Encode(table, STDOUT_FILENO, &length, &err)) return Complain(err);
+  if (json && !WriteText("\"}\n", stdout, &err)) return Complain(err);
+  file.LeaveAtEnd();
+  return Finish();
+}
+
+}  // namespace
+
 int RunEncodeWithCode(const std::string& code_path, const std::string& path, bool bytes, bool json) {
   CodeBook code;
   std::string err;
   if (!LoadCode(code_path, &code, &err)) return Complain(err);
+  // A regular file is read twice, never held: the code of single symbols
+  // needs no more than its tally and each piece again.
+  if (code.blocks.empty()) {
+    if (const std::unique_ptr<TwoPassFile> file = TwoPassFile::Open(path, bytes))
+      return EncodeFileWithCode(*file, code, code_path, bytes, json);
+  }
   std::string text;
   if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
   if (!code.blocks.empty()) {
@@ -462,19 +526,7 @@ int RunEncodeWithCode(const std::string& code_path, const std::string& path, boo
     i = at;
     while (missing[symbols[i]] == 0) ++i;
   }
-  if (i < n) {
-    const unsigned char s = symbols[i];
-    std::string shown;
-    if (bytes) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", s);
-      shown = std::string("el byte ") + hex + " (byte " + std::to_string(i + 1) + ")";
-    } else {
-      shown = "el carácter «" + ShownInput(Windows1252ToUtf8(std::string_view(&text[i], 1))) + "» (carácter " +
-              std::to_string(i + 1) + ")";
-    }
-    return Complain(shown + " no tiene palabra en el código " + Name(code_path));
-  }
+  if (i < n) return Complain(NoWordMessage(symbols[i], i, bytes, code_path));
   // The encoded text holds only digits and spaces: it goes between the
   // quotes as it is.
   if (json && !WriteText("{\"encoded\":\"", stdout, &err)) return Complain(err);

@@ -12,8 +12,10 @@
 #include "cli/output.h"
 #include "cli/output_guard.h"
 #include "cli/output_pipe.h"
+#include "cli/two_pass.h"
 #include "cli/write_check.h"
 #include "command/encode_request.h"
+#include "command/encoder.h"
 #include "res/version_block.h"
 
 namespace tarnelo {
@@ -47,8 +49,44 @@ MergedNodePlace PlaceOf(const CliOptions& o) {
   return o.min_variance ? MergedNodePlace::kAboveEqual : MergedNodePlace::kBelowEqual;
 }
 
+// The code of a regular file's text, in two passes over it: its tally
+// first, then its encoded text, each piece read again.
+int RunEncodeInTwoPasses(TwoPassFile& file, const CliOptions& o) {
+  Source tally;
+  std::string error;
+  if (!file.Tally(&tally, &error)) {
+    Complain(error);
+    return kExitBadInput;
+  }
+  EncodeResult result;
+  if (!EncodeSource(tally, o.order, PlaceOf(o), &result, &error)) {
+    Complain(error);
+    return kExitUsage;
+  }
+  // The tally of a text: the result is the text's but for the text itself.
+  result.from_source = false;
+  const CodeTableForEncoding table(result, file.Symbols());
+  const EncodedTextWriter encoded = [&](int fd, std::string* err) {
+    std::uint64_t length = 0;
+    return file.Encode(table, fd, &length, err);
+  };
+  EnlargePipe(STDOUT_FILENO);
+  if (!(o.json ? WriteJson(result, encoded, stdout, "", &error) : WriteResults(result, encoded, stdout, &error)) ||
+      !FinishOutput(stdout, &error)) {
+    Complain(error);
+    return kExitBadInput;
+  }
+  file.LeaveAtEnd();
+  return 0;
+}
+
 // The code of a text, and the views of the method on it.
 int RunEncode(const CliOptions& o) {
+  // A regular file's text is never held for the plain code.
+  if (o.mode == Mode::kEncode && o.extension <= 1) {
+    if (const std::unique_ptr<TwoPassFile> file = TwoPassFile::Open(o.path, o.bytes))
+      return RunEncodeInTwoPasses(*file, o);
+  }
   std::string text;
   std::string error;
   if (!ReadSymbols(o.path, o.bytes, text, &error)) {

@@ -23,8 +23,6 @@
 
 namespace tarnelo {
 
-namespace {
-
 // 0, or the errno of the write that failed.
 int WriteAll(int fd, std::string_view piece) {
   while (!piece.empty()) {
@@ -53,10 +51,6 @@ int WriteAllAt(int fd, std::string_view piece, std::uint64_t offset) {
   return 0;
 }
 
-// Whether the encoded text may be written at its offsets in any order, and
-// where it starts: a regular file not opened for appending, and the null
-// device, where the order makes no difference. A pipe, a terminal or a file
-// that is appended to gets the text in order.
 bool TakesWritesAt(int fd, std::uint64_t* start) {
   struct stat info {};
   if (fstat(fd, &info) != 0) return false;
@@ -70,9 +64,11 @@ bool TakesWritesAt(int fd, std::uint64_t* start) {
   return true;
 }
 
+namespace {
+
 // The encoded text goes straight to the descriptor in the blocks it is made
 // in: through the stream's buffer each block would be split into two writes.
-[[nodiscard]] bool StreamEncoded(const EncodeResult& result, std::FILE* out, std::string* err) {
+[[nodiscard]] bool WriteEncodedToDescriptor(std::FILE* out, const EncodedTextWriter& write, std::string* err) {
   if (std::ferror(out)) {
     *err = WriteErrorMessage(0);
     return false;
@@ -82,7 +78,10 @@ bool TakesWritesAt(int fd, std::uint64_t* start) {
     *err = WriteErrorMessage(errno);
     return false;
   }
-  const int fd = fileno(out);
+  return write(fileno(out), err);
+}
+
+[[nodiscard]] bool WriteEncodedText(const EncodeResult& result, int fd, std::string* err) {
   std::uint64_t start = 0;
   if (WorkerThreads() > 1 && result.text.size() >= kParallelMinText && TakesWritesAt(fd, &start)) {
     std::atomic<int> error{0};
@@ -106,6 +105,10 @@ bool TakesWritesAt(int fd, std::uint64_t* start) {
   return false;
 }
 
+EncodedTextWriter EncodedTextOf(const EncodeResult& result) {
+  return [&result](int fd, std::string* err) { return WriteEncodedText(result, fd, err); };
+}
+
 std::string CodeTable(const EncodeResult& result) {
   std::string table;
   AppendCodeTable(result, table);
@@ -120,7 +123,7 @@ std::string FormatRoundTrip(float value) {
 }
 
 // The results, with the encoded text of `encoded` when it is given.
-bool WriteResultsOf(const EncodeResult& result, const EncodeResult* encoded, std::FILE* out, std::string* err) {
+bool WriteResultsOf(const EncodeResult& result, const EncodedTextWriter* encoded, std::FILE* out, std::string* err) {
   // The listing opens with a line break and separates entries by CR LF: on
   // a terminal each entry gets its own line, after the label.
   const std::string table = CodeTable(result);
@@ -136,7 +139,7 @@ bool WriteResultsOf(const EncodeResult& result, const EncodeResult* encoded, std
   }
   if (!WriteText(lines, out, err)) return false;
   if (encoded != nullptr && (!WriteText("\nTexto codificado mediante algoritmo HUFFMANN\n", out, err) ||
-                             !StreamEncoded(*encoded, out, err) || !WriteText("\n", out, err)))
+                             !WriteEncodedToDescriptor(out, *encoded, err) || !WriteText("\n", out, err)))
     return false;
   return WriteText("\nValor de entropía\n" + FormatSixDigits(result.entropy) + "\n" + "\nLongitud media del código\n" +
                        FormatSixDigits(result.average_length) + "\n",
@@ -146,10 +149,16 @@ bool WriteResultsOf(const EncodeResult& result, const EncodeResult* encoded, std
 }  // namespace
 
 bool WriteResults(const EncodeResult& result, std::FILE* out, bool with_encoded_text, std::string* err) {
-  return WriteResultsOf(result, with_encoded_text ? &result : nullptr, out, err);
+  const EncodedTextWriter own = EncodedTextOf(result);
+  return WriteResultsOf(result, with_encoded_text ? &own : nullptr, out, err);
 }
 
 bool WriteResults(const EncodeResult& result, const EncodeResult& encoded, std::FILE* out, std::string* err) {
+  const EncodedTextWriter writer = EncodedTextOf(encoded);
+  return WriteResultsOf(result, &writer, out, err);
+}
+
+bool WriteResults(const EncodeResult& result, const EncodedTextWriter& encoded, std::FILE* out, std::string* err) {
   return WriteResultsOf(result, &encoded, out, err);
 }
 
@@ -158,6 +167,11 @@ bool WriteJson(const EncodeResult& result, std::FILE* out, const std::string& mo
 }
 
 bool WriteJson(const EncodeResult& result, const EncodeResult& encoded, std::FILE* out,
+               const std::string& more_members, std::string* err) {
+  return WriteJson(result, EncodedTextOf(encoded), out, more_members, err);
+}
+
+bool WriteJson(const EncodeResult& result, const EncodedTextWriter& encoded, std::FILE* out,
                const std::string& more_members, std::string* err) {
   nlohmann::ordered_json symbols = nlohmann::ordered_json::array();
   // A symbol's probability is its share of the weights: of the text's
@@ -187,7 +201,7 @@ bool WriteJson(const EncodeResult& result, const EncodeResult& encoded, std::FIL
                        ",\"entropy\":" + FormatRoundTrip(result.entropy) +
                        ",\"average_length\":" + FormatRoundTrip(result.average_length) + ",\"encoded\":\"",
                    out, err) &&
-         StreamEncoded(encoded, out, err) &&
+         WriteEncodedToDescriptor(out, encoded, err) &&
          WriteText("\",\"table\":" + nlohmann::json(CodeTable(result)).dump() + extension + more_members + "}\n", out,
                    err);
 }

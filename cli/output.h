@@ -3,8 +3,11 @@
 // the caller still flushes with FinishOutput.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tarnelo {
 
@@ -21,6 +24,14 @@ struct Source;
 [[nodiscard]] bool WriteResults(const EncodeResult& result, const EncodeResult& encoded, std::FILE* out,
                                 std::string* err);
 
+// Writes the encoded text to a descriptor: standard output's, flushed before.
+using EncodedTextWriter = std::function<bool(int fd, std::string* err)>;
+
+// The same, with the encoded text written by `encoded`: a text read in two
+// passes is never held, and its result has none.
+[[nodiscard]] bool WriteResults(const EncodeResult& result, const EncodedTextWriter& encoded, std::FILE* out,
+                                std::string* err);
+
 // One JSON object: order, symbols (column 0), entropy, average_length,
 // encoded, table, for a code of blocks "extension" (its K), then
 // `more_members` (each after its comma). A block's "symbol" is its
@@ -31,10 +42,22 @@ struct Source;
 [[nodiscard]] bool WriteJson(const EncodeResult& result, const EncodeResult& encoded, std::FILE* out,
                              const std::string& more_members, std::string* err);
 
+// The same, with the encoded text written by `encoded`.
+[[nodiscard]] bool WriteJson(const EncodeResult& result, const EncodedTextWriter& encoded, std::FILE* out,
+                             const std::string& more_members, std::string* err);
+
 // --tally --json: {"symbols":[{"byte","symbol","count"}...]}, the symbols in
 // order of first appearance, each "symbol" the UTF-8 of its Windows-1252
 // character; for an extension's blocks "symbol" is the block and
 // "extension" (its K) follows.
 [[nodiscard]] bool WriteTallyJson(const Source& tally, std::FILE* out, std::string* err);
+
+// Whether the encoded text may be written at its offsets in any order, and
+// where it starts: a regular file not opened for appending, and the null
+// device. A pipe, a terminal or a file that is appended to gets it in order.
+bool TakesWritesAt(int fd, std::uint64_t* start);
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view piece);
+int WriteAllAt(int fd, std::string_view piece, std::uint64_t offset);
 
 }  // namespace tarnelo

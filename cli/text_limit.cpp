@@ -156,6 +156,12 @@ MemoryBounds MachineMemoryBounds() {
 
 const TextDoor& CliDoor(bool stream) { return stream ? TheDoors().stream : TheDoors().file; }
 
+std::optional<std::uint64_t> TextLimitSetting() {
+  std::optional<std::uint64_t> setting;
+  std::string ignored;
+  return LimitSetting(&setting, &ignored) ? setting : std::nullopt;
+}
+
 bool CheckTextLimitSetting(std::string* err) {
   std::optional<std::uint64_t> setting;
   return LimitSetting(&setting, err);

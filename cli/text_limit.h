@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "command/input_check.h"
@@ -18,6 +19,11 @@ MemoryBounds MachineMemoryBounds();
 // count of characters, may lower the limit (never raise it); a limit it
 // sets is named as its own in the message of a text too long.
 const TextDoor& CliDoor(bool stream = false);
+
+// The count TARNELO_CLI_MAX_TEXT sets, when it is set to one: a limit the
+// user chose holds for a regular file too, which the machine's memory no
+// longer bounds (it is read in two passes, never held).
+std::optional<std::uint64_t> TextLimitSetting();
 
 // False, with a Spanish message that names the variable and its value, when
 // TARNELO_CLI_MAX_TEXT is set to anything but a count of characters (digits
