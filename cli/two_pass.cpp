@@ -32,7 +32,7 @@ constexpr std::size_t kChunk = std::size_t{128} << 10;
 constexpr std::size_t kOverlap = 8;
 // Tallies kept between the passes, one a group of chunks: they bound the
 // memory the first pass leaves to the second, whatever the file's size.
-constexpr std::size_t kMaxGroups = 2048;
+constexpr std::size_t kMaxGroups = 256;
 // A thread's encoded output before it is written at its offset: half of a
 // second-level cache.
 constexpr std::size_t kEncodeBuffer = std::size_t{256} << 10;

@@ -30,6 +30,11 @@
 
 #include "cli/input.h"
 #include "cli/text_limit.h"
+#include "cli/two_pass.h"
+#include "command/encode_request.h"
+#include "command/encoder.h"
+#include "command/listings.h"
+#include "command/source.h"
 #include "command/input_check.h"
 #include "text/cp1252.h"
 #include "tests/cli_support.h"
@@ -373,6 +378,165 @@ TEST(CliInputPieces, TheOnePassPiecesAreAsAimedAt) {
   EXPECT_EQ(OnePassPiece(4), kPiece);
   EXPECT_EQ(OnePassPiece(20), 209715u);
   EXPECT_EQ(OnePassPiece(64), std::size_t{64} << 10);
+}
+
+// The chunks cli/two_pass.cpp reads a file in, in both passes.
+constexpr std::size_t kTwoPassChunk = std::size_t{128} << 10;
+
+// What the two passes over `path` give: the first pass's message, or the
+// tally and the encoded text of its code at `order`, written at offsets
+// into a file (or, with `in_order`, into a file open for appending, as into
+// a pipe).
+struct TwoPassOutcome {
+  bool ok = false;
+  std::vector<std::pair<int, std::uint64_t>> tally;
+  std::string encoded;
+  std::string err;
+  bool operator==(const TwoPassOutcome&) const = default;
+};
+
+void PrintTo(const TwoPassOutcome& o, std::ostream* os) {
+  if (o.ok)
+    *os << "read, " << o.tally.size() << " symbols, " << o.encoded.size() << " bytes encoded";
+  else
+    *os << "refused: " << o.err;
+}
+
+std::vector<std::pair<int, std::uint64_t>> Entries(const Source& source) {
+  std::vector<std::pair<int, std::uint64_t>> entries;
+  for (const Source::Entry& e : source.entries) entries.emplace_back(e.symbol, e.weight);
+  return entries;
+}
+
+TwoPassOutcome ReadInTwoPasses(const std::string& path, bool bytes, bool in_order, int order = 3) {
+  TwoPassOutcome o;
+  const std::unique_ptr<TwoPassFile> file = TwoPassFile::Open(path, bytes);
+  if (file == nullptr) {
+    o.err = "not taken";
+    return o;
+  }
+  Source tally;
+  if (!file->Tally(&tally, &o.err)) return o;
+  o.tally = Entries(tally);
+  EncodeResult result;
+  EXPECT_TRUE(EncodeSource(tally, order, MergedNodePlace::kBelowEqual, &result, &o.err)) << o.err;
+  const CodeTableForEncoding table(result, file->Symbols());
+  MemFile out;
+  const int fd = in_order ? open(out.Path().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) : dup(out.fd());
+  std::uint64_t length = 0;
+  o.ok = file->Encode(table, fd, &length, &o.err);
+  close(fd);
+  std::string encoded(static_cast<std::size_t>(lseek(out.fd(), 0, SEEK_END)), '\0');
+  EXPECT_EQ(pread(out.fd(), encoded.data(), encoded.size(), 0), static_cast<ssize_t>(encoded.size()));
+  EXPECT_EQ(length, encoded.size());
+  o.encoded = std::move(encoded);
+  return o;
+}
+
+// What the two passes must give for a text: the reference's message, or
+// its tally and its code's encoded text as one request over the whole text
+// makes them.
+TwoPassOutcome ExpectedOfTwoPasses(std::string_view in, bool bytes, int order = 3) {
+  const Outcome reference = Reference(in, bytes);
+  TwoPassOutcome o;
+  if (!reference.ok) {
+    o.err = reference.err;
+    return o;
+  }
+  o.ok = true;
+  o.tally = Entries(TallyText(reference.symbols));
+  EncodeResult result;
+  EXPECT_TRUE(EncodeText(reference.symbols, order, &result, &o.err));
+  AppendEncodedText(result, o.encoded);
+  return o;
+}
+
+class TwoPassBoundaryTest : public CliInputTest, public ::testing::WithParamInterface<int> {};
+
+// Every sequence straddling (and just before and after) a chunk's boundary
+// and the file's end: the first pass refuses what one pass over the text
+// refuses, with the same message and positions, and otherwise the two give
+// the text's tally and encoded text, at offsets and in order.
+TEST_P(TwoPassBoundaryTest, FaultsAndCharactersAtBoundariesReadAsInOnePass) {
+  const Threads threads(GetParam());
+  const std::string base = Prose(kLong, 5);
+  MemFile file;
+  for (const std::size_t boundary : {3 * kTwoPassChunk, base.size()}) {
+    for (const Sequence& sequence : Sequences()) {
+      for (std::size_t back = 0; back <= 5; ++back) {
+        const std::size_t at = boundary - back;
+        if (at + sequence.bytes.size() > base.size() && boundary != base.size()) continue;
+        const std::string text = Inject(base, at, sequence.bytes).substr(0, base.size());
+        SCOPED_TRACE(std::string(sequence.what) + " at " + std::to_string(boundary) + " - " + std::to_string(back));
+        ASSERT_NO_FATAL_FAILURE(file.Fill(text));
+        for (const bool bytes : {false, true}) {
+          SCOPED_TRACE(bytes ? "bytes" : "text");
+          const TwoPassOutcome expected = ExpectedOfTwoPasses(text, bytes);
+          ASSERT_EQ(ReadInTwoPasses(file.Path(), bytes, false), expected);
+          if (expected.ok) {
+            ASSERT_EQ(ReadInTwoPasses(file.Path(), bytes, true), expected);
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, TwoPassBoundaryTest, ::testing::Values(1, 4, 15));
+
+// A file of more chunks than the first pass keeps tallies for: chunks go in
+// groups, whose ends are chunks' ends, and faults in later groups are placed
+// in the whole text.
+TEST_F(CliInputTest, TwoPassesOverGroupsOfChunksReadAsOnePass) {
+  const std::string base = Prose(std::size_t{40} << 20, 13);
+  MemFile file;
+  const std::vector<std::pair<std::size_t, std::string>> cases = {
+      {0, ""},
+      {base.size() - 2, "€"},
+      {37 * kTwoPassChunk - 1, "\xE2\x82"},
+      {200 * kTwoPassChunk + 3, std::string(1, '\0')},
+      {301 * kTwoPassChunk - 2, "→"},
+  };
+  for (const auto& [at, sequence] : cases) {
+    SCOPED_TRACE(at);
+    const std::string text = Inject(base, at, sequence).substr(0, base.size());
+    ASSERT_NO_FATAL_FAILURE(file.Fill(text));
+    for (const bool bytes : {false, true}) {
+      const TwoPassOutcome expected = ExpectedOfTwoPasses(text, bytes, 7);
+      for (const int n : {1, 15}) {
+        SCOPED_TRACE(n);
+        const Threads threads(n);
+        EXPECT_EQ(ReadInTwoPasses(file.Path(), bytes, false, 7), expected);
+        EXPECT_EQ(ReadInTwoPasses(file.Path(), bytes, true, 7), expected);
+      }
+    }
+  }
+}
+
+// Standard input redirected from a file takes the two passes from where it
+// stands, and is left at the file's end, as a read in one pass leaves it.
+TEST_F(CliInputTest, TwoPassesOverStandardInputStartWhereItStands) {
+  const std::string text = Prose(kLong, 17);
+  MemFile file;
+  ASSERT_NO_FATAL_FAILURE(file.Fill(text));
+  const std::size_t start = 3 * kTwoPassChunk + 1;
+  ASSERT_EQ(lseek(file.fd(), static_cast<off_t>(start), SEEK_SET), static_cast<off_t>(start));
+  const OnStdin in(file.fd());
+  ASSERT_TRUE(in.ok());
+  const std::string rest = text.substr(start);
+  for (const bool bytes : {false, true}) {
+    ASSERT_EQ(lseek(file.fd(), static_cast<off_t>(start), SEEK_SET), static_cast<off_t>(start));
+    EXPECT_EQ(ReadInTwoPasses("-", bytes, false), ExpectedOfTwoPasses(rest, bytes));
+  }
+  const std::unique_ptr<TwoPassFile> two = TwoPassFile::Open("-", true);
+  ASSERT_NE(two, nullptr);
+  Source tally;
+  std::string err;
+  ASSERT_TRUE(two->Tally(&tally, &err)) << err;
+  two->LeaveAtEnd();
+  EXPECT_EQ(lseek(file.fd(), 0, SEEK_CUR), static_cast<off_t>(text.size()));
+  // Past its end nothing is left: the one-pass reader takes it.
+  EXPECT_EQ(TwoPassFile::Open("-", true), nullptr);
 }
 
 // Many faults in one file: the first in the file is told, whichever piece

@@ -399,24 +399,31 @@ TEST_F(CliTest, TheLimitFollowsTheAddressSpace) {
   // runs on the calling thread alone, is still encoded.
   const CliRun short_text = Shell("printf hola | (ulimit -v 150000; {cli} --threads 15) > /dev/null");
   EXPECT_EQ(short_text.status, 0) << short_text.err;
-  // A file at the limit is encoded, to a pipe too, whose encoders are
-  // threads beside the loops' helpers; one byte more is refused unread.
-  const std::string ulimit = "ulimit -v 400000; ";
-  const std::string sparse = (dir_ / "sparse").string();
-  ASSERT_EQ(Shell("truncate -s 1G '" + sparse + "'").status, 0);
-  const std::uint64_t limit = limit_of(Shell("(" + ulimit + "{cli} --threads 15 --bytes '" + sparse + "')"));
-  std::filesystem::remove(sparse);
-  ASSERT_GT(limit, std::uint64_t{50} << 20);
-  const std::string file = (dir_ / "at_limit").string();
-  ASSERT_EQ(Shell("yes | head -c " + std::to_string(limit) + " > '" + file + "'").status, 0);
-  const CliRun at_limit = Shell("(" + ulimit + "{cli} --threads 15 --bytes '" + file + "') | cat > /dev/null");
-  EXPECT_EQ(at_limit.err, "");
-  ASSERT_EQ(Shell("echo >> '" + file + "'").status, 0);
-  const CliRun past = Shell("(" + ulimit + "{cli} --threads 15 --bytes '" + file + "') > /dev/null");
-  EXPECT_EQ(past.status, 1);
-  EXPECT_EQ(past.err, "tarnelo-cli: el texto tiene " + tarnelo::GroupDigits(limit + 1) +
-                          " caracteres y tarnelo-cli codifica textos de hasta " + tarnelo::GroupDigits(limit) +
-                          " caracteres en esta máquina, los que caben en su memoria\n");
+  // A regular file is read twice and never held: one of more bytes than
+  // the whole address space is encoded under it, to a pipe, whose encoders
+  // are threads beside the loops' helpers, and into a file, as a pipe of
+  // the same text with no limit encodes it.
+  const std::string file = (dir_ / "past_the_limit").string();
+  const std::uint64_t size = std::uint64_t{300} << 20;
+  ASSERT_EQ(Shell("yes 'año' | head -c " + std::to_string(size) + " > '" + file + "'").status, 0);
+  for (const char* mode : {"", "--bytes "}) {
+    SCOPED_TRACE(mode);
+    const CliRun expected = Shell("cat '" + file + "' | {cli} --threads 4 " + mode + "| md5sum");
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    for (const char* threads : {"1", "15"}) {
+      SCOPED_TRACE(threads);
+      const std::string run =
+          "(ulimit -v 200000; {cli} --threads " + std::string(threads) + " " + mode + "'" + file + "')";
+      const CliRun piped = Shell(run + " | md5sum");
+      EXPECT_EQ(piped.err, "");
+      EXPECT_EQ(piped.out, expected.out);
+      const std::string out = (dir_ / "encoded").string();
+      const CliRun written = Shell(run + " > '" + out + "' && md5sum < '" + out + "'");
+      EXPECT_EQ(written.err, "");
+      EXPECT_EQ(written.out, expected.out);
+      std::filesystem::remove(out);
+    }
+  }
   std::filesystem::remove(file);
 }
 
