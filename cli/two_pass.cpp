@@ -257,6 +257,9 @@ std::unique_ptr<TwoPassFile> TwoPassFile::Open(const std::string& path, bool byt
   if (position < 0 || info.st_size <= position) return nullptr;
   impl->start = static_cast<std::uint64_t>(position);
   impl->size = static_cast<std::uint64_t>(info.st_size - position);
+  // Less than a chunk is held at no cost: the one pass saves a short run
+  // the second pass's buffers.
+  if (impl->size < kChunk) return nullptr;
   impl->file_size = info.st_size;
   // A file's symbols are never more than its bytes: within a limit the user
   // set, it cannot be refused as too long.

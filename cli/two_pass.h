@@ -19,8 +19,9 @@ class CodeTableForEncoding;
 class TwoPassFile {
  public:
   // `path` ("-" for standard input) open for the two passes, or nullptr when
-  // it is not a regular file with something left to read from where it
-  // stands, or cannot be opened: the one-pass reader takes it, and says why.
+  // it is not a regular file with at least 128 KiB left to read from where
+  // it stands, or cannot be opened: the one-pass reader takes it, and says
+  // why.
   // A limit set by TARNELO_CLI_MAX_TEXT that the file's bytes pass also
   // leaves it to that reader, which refuses it as it always has.
   static std::unique_ptr<TwoPassFile> Open(const std::string& path, bool bytes);
