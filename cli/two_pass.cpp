@@ -19,6 +19,7 @@
 #include "command/encoder.h"
 #include "command/input_check.h"
 #include "text/cp1252.h"
+#include "text/system_error.h"
 #include "threads/parallel.h"
 
 namespace tarnelo {
@@ -286,7 +287,7 @@ bool TwoPassFile::Tally(Source* tally, std::string* err) {
   // The faults in the order one pass over the file meets them.
   for (const Group& group : f.groups) {
     if (group.read_errno != 0) {
-      *err = "no se puede leer " + f.name + ": " + std::strerror(group.read_errno);
+      *err = "no se puede leer " + f.name + ": " + SystemErrorText(group.read_errno);
       return false;
     }
   }
@@ -351,7 +352,7 @@ bool TwoPassFile::FindFirst(const bool wanted[256], std::uint64_t* at, unsigned 
     for (std::size_t c = f.FirstChunk(g); c < f.EndChunk(g); ++c) {
       f.ReadChunk(c, buffers, &chunk);
       if (chunk.read_errno != 0) {
-        *err = "no se puede leer " + f.name + ": " + std::strerror(chunk.read_errno);
+        *err = "no se puede leer " + f.name + ": " + SystemErrorText(chunk.read_errno);
         return false;
       }
       if (chunk.short_read || chunk.Faulty()) break;
@@ -523,7 +524,7 @@ bool TwoPassFile::Encode(const CodeTableForEncoding& table, int fd, std::uint64_
         });
   }
   if (read_errno != 0) {
-    *err = "no se puede leer " + f.name + ": " + std::strerror(read_errno);
+    *err = "no se puede leer " + f.name + ": " + SystemErrorText(read_errno);
     return false;
   }
   if (write_errno != 0) {

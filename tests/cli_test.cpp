@@ -406,21 +406,27 @@ TEST_F(CliTest, TheLimitFollowsTheAddressSpace) {
   const std::string file = (dir_ / "past_the_limit").string();
   const std::uint64_t size = std::uint64_t{300} << 20;
   ASSERT_EQ(Shell("yes 'año' | head -c " + std::to_string(size) + " > '" + file + "'").status, 0);
+  // The output's digest, in a file of its own: Shell keeps only errors.
+  const std::string sum = (dir_ / "sum").string();
   for (const char* mode : {"", "--bytes "}) {
     SCOPED_TRACE(mode);
-    const CliRun expected = Shell("cat '" + file + "' | {cli} --threads 4 " + mode + "| md5sum");
+    const CliRun expected = Shell("cat '" + file + "' | {cli} --threads 4 " + mode + "| md5sum > '" + sum + "'");
     ASSERT_EQ(expected.status, 0) << expected.err;
+    const std::string expected_sum = Slurp(sum);
+    ASSERT_EQ(expected_sum.size(), 36u);
     for (const char* threads : {"1", "15"}) {
       SCOPED_TRACE(threads);
       const std::string run =
           "(ulimit -v 200000; {cli} --threads " + std::string(threads) + " " + mode + "'" + file + "')";
-      const CliRun piped = Shell(run + " | md5sum");
+      std::filesystem::remove(sum);
+      const CliRun piped = Shell(run + " | md5sum > '" + sum + "'");
       EXPECT_EQ(piped.err, "");
-      EXPECT_EQ(piped.out, expected.out);
+      EXPECT_EQ(Slurp(sum), expected_sum);
+      std::filesystem::remove(sum);
       const std::string out = (dir_ / "encoded").string();
-      const CliRun written = Shell(run + " > '" + out + "' && md5sum < '" + out + "'");
+      const CliRun written = Shell(run + " > '" + out + "' && md5sum < '" + out + "' > '" + sum + "'");
       EXPECT_EQ(written.err, "");
-      EXPECT_EQ(written.out, expected.out);
+      EXPECT_EQ(Slurp(sum), expected_sum);
       std::filesystem::remove(out);
     }
   }

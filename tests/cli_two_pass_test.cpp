@@ -16,7 +16,7 @@ namespace {
 class CliTwoPassTest : public tarnelo::testing::CliFixture {
  protected:
   // A shell command line's exit status, standard output and errors.
-  tarnelo::testing::CliRun Shell(const std::string& command) {
+  tarnelo::testing::CliRun Run(const std::string& command) {
     const std::string out = (dir_ / "out").string();
     const std::string err = (dir_ / "err").string();
     const int raw = std::system((command + " > '" + out + "' 2> '" + err + "'").c_str());
@@ -42,9 +42,9 @@ std::string Utf8Prose(std::size_t size) {
 TEST_F(CliTwoPassTest, AFileGivesWhatAPipeOfItGives) {
   const std::string path = File("text", Utf8Prose(std::size_t{5} << 20));
   const std::string code = (dir_ / "code.json").string();
-  ASSERT_EQ(Shell(cli_ + " --json -n 5 '" + path + "' > '" + code + "'; cat '" + code + "'").status, 0);
+  ASSERT_EQ(Run(cli_ + " --json -n 5 '" + path + "' > '" + code + "'; cat '" + code + "'").status, 0);
   const std::string bytes_code = (dir_ / "bytes_code.json").string();
-  ASSERT_EQ(Shell(cli_ + " --json --bytes '" + path + "' > '" + bytes_code + "'; cat '" + bytes_code + "'").status,
+  ASSERT_EQ(Run(cli_ + " --json --bytes '" + path + "' > '" + bytes_code + "'; cat '" + bytes_code + "'").status,
             0);
   const std::vector<std::string> modes = {
       "",       "--bytes", "--json -n 3", "--bytes --json -n 10", "--min-variance -n 4", "--tally",
@@ -52,7 +52,7 @@ TEST_F(CliTwoPassTest, AFileGivesWhatAPipeOfItGives) {
       "--json --code '" + code + "'", "--bytes --code '" + bytes_code + "'"};
   for (const std::string& mode : modes) {
     SCOPED_TRACE(mode);
-    const tarnelo::testing::CliRun expected = Shell("cat '" + path + "' | " + cli_ + " --threads 4 " + mode);
+    const tarnelo::testing::CliRun expected = Run("cat '" + path + "' | " + cli_ + " --threads 4 " + mode);
     ASSERT_EQ(expected.status, 0) << expected.err;
     ASSERT_GT(expected.out.size(), 100u);
     for (const char* threads : {"1", "4", "15"}) {
@@ -61,7 +61,7 @@ TEST_F(CliTwoPassTest, AFileGivesWhatAPipeOfItGives) {
       for (const std::string& command :
            {run + " '" + path + "'", run + " < '" + path + "'", run + " '" + path + "' | cat"}) {
         SCOPED_TRACE(command);
-        const tarnelo::testing::CliRun got = Shell(command);
+        const tarnelo::testing::CliRun got = Run(command);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(got.err, "");
         EXPECT_TRUE(got.out == expected.out)
@@ -76,18 +76,18 @@ TEST_F(CliTwoPassTest, AFileGivesWhatAPipeOfItGives) {
 TEST_F(CliTwoPassTest, ASymbolWithoutAWordIsToldAtItsPlace) {
   std::string text = Utf8Prose(std::size_t{5} << 20);
   const std::string code = File("code.json", "");
-  ASSERT_EQ(Shell(cli_ + " --json '" + File("text", text) + "' > '" + code + "'; true").status, 0);
+  ASSERT_EQ(Run(cli_ + " --json '" + File("text", text) + "' > '" + code + "'; true").status, 0);
   text.insert(std::size_t{3} << 20, "Z");
   const std::string path = File("text", text);
   for (const char* mode : {"", "--bytes "}) {
     SCOPED_TRACE(mode);
     const tarnelo::testing::CliRun expected =
-        Shell("cat '" + path + "' | " + cli_ + " " + mode + "--code '" + code + "'");
+        Run("cat '" + path + "' | " + cli_ + " " + mode + "--code '" + code + "'");
     ASSERT_EQ(expected.status, 1);
     ASSERT_NE(expected.err.find("no tiene palabra en el código"), std::string::npos) << expected.err;
     for (const char* threads : {"1", "15"}) {
       const tarnelo::testing::CliRun got =
-          Shell(cli_ + " --threads " + threads + " " + mode + "--code '" + code + "' '" + path + "'");
+          Run(cli_ + " --threads " + threads + " " + mode + "--code '" + code + "' '" + path + "'");
       EXPECT_EQ(got.status, 1);
       EXPECT_EQ(got.err, expected.err);
       EXPECT_EQ(got.out, "");
@@ -106,7 +106,7 @@ TEST_F(CliTwoPassTest, AFileChangedBetweenThePassesIsRefused) {
 #else
   const std::string text = "abc" + Utf8Prose(std::size_t{5} << 20) + "final";
   const std::string code = (dir_ / "code.json").string();
-  ASSERT_EQ(Shell(cli_ + " --json '" + File("text", text) + "' > '" + code + "'; true").status, 0);
+  ASSERT_EQ(Run(cli_ + " --json '" + File("text", text) + "' > '" + code + "'; true").status, 0);
   // A letter written over, in the first chunk and in the last.
   const std::vector<std::string> changes = {"grow", "shrink", "swap:1", "swap:" + std::to_string(text.size() - 2)};
   const std::vector<std::string> modes = {"", "--bytes ", "--json ", "--code '" + code + "' "};
@@ -121,7 +121,7 @@ TEST_F(CliTwoPassTest, AFileChangedBetweenThePassesIsRefused) {
                                   " LD_PRELOAD='" + TARNELO_CHANGE_SHIM + "' " + cli_ + " --threads " + threads +
                                   " " + mode + "'" + path + "'";
           const tarnelo::testing::CliRun got =
-              Shell(piped ? "( (" + run + "; echo $? > '" + out + ".status') | cat >> '" + out + "'; exit $(cat '" +
+              Run(piped ? "( (" + run + "; echo $? > '" + out + ".status') | cat >> '" + out + "'; exit $(cat '" +
                                 out + ".status') )"
                           : run + " >> '" + out + "'");
           EXPECT_EQ(got.status, 1);
@@ -135,7 +135,7 @@ TEST_F(CliTwoPassTest, AFileChangedBetweenThePassesIsRefused) {
   }
   // Unchanged, the same run through the shim encodes.
   const std::string path = File("text", text);
-  const tarnelo::testing::CliRun unchanged = Shell("LD_PRELOAD='" + std::string(TARNELO_CHANGE_SHIM) + "' " + cli_ +
+  const tarnelo::testing::CliRun unchanged = Run("LD_PRELOAD='" + std::string(TARNELO_CHANGE_SHIM) + "' " + cli_ +
                                                    " --threads 4 '" + path + "' > /dev/null");
   EXPECT_EQ(unchanged.status, 0) << unchanged.err;
 #endif
