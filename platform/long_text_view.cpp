@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include "platform/accessible_text.h"
 #include "platform/display_lines.h"
 #include "platform/framework_texts.h"
 #include "platform/wx_text.h"
@@ -74,11 +75,11 @@ LongTextView::LongTextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
   }
-  GtkWidget* widget = DrawingWidget(this);
+  GtkWidget* widget = DrawingWidget();
   g_object_set_data(G_OBJECT(widget), kViewKey, this);
   g_signal_connect(widget, "drag-data-get", G_CALLBACK(OnDragDataGet), nullptr);
   // A screen reader finds a text, read-only as nothing makes it editable.
-  atk_object_set_role(gtk_widget_get_accessible(widget), ATK_ROLE_TEXT);
+  GiveTextToReaders(*this);
   SetCursor(wxCursor(wxCURSOR_IBEAM));
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
   SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
@@ -107,8 +108,16 @@ LongTextView::LongTextView(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
   MeasureFont();
 }
 
+GtkWidget* LongTextView::DrawingWidget() const {
+  return tarnelo::DrawingWidget(this);
+}
+
+LongTextView* LongTextView::FromWidget(GtkWidget* widget) {
+  return ViewOf(widget);
+}
+
 LongTextView::~LongTextView() {
-  if (GtkWidget* widget = DrawingWidget(this)) g_object_set_data(G_OBJECT(widget), kViewKey, nullptr);
+  if (GtkWidget* widget = DrawingWidget()) g_object_set_data(G_OBJECT(widget), kViewKey, nullptr);
 }
 
 bool LongTextView::SetFont(const wxFont& font) {
@@ -176,6 +185,7 @@ void LongTextView::SetText(std::string_view utf8) {
   m_layoutWidth = -1;
   Relayout();
   Refresh();
+  TellReadersTextReplaced(*this);
 }
 
 std::size_t LongTextView::LineOf(std::size_t offset) const {
@@ -327,7 +337,8 @@ void LongTextView::OnContextMenu(wxContextMenuEvent& event) {
 // only when another program asks for it.
 void LongTextView::SelectionChanged() {
   Refresh();
-  GtkWidget* widget = DrawingWidget(this);
+  TellReadersSelectionMoved(*this);
+  GtkWidget* widget = DrawingWidget();
   if (!HasSelection() || widget == nullptr || !gtk_widget_get_realized(widget)) return;
   GtkClipboard* primary = gtk_widget_get_clipboard(widget, GDK_SELECTION_PRIMARY);
   GtkTargetList* list = TextTargets();
@@ -455,7 +466,7 @@ void LongTextView::OnLeftDouble(wxMouseEvent& event) {
 void LongTextView::OnMotion(wxMouseEvent& event) {
   if (!event.LeftIsDown()) return;
   if (m_mayDrag) {
-    GtkWidget* widget = DrawingWidget(this);
+    GtkWidget* widget = DrawingWidget();
     const wxPoint at = event.GetPosition();
     if (widget == nullptr || !gtk_drag_check_threshold(widget, m_pressAt.x, m_pressAt.y, at.x, at.y)) return;
     m_mayDrag = false;

@@ -39,6 +39,7 @@ class LongTextView : public wxWindow {
   std::size_t SelectionEnd() const { return std::max(m_anchor, m_caret); }
   bool HasSelection() const { return m_anchor != m_caret; }
   std::string_view SelectedText() const;
+  std::size_t CaretOffset() const { return m_caret; }
   // Puts the selection on the clipboard; nothing when there is none.
   void Copy();
   // What a right click or the menu key opens: Copiar (while something is
@@ -54,6 +55,11 @@ class LongTextView : public wxWindow {
   // when drawn.
   int TextAreaWidth() const;
   int DrawnLineWidth(std::size_t line) const;
+
+  // The GTK widget that draws the text and takes the focus, and the view
+  // that one belongs to (none once the view is gone).
+  GtkWidget* DrawingWidget() const;
+  static LongTextView* FromWidget(GtkWidget* widget);
 
   bool AcceptsFocus() const override { return true; }
   bool SetFont(const wxFont& font) override;
