@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <gtk/gtk-a11y.h>
 
+#include "platform/accessible_widget.h"
 #include "platform/character_index.h"
 #include "platform/long_text_view.h"
 
@@ -337,23 +338,6 @@ GType TextAccessibleType() {
   return type;
 }
 
-// A subclass of the drawing's own widget type (wx's, shared by every wx
-// window) whose only difference is the accessible it makes.
-GType TextDrawingType(GType wx_type) {
-  static const GType type = [wx_type] {
-    GTypeQuery query;
-    g_type_query(wx_type, &query);
-    GTypeInfo info{};
-    info.class_size = static_cast<guint16>(query.class_size);
-    info.instance_size = static_cast<guint16>(query.instance_size);
-    info.class_init = [](gpointer klass, gpointer) {
-      gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), TextAccessibleType());
-    };
-    return g_type_register_static(wx_type, "TarneloTextDrawing", &info, GTypeFlags(0));
-  }();
-  return type;
-}
-
 AtkObject* AccessibleOf(LongTextView& view) {
   GtkWidget* widget = view.DrawingWidget();
   return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr;
@@ -364,18 +348,7 @@ AtkObject* AccessibleOf(LongTextView& view) {
 void GiveTextToReaders(LongTextView& view) {
   GtkWidget* widget = view.DrawingWidget();
   if (widget == nullptr) return;
-  // The widget stands as an instance of the subclass (which adds no data)
-  // only while GTK makes its accessible, the first time one is asked for;
-  // GTK keeps that one for the widget, which is wx's own type again for
-  // everything else (its style, its place among its parent's children).
-  auto* instance = reinterpret_cast<GTypeInstance*>(widget);
-  GTypeClass* own = instance->g_class;
-  const GType type = TextDrawingType(G_OBJECT_TYPE(widget));
-  auto* text_class = static_cast<GTypeClass*>(g_type_class_ref(type));
-  instance->g_class = text_class;
-  AtkObject* accessible = gtk_widget_get_accessible(widget);
-  instance->g_class = own;
-  g_type_class_unref(text_class);
+  AtkObject* accessible = MakeAccessibleAs(widget, TextAccessibleType());
   atk_object_set_role(accessible, ATK_ROLE_TEXT);
   if (ATK_IS_TEXT(accessible)) TellReadersTextReplaced(view);
 }

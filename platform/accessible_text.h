@@ -1,9 +1,6 @@
 // The text interface a screen reader reads the encoded text's view through
 // (AtkText): the text by character ranges, the caret, the selection, and the
-// character, word or display line at an offset. The view's drawing widget
-// is a wx widget whose class every wx window shares, and GTK hands out the
-// text interface per class; so that one widget is given a class of its own,
-// a subclass of wx's that differs only in its accessible.
+// character, word or display line at an offset.
 #pragma once
 
 namespace tarnelo {
