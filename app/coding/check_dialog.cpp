@@ -14,6 +14,7 @@
 #include "command/symbol_label.h"
 #include "command/encode_result.h"
 #include "platform/accessibility.h"
+#include "platform/accessible_table.h"
 #include "platform/message_map.h"
 #include "platform/wx_text.h"
 
@@ -44,6 +45,7 @@ CheckDialog::CheckDialog(wxWindow* parent, LastEncodeResult& source)
   m_grid->SetColLabelValue(1, Utf8("Palabra"));
   m_grid->SetColSize(0, 100);
   m_grid->SetColSize(1, 220);
+  GiveGridToReaders(m_grid, "Palabras del código");
   // The symbols are the result's: only the words are written.
   auto* symbols = new wxGridCellAttr;
   symbols->SetReadOnly();

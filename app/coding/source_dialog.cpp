@@ -18,6 +18,7 @@
 #include "command/listings.h"
 #include "command/order.h"
 #include "platform/accessibility.h"
+#include "platform/accessible_table.h"
 #include "platform/file_dialog.h"
 #include "platform/file_store.h"
 #include "platform/message_map.h"
@@ -71,6 +72,7 @@ SourceDialog::SourceDialog(wxWindow* parent, Encoder encode, std::int32_t order)
   m_grid->SetColLabelValue(1, Utf8("Probabilidad o recuento"));
   m_grid->SetColSize(0, 100);
   m_grid->SetColSize(1, 220);
+  GiveGridToReaders(m_grid, "Símbolos de la fuente");
   sizer->Add(m_grid, wxSizerFlags(1).Expand().Border());
   // After the grid in the tab order, before the buttons that use it.
   m_normalize = new wxCheckBox(this, kIdNormalize,

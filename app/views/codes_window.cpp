@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 
 #include "app/views/result_windows.h"
+#include "platform/accessible_table.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 
@@ -24,6 +25,7 @@ CodesWindow::CodesWindow(wxWindow* parent, LastEncodeResult& source)
   m_list->AppendColumn(Utf8("Símbolo"), wxLIST_FORMAT_LEFT, 150);
   for (const CodeKind kind : {CodeKind::kHuffman, CodeKind::kShannon, CodeKind::kFano, CodeKind::kFixed})
     m_list->AppendColumn(Utf8(std::string(CodeTitle(kind))), wxLIST_FORMAT_LEFT, 150);
+  GiveListToReaders(m_list, "Códigos comparados");
   sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   panel->SetSizer(sizer);
   SetSize(wxSize(820, 720));

@@ -10,6 +10,8 @@
 
 #include "app/views/result_windows.h"
 #include "app/views/view_colours.h"
+#include "platform/accessible_outline.h"
+#include "platform/accessible_table.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 
@@ -35,6 +37,12 @@ class EfficiencyChart : public wxWindow {
   void SetRows(const std::vector<OrderFigures>* rows, int current) {
     m_rows = rows;
     m_current = current;
+    // The bars in words, for a screen reader.
+    std::string bars;
+    for (const OrderFigures& row : *m_rows)
+      bars += "Orden " + std::to_string(row.order) + ": " + ToUtf8(wxString::Format(wxS("%.3f"), row.stats.efficiency)) +
+              (row.order == m_current ? " (el orden del código)\n" : "\n");
+    DescribeChartForReaders(this, "Eficiencia H / L según el orden", bars);
     Refresh();
   }
 
@@ -91,6 +99,7 @@ OrdersWindow::OrdersWindow(wxWindow* parent, LastEncodeResult& source)
                            "Dígitos",     "Bits"};
   for (const char* header : headers)
     m_list->AppendColumn(Utf8(header), wxLIST_FORMAT_RIGHT, header[0] == 'O' ? 60 : header[0] == 'P' ? 140 : 110);
+  GiveListToReaders(m_list, "Órdenes comparados");
   sizer->Add(m_list, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
   m_chart = new EfficiencyChart(panel);
   sizer->Add(m_chart, 1, wxEXPAND | wxALL, 6);

@@ -14,6 +14,7 @@
 #include "app/views/view_colours.h"
 #include "command/code_statistics.h"
 #include "command/symbol_label.h"
+#include "platform/accessible_table.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 #include "text/sentence.h"
@@ -184,6 +185,7 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   m_grid->SetRowLabelSize(40);
   m_grid->SetColLabelSize(24);
   PaintGrid(m_grid, m_table);
+  GiveGridToReaders(m_grid, "Tabla de reducción");
   sizer->Add(m_grid, 1, wxEXPAND);
   panel->SetSizer(sizer);
 

@@ -17,6 +17,8 @@
 #include "app/views/view_colours.h"
 #include "command/orders_comparison.h"
 #include "command/symbol_label.h"
+#include "platform/accessible_outline.h"
+#include "platform/accessible_table.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 
@@ -71,11 +73,13 @@ class BarChart : public wxScrolledCanvas {
     for (const ReductionNode& s : m_result->Symbols()) m_total += static_cast<std::uint64_t>(s.weight);
     SetVirtualSize(-1, kHeader + kRowHeight * m_result->SymbolCount() + 8);
     MeasureNotes();
+    Describe();
     Refresh();
   }
   void SetUnit(WeightUnit unit) {
     m_unit = unit;
     MeasureNotes();
+    Describe();
     Refresh();
   }
 
@@ -92,6 +96,14 @@ class BarChart : public wxScrolledCanvas {
     m_note_width = 170;
     for (int r = 0; r < m_result->SymbolCount(); ++r)
       m_note_width = std::max(m_note_width, GetTextExtent(Utf8(Note(r))).x + 10);
+  }
+
+  // The bars in words, for a screen reader: a line a symbol.
+  void Describe() {
+    std::string bars;
+    for (int r = 0; r < m_result->SymbolCount(); ++r)
+      bars += SymbolName(*m_result, m_result->Symbols()[r].label) + ": " + Note(r) + "\n";
+    DescribeChartForReaders(this, Heading(), bars);
   }
 
   void OnPaint(wxPaintEvent&) {
@@ -155,6 +167,7 @@ StatisticsWindow::StatisticsWindow(wxWindow* parent, LastEncodeResult& source)
   m_figures->SetName(wxS("cifras"));
   m_figures->AppendColumn(Utf8("Medida"), wxLIST_FORMAT_LEFT, 330);
   m_figures->AppendColumn(Utf8("Valor"), wxLIST_FORMAT_LEFT, 200);
+  GiveListToReaders(m_figures, "Cifras del código");
   m_chart = new BarChart(split);
   split->SetMinimumPaneSize(120);
   split->SplitVertically(m_figures, m_chart, 540);
@@ -164,6 +177,7 @@ StatisticsWindow::StatisticsWindow(wxWindow* parent, LastEncodeResult& source)
   sizer->Add(m_extensionsLabel, 0, wxLEFT | wxTOP, 6);
   m_extensions = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxSize(-1, 170), wxLC_REPORT | wxLC_SINGLE_SEL);
   m_extensions->SetName(Utf8("Extensiones"));
+  GiveListToReaders(m_extensions, "Extensiones de la fuente");
   sizer->Add(m_extensions, 0, wxEXPAND | wxALL, 6);
   panel->SetSizer(sizer);
   SetSize(wxSize(1000, 720));

@@ -14,8 +14,10 @@
 #include <wx/stattext.h>
 
 #include "app/views/result_windows.h"
+#include "app/views/tree_outline.h"
 #include "app/views/unit_choice.h"
 #include "app/views/view_colours.h"
+#include "platform/accessible_outline.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 
@@ -355,12 +357,16 @@ bool TreeWindow::RenderPng(double zoom, std::string& png, std::string& error) co
 
 void TreeWindow::ShowResult(const EncodeResult& result) {
   ChooseUnit(m_units, DefaultUnit(result));
-  m_canvas->SetDrawing(DrawCodeTree(result, BuildCodeTree(result), ChosenUnit(m_units)));
+  const CodeTree tree = BuildCodeTree(result);
+  m_canvas->SetDrawing(DrawCodeTree(result, tree, ChosenUnit(m_units)));
+  GiveOutlineToReaders(m_canvas, "Árbol del código", CodeTreeOutline(result, tree, ChosenUnit(m_units)));
 }
 
 void TreeWindow::ShowTree() {
   if (Shown() == nullptr || Shown()->SymbolCount() == 0) return;
-  m_canvas->SetDrawing(DrawCodeTree(*Shown(), BuildCodeTree(*Shown()), ChosenUnit(m_units)), true);
+  const CodeTree tree = BuildCodeTree(*Shown());
+  m_canvas->SetDrawing(DrawCodeTree(*Shown(), tree, ChosenUnit(m_units)), true);
+  GiveOutlineToReaders(m_canvas, "Árbol del código", CodeTreeOutline(*Shown(), tree, ChosenUnit(m_units)));
 }
 
 }  // namespace tarnelo

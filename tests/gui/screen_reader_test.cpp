@@ -1,14 +1,30 @@
 // What a screen reader reads through the toolkit's accessible tree (ATK,
 // which the AT-SPI bridge hands on): the encoded text's view as a text,
-// with its caret and selection, and the signals that tell of their moves.
+// with its caret and selection, and the signals that tell of their moves;
+// the grids and lists as tables of cells; the charts and the code tree in
+// words; a name for every window and dialog box.
 #include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
 
 #include "tests/gui/gui_fixture.h"
+#include "app/coding/check_dialog.h"
+#include "app/coding/code_ids.h"
+#include "app/coding/code_menu.h"
+#include "app/coding/decode_dialog.h"
+#include "app/coding/source_dialog.h"
 #include "app/resource.h"
+#include "app/views/result_windows.h"
+#include "app/views/view_ids.h"
+#include "command/code_tree.h"
+#include "command/weight_unit.h"
+#include "platform/frame_wnd.h"
 #include "platform/long_text_view.h"
+#include "platform/wx_text.h"
 #include "text/utf8.h"
 
 namespace tarnelo::testing {
@@ -79,6 +95,94 @@ class ScreenReader : public TarneloWindow {
                      }), this);
   }
   void StopListening(AtkText* text) { g_signal_handlers_disconnect_by_data(text, this); }
+
+  static std::string NameOf(AtkObject* accessible) {
+    const char* name = accessible != nullptr ? atk_object_get_name(accessible) : nullptr;
+    return name != nullptr ? name : "";
+  }
+  static std::string DescriptionOf(AtkObject* accessible) {
+    const char* description = atk_object_get_description(accessible);
+    return description != nullptr ? description : "";
+  }
+
+  // What a reader finds where the focus goes once `control` takes it.
+  AtkObject* FocusedAccessible(wxWindow* control) {
+    control->SetFocus();
+    Settle();
+    auto* window = static_cast<GtkWidget*>(wxGetTopLevelParent(control)->GetHandle());
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    if (focus == nullptr) throw TestCannotGoOn("no focus in the control's window");
+    return gtk_widget_get_accessible(focus);
+  }
+
+  // The accessible of a control that draws itself (inside its scrolled
+  // window when it scrolls).
+  static AtkObject* DrawnAccessible(wxWindow* control) {
+    auto* widget = static_cast<GtkWidget*>(control->GetHandle());
+    if (GTK_IS_SCROLLED_WINDOW(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+    return gtk_widget_get_accessible(widget);
+  }
+
+  struct TableSeen {
+    AtkRole role;
+    std::string name;
+    int rows, columns;
+    std::vector<std::string> headers;
+    std::string cell;  // the one asked for
+  };
+  // The table a reader finds on focusing `control`, and its cell (row, column),
+  // checked on the way to be the same object by index, as child and as
+  // the cell of its table.
+  TableSeen ReadTable(wxWindow* control, int row, int column) {
+    AtkObject* accessible = FocusedAccessible(control);
+    TableSeen seen{atk_object_get_role(accessible), NameOf(accessible), 0, 0, {}, {}};
+    if (!ATK_IS_TABLE(accessible)) return seen;
+    AtkTable* table = ATK_TABLE(accessible);
+    seen.rows = atk_table_get_n_rows(table);
+    seen.columns = atk_table_get_n_columns(table);
+    for (int c = 0; c < seen.columns; ++c) seen.headers.push_back(NameOf(atk_table_get_column_header(table, c)));
+    AtkObject* cell = atk_table_ref_at(table, row, column);
+    if (cell == nullptr) return seen;
+    seen.cell = NameOf(cell);
+    EXPECT_EQ(atk_object_get_role(cell), ATK_ROLE_TABLE_CELL);
+    EXPECT_EQ(atk_object_get_parent(cell), accessible);
+    const int index = atk_object_get_index_in_parent(cell);
+    EXPECT_EQ(index, row * seen.columns + column);
+    EXPECT_EQ(atk_object_get_n_accessible_children(accessible), seen.rows * seen.columns);
+    AtkObject* child = atk_object_ref_accessible_child(accessible, index);
+    EXPECT_EQ(child, cell);
+    if (child != nullptr) g_object_unref(child);
+    gint cell_row = -1, cell_column = -1;
+    EXPECT_TRUE(ATK_IS_TABLE_CELL(cell) && atk_table_cell_get_position(ATK_TABLE_CELL(cell), &cell_row, &cell_column));
+    EXPECT_EQ(cell_row, row);
+    EXPECT_EQ(cell_column, column);
+    g_object_unref(cell);
+    return seen;
+  }
+
+  static std::vector<std::string> GridHeaders(wxGrid* grid) {
+    std::vector<std::string> headers;
+    for (int c = 0; c < grid->GetNumberCols(); ++c) headers.push_back(ToUtf8(grid->GetColLabelValue(c)));
+    return headers;
+  }
+  static std::vector<std::string> ListHeaders(wxListCtrl* list) {
+    std::vector<std::string> headers;
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+      wxListItem item;
+      item.SetMask(wxLIST_MASK_TEXT);
+      list->GetColumn(c, item);
+      headers.push_back(ToUtf8(item.GetText()));
+    }
+    return headers;
+  }
+
+  void Encode(const std::string& text) {
+    Frame().Raise();
+    Settle();
+    SetBox(IDC_TEXT, text);
+    SetBox(IDC_ORDER, "2");
+    ClickEncode();
+  }
 };
 
 TEST_F(ScreenReader, TheEncodedTextIsReadWholeAndByRanges) {
@@ -213,6 +317,179 @@ TEST_F(ScreenReader, TheCaretAndSelectionFollowTheKeysAndAreSignalled) {
   EXPECT_EQ(m_signals, (std::vector<std::string>{"delete 0 34", "insert 0 6", "caret 0"}));
   EXPECT_EQ(Taken(atk_text_get_text(accessible, 0, -1)), " 0 0 1");
   StopListening(accessible);
+}
+
+TEST_F(ScreenReader, EveryGridAndListIsATableOfItsCells) {
+  Encode("abracadabra");
+  auto* reduction = OpenView<ReductionWindow>(kIdViewReduction);
+  auto* statistics = OpenView<StatisticsWindow>(kIdViewStatistics);
+  auto* orders = OpenView<OrdersWindow>(kIdViewOrders);
+  auto* codes = OpenView<CodesWindow>(kIdViewCodes);
+  ASSERT_TRUE(reduction && statistics && orders && codes);
+  CheckDialog* check = View().Code().OpenCheck();
+  SourceDialog* source = View().Code().OpenSource();
+  WaitUntil([&] { return check->IsShownOnScreen() && source->IsShownOnScreen(); }, "the dialogs shown");
+  source->Grid()->SetCellValue(1, 0, wxS("x"));
+  source->Grid()->SetCellValue(1, 1, wxS("0.25"));
+
+  struct Case {
+    wxWindow* control;
+    std::string name;
+    int row, column;
+    std::string cell;  // as the control shows it
+  };
+  auto* figures = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName(wxS("cifras"), statistics));
+  ASSERT_NE(figures, nullptr);
+  const Case cases[] = {
+      {reduction->Grid(), "Tabla de reducción", 0, 0, "a"},
+      {figures, "Cifras del código", 0, 0, ToUtf8(figures->GetItemText(0, 0))},
+      {orders->Table(), "Órdenes comparados", 0, 0, "2"},
+      {codes->Table(), "Códigos comparados", 0, 0, "a"},
+      {check->Grid(), "Palabras del código", 0, 0, "a"},
+      {source->Grid(), "Símbolos de la fuente", 1, 1, "0.25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TableSeen seen = ReadTable(c.control, c.row, c.column);
+    EXPECT_EQ(seen.role, ATK_ROLE_TABLE);
+    EXPECT_EQ(seen.name, c.name);
+    EXPECT_EQ(seen.cell, c.cell);
+    if (auto* grid = dynamic_cast<wxGrid*>(c.control)) {
+      EXPECT_EQ(seen.rows, grid->GetNumberRows());
+      EXPECT_EQ(seen.columns, grid->GetNumberCols());
+      EXPECT_EQ(seen.headers, GridHeaders(grid));
+      EXPECT_EQ(seen.cell, ToUtf8(grid->GetCellValue(c.row, c.column)));
+    } else if (auto* list = dynamic_cast<wxListCtrl*>(c.control)) {
+      EXPECT_EQ(seen.rows, list->GetItemCount());
+      EXPECT_EQ(seen.columns, list->GetColumnCount());
+      EXPECT_EQ(seen.headers, ListHeaders(list));
+      EXPECT_EQ(seen.cell, ToUtf8(list->GetItemText(c.row, c.column)));
+    }
+    EXPECT_GT(seen.rows, 1);
+    EXPECT_GT(seen.columns, 1);
+  }
+  // The tables follow what their controls show: a longer text, more rows.
+  Encode("abracadabra pata de cabra");
+  WaitUntil([&] { return reduction->Grid()->GetNumberRows() > 5; }, "the new table");
+  EXPECT_EQ(ReadTable(reduction->Grid(), 0, 0).rows, reduction->Grid()->GetNumberRows());
+  EXPECT_EQ(ReadTable(codes->Table(), 0, 0).rows, codes->Table()->GetItemCount());
+}
+
+TEST_F(ScreenReader, TheChartsAndTheTreeAreTheirFiguresInWords) {
+  Encode("abracadabra");
+  auto* statistics = OpenView<StatisticsWindow>(kIdViewStatistics);
+  auto* orders = OpenView<OrdersWindow>(kIdViewOrders);
+  auto* tree_window = OpenView<TreeWindow>(kIdViewTree);
+  ASSERT_TRUE(statistics && orders && tree_window);
+
+  AtkObject* bars = DrawnAccessible(wxWindow::FindWindowByName(wxS("barras"), statistics));
+  EXPECT_EQ(atk_object_get_role(bars), ATK_ROLE_CHART);
+  EXPECT_EQ(NameOf(bars), statistics->ChartHeading());
+  EXPECT_NE(DescriptionOf(bars).find("a: " + statistics->BarNote(0) + "\n"), std::string::npos) << DescriptionOf(bars);
+  EXPECT_NE(DescriptionOf(bars).find("d: " + statistics->BarNote(4)), std::string::npos) << DescriptionOf(bars);
+
+  AtkObject* efficiency = DrawnAccessible(wxWindow::FindWindowByName(wxS("eficiencia"), orders));
+  EXPECT_EQ(atk_object_get_role(efficiency), ATK_ROLE_CHART);
+  EXPECT_EQ(NameOf(efficiency), "Eficiencia H / L según el orden");
+  const std::string figures = DescriptionOf(efficiency);
+  // H / L = 2.04039 / (23 / 11), as drawn, and the order of the code marked.
+  EXPECT_NE(figures.find("Orden 2: 0.976 (el orden del código)\n"), std::string::npos) << figures;
+  EXPECT_NE(figures.find("Orden 10: "), std::string::npos) << figures;
+
+  // The tree: an item a node, each after its parent, the leaves with their
+  // digit, weight, symbol and word.
+  AtkObject* tree = DrawnAccessible(tree_window->CanvasWindow());
+  EXPECT_EQ(atk_object_get_role(tree), ATK_ROLE_TREE);
+  EXPECT_EQ(NameOf(tree), "Árbol del código");
+  const CodeTree built = BuildCodeTree(*tree_window->Shown());
+  ASSERT_EQ(atk_object_get_n_accessible_children(tree), static_cast<gint>(built.nodes.size()));
+  std::vector<std::string> names;
+  AtkObject* leaf_a = nullptr;
+  for (gint i = 0; i < atk_object_get_n_accessible_children(tree); ++i) {
+    AtkObject* item = atk_object_ref_accessible_child(tree, i);
+    EXPECT_EQ(atk_object_get_role(item), ATK_ROLE_TREE_ITEM);
+    EXPECT_EQ(atk_object_get_index_in_parent(item), i);
+    names.push_back(NameOf(item));
+    if (names.back() == "dígito 1, peso 5, símbolo a, palabra 1") leaf_a = item;
+    g_object_unref(item);
+  }
+  ASSERT_NE(leaf_a, nullptr) << ::testing::PrintToString(names);
+  EXPECT_EQ(names.front(), "raíz, peso 11");
+  // A leaf is the child of the root's item, at the second level.
+  AtkRelationSet* relations = atk_object_ref_relation_set(leaf_a);
+  AtkRelation* parent = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_NODE_CHILD_OF);
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(NameOf(static_cast<AtkObject*>(g_ptr_array_index(atk_relation_get_target(parent), 0))), "raíz, peso 11");
+  g_object_unref(relations);
+  AtkAttributeSet* attributes = atk_object_get_attributes(leaf_a);
+  std::string level;
+  for (GSList* a = attributes; a != nullptr; a = a->next)
+    if (std::string(static_cast<AtkAttribute*>(a->data)->name) == "level") level = static_cast<AtkAttribute*>(a->data)->value;
+  atk_attribute_set_free(attributes);
+  EXPECT_EQ(level, "2");
+  EXPECT_NE(DescriptionOf(tree).find("\n  dígito 1, peso 5, símbolo a, palabra 1"), std::string::npos)
+      << DescriptionOf(tree);
+  // In another unit, the weights as the drawing writes them.
+  tree_window->UnitChoice()->SetSelection(1);
+  wxCommandEvent chosen(wxEVT_CHOICE, tree_window->UnitChoice()->GetId());
+  chosen.SetEventObject(tree_window->UnitChoice());
+  tree_window->UnitChoice()->GetEventHandler()->ProcessEvent(chosen);
+  const std::string probability = WeightText(5, 11, WeightUnit::kProbabilities);
+  bool found = false;
+  for (gint i = 0; i < atk_object_get_n_accessible_children(tree); ++i) {
+    AtkObject* item = atk_object_ref_accessible_child(tree, i);
+    found = found || NameOf(item) == "dígito 1, peso " + probability + ", símbolo a, palabra 1";
+    g_object_unref(item);
+  }
+  EXPECT_TRUE(found) << probability;
+}
+
+TEST_F(ScreenReader, EveryWindowAndDialogBoxHasAName) {
+  Encode("abracadabra");
+  OpenView<ReductionWindow>(kIdViewReduction);
+  OpenView<TreeWindow>(kIdViewTree);
+  OpenView<StatisticsWindow>(kIdViewStatistics);
+  OpenView<OrdersWindow>(kIdViewOrders);
+  OpenView<CodesWindow>(kIdViewCodes);
+  DecodeDialog* decode = View().Code().OpenDecode();
+  View().Code().OpenCheck();
+  View().Code().OpenSource();
+  WaitUntil([&] { return decode->IsShownOnScreen(); }, "the dialogs shown");
+  int named = 0;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (!window->IsShown()) continue;
+    SCOPED_TRACE(ToUtf8(window->GetLabel()));
+    AtkObject* accessible = gtk_widget_get_accessible(static_cast<GtkWidget*>(window->GetHandle()));
+    EXPECT_NE(NameOf(accessible), "");
+    EXPECT_EQ(NameOf(accessible), ToUtf8(window->GetLabel()));
+    ++named;
+  }
+  EXPECT_EQ(named, 9);  // the form, five views, three dialog boxes
+  // The decoding dialog's two boxes, by their labels.
+  struct Case {
+    wxWindow* box;
+    std::string name, label;
+  };
+  const Case cases[] = {
+      {decode->Input(), "Texto codificado",
+       "Texto codificado (palabras del código separadas por espacios, o los dígitos seguidos):"},
+      {decode->Output(), "Texto decodificado", "Texto:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AtkObject* box = FocusedAccessible(c.box);
+    EXPECT_EQ(NameOf(box), c.name);
+    AtkRelationSet* relations = atk_object_ref_relation_set(box);
+    AtkRelation* label = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_LABELLED_BY);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(NameOf(static_cast<AtkObject*>(g_ptr_array_index(atk_relation_get_target(label), 0))), c.label);
+    g_object_unref(relations);
+  }
+  // The decoded text is a long-text view too, read as a text.
+  decode->Output()->SetText("abracadabra");
+  AtkObject* decoded = FocusedAccessible(decode->Output());
+  ASSERT_TRUE(ATK_IS_TEXT(decoded));
+  EXPECT_EQ(Taken(atk_text_get_text(ATK_TEXT(decoded), 4, 7)), "cad");
 }
 
 }  // namespace
