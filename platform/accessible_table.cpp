@@ -312,12 +312,33 @@ void GiveTableToReaders(wxWindow* focus, std::unique_ptr<TableForReaders> table,
   StateOf(accessible).source = std::move(table);
 }
 
+// The cell the keyboard is on, told to readers as the table's active
+// descendant: a reader follows it through the table.
+void TellActiveCell(wxWindow* focus, int row, int column) {
+  GtkWidget* widget = WidgetOf(focus);
+  if (widget == nullptr) return;
+  AtkObject* accessible = gtk_widget_get_accessible(widget);
+  if (!G_TYPE_CHECK_INSTANCE_TYPE(accessible, TableAccessibleType()) || !Inside(ATK_TABLE(accessible), row, column))
+    return;
+  g_signal_emit_by_name(accessible, "active-descendant-changed", CellOf(accessible, row, column));
+}
+
 void GiveGridToReaders(wxGrid* grid, std::string_view name) {
-  if (grid != nullptr) GiveTableToReaders(TableFocusWindow(grid), std::make_unique<GridTable>(grid), name);
+  if (grid == nullptr) return;
+  GiveTableToReaders(TableFocusWindow(grid), std::make_unique<GridTable>(grid), name);
+  grid->Bind(wxEVT_GRID_SELECT_CELL, [grid](wxGridEvent& event) {
+    event.Skip();
+    TellActiveCell(TableFocusWindow(grid), event.GetRow(), event.GetCol());
+  });
 }
 
 void GiveListToReaders(wxListCtrl* list, std::string_view name) {
-  if (list != nullptr) GiveTableToReaders(TableFocusWindow(list), std::make_unique<ListTable>(list), name);
+  if (list == nullptr) return;
+  GiveTableToReaders(TableFocusWindow(list), std::make_unique<ListTable>(list), name);
+  list->Bind(wxEVT_LIST_ITEM_FOCUSED, [list](wxListEvent& event) {
+    event.Skip();
+    TellActiveCell(TableFocusWindow(list), static_cast<int>(event.GetIndex()), 0);
+  });
 }
 
 }  // namespace tarnelo

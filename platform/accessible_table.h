@@ -27,7 +27,9 @@ class TableForReaders {
 // Gives `focus` (the window of a table that takes the focus) a table
 // accessible named `name`, reading `table`, which it keeps.
 void GiveTableToReaders(wxWindow* focus, std::unique_ptr<TableForReaders> table, std::string_view name);
-// The same for a grid (its cells from its table) and a report list.
+// The same for a grid (its cells from its table) and a report list; the
+// cell the keyboard moves to (a list's row: its first cell) is told as the
+// table's active descendant.
 void GiveGridToReaders(wxGrid* grid, std::string_view name);
 void GiveListToReaders(wxListCtrl* list, std::string_view name);
 // The window of a grid or list that takes the focus, where its table is.

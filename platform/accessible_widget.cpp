@@ -23,6 +23,7 @@ GType WidgetTypeMaking(GType widget_type, GType accessible_type) {
   };
   const std::string name = std::string("TarneloMaking") + g_type_name(accessible_type);
   const GType type = g_type_register_static(widget_type, name.c_str(), &info, GTypeFlags(0));
+  g_type_class_ref(type);  // kept for the process, as wx's own classes are
   made.emplace(key, type);
   return type;
 }
@@ -36,11 +37,9 @@ AtkObject* MakeAccessibleAs(GtkWidget* widget, GType accessible_type) {
   // everything else (its style, its place among its parent's children).
   auto* instance = reinterpret_cast<GTypeInstance*>(widget);
   GTypeClass* own = instance->g_class;
-  auto* making = static_cast<GTypeClass*>(g_type_class_ref(WidgetTypeMaking(G_OBJECT_TYPE(widget), accessible_type)));
-  instance->g_class = making;
+  instance->g_class = static_cast<GTypeClass*>(g_type_class_peek(WidgetTypeMaking(G_OBJECT_TYPE(widget), accessible_type)));
   AtkObject* accessible = gtk_widget_get_accessible(widget);
   instance->g_class = own;
-  g_type_class_unref(making);
   return accessible;
 }
 

@@ -262,6 +262,7 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
   sizer->Add(bar, 0, wxLEFT | wxRIGHT | wxTOP, 6);
   sizer->Add(files, 0, wxALL, 6);
   m_canvas = new TreeCanvas(panel);
+  GiveOutlineToReaders(m_canvas, "Árbol del código", {});  // before anything asks for its accessible
   sizer->Add(m_canvas, 1, wxEXPAND);
   panel->SetSizer(sizer);
   SetSize(wxSize(1200, 720));

@@ -368,6 +368,35 @@ TEST_F(ScreenReader, EveryGridAndListIsATableOfItsCells) {
     EXPECT_GT(seen.rows, 1);
     EXPECT_GT(seen.columns, 1);
   }
+  // The cell the keyboard moves to is told, so a reader follows it.
+  std::vector<std::string> active;
+  const auto follow = [&](wxWindow* control) {
+    GiveKeyboard(*static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(control)));
+    AtkObject* table = FocusedAccessible(control);
+    g_signal_connect(table, "active-descendant-changed", G_CALLBACK(+[](AtkObject*, gpointer cell, gpointer seen) {
+                       static_cast<std::vector<std::string>*>(seen)->push_back(NameOf(ATK_OBJECT(cell)));
+                     }), &active);
+    return table;
+  };
+  reduction->Grid()->SetGridCursor(0, 0);  // as a click on the first cell
+  AtkObject* grid_table = follow(reduction->Grid());
+  active.clear();
+  PressKey(WXK_DOWN);
+  PressKey(WXK_RIGHT);
+  const wxGrid* grid = reduction->Grid();
+  ASSERT_EQ(grid->GetGridCursorRow(), 1);
+  EXPECT_EQ(active, (std::vector<std::string>{ToUtf8(grid->GetCellValue(1, 0)), ToUtf8(grid->GetCellValue(1, 1))}));
+  g_signal_handlers_disconnect_by_data(grid_table, &active);
+  active.clear();
+  AtkObject* list_table = follow(codes->Table());
+  PressKey(WXK_DOWN);
+  PressKey(WXK_DOWN);
+  ASSERT_FALSE(active.empty());
+  const long focused = codes->Table()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+  EXPECT_EQ(active.back(), ToUtf8(codes->Table()->GetItemText(focused, 0)));
+  EXPECT_EQ(active.back(), "r");  // two rows down from the first: a, b, r
+  g_signal_handlers_disconnect_by_data(list_table, &active);
+
   // The tables follow what their controls show: a longer text, more rows.
   Encode("abracadabra pata de cabra");
   WaitUntil([&] { return reduction->Grid()->GetNumberRows() > 5; }, "the new table");
