@@ -37,12 +37,10 @@ TextState& StateOf(AtkText* text) {
   return *reinterpret_cast<TextAccessible*>(text)->state;
 }
 
-const LongTextView* ViewOf(AtkText* text) {
+// The view while its widget lives.
+LongTextView* ViewOf(AtkText* text) {
   GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(text));
   return widget != nullptr ? LongTextView::FromWidget(widget) : nullptr;
-}
-LongTextView* MutableViewOf(AtkText* text) {
-  return const_cast<LongTextView*>(ViewOf(text));
 }
 
 // The view's text, its index kept up to date with it.
@@ -102,7 +100,7 @@ gint GetCaretOffset(AtkText* text) {
 }
 
 gboolean SetCaretOffset(AtkText* text, gint offset) {
-  LongTextView* view = MutableViewOf(text);
+  LongTextView* view = ViewOf(text);
   if (view == nullptr) return FALSE;
   const std::string_view utf8 = TextOf(text, *view);
   const TextState& state = StateOf(text);
@@ -128,7 +126,7 @@ gchar* GetSelection(AtkText* text, gint selection, gint* start, gint* end) {
 }
 
 gboolean SetSelection(AtkText* text, gint selection, gint start, gint end) {
-  LongTextView* view = MutableViewOf(text);
+  LongTextView* view = ViewOf(text);
   if (view == nullptr || selection != 0) return FALSE;
   const std::string_view utf8 = TextOf(text, *view);
   const TextState& state = StateOf(text);
@@ -145,7 +143,7 @@ gboolean AddSelection(AtkText* text, gint start, gint end) {
 }
 
 gboolean RemoveSelection(AtkText* text, gint selection) {
-  LongTextView* view = MutableViewOf(text);
+  LongTextView* view = ViewOf(text);
   if (view == nullptr || selection != 0 || !view->HasSelection()) return FALSE;
   view->SetSelection(view->CaretOffset(), view->CaretOffset());
   return TRUE;
