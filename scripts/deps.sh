@@ -12,7 +12,7 @@ build="cmake g++ make pkg-config
   libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev fonts-liberation2 fonts-dejavu-core
   libcli11-dev nlohmann-json3-dev libgmp-dev"
 test="libgtest-dev libbenchmark-dev libxtst-dev clang libclang-rt-14-dev
-  xvfb xauth x11-utils imagemagick librsvg2-bin time
+  xvfb xauth x11-utils imagemagick librsvg2-bin time dbus-daemon at-spi2-core
   desktop-file-utils appstream lintian man-db bash-completion zsh
   dpkg-dev file python3 graphviz python3-distributed
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-pictures lmodern poppler-utils"
