@@ -10,9 +10,10 @@
 //     minimum-variance code.
 //   bit 7 set: the conversion.
 // For 108 (order 2) and 0xFF the text is also repeated past 64 KiB, where
-// the streamed encoding and the converter go on to a second buffer; only
-// the results that differ from the short text's are checked there, as the
-// full checks on 64 KiB would slow every other input down.
+// the converter goes on to a second buffer, and past what fills the
+// streamed encoding's 256 KiB block; only the results that differ from the
+// short text's are checked there, and on a quarter of those inputs (by a
+// hash of the input), as the full checks would slow every other input down.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -59,9 +60,11 @@ constexpr int kFirstRefusal = 117;
 static_assert(kFirstRefusal + std::size(kRefusedOrders) == 128);
 constexpr unsigned char kLongEncode = 108;
 constexpr unsigned char kLongConversion = 0xFF;
-// Past the 64 KiB of the converter's output buffer and of the streamed
-// encoding's 1 MiB buffer at 16 bytes a character.
+// Past the 64 KiB of the converter's output buffer; and, for the encoded
+// text, past the streamed encoding's 256 KiB block, which it fills by the
+// longest word a character may take.
 constexpr std::size_t kLongText = 70000;
+constexpr std::size_t kLongWorstEncoded = 300000;
 
 std::string RepeatPast(std::string_view piece, std::size_t size) {
   std::string text;
@@ -415,36 +418,39 @@ void CheckMinimumVariance(std::string_view text, int order, const EncodeResult& 
           err_check.c_str());
 }
 
-void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
+void FuzzEncodeRequest(unsigned char selector, std::string_view input, bool sample_handed, bool sample_long) {
   const int order = tarnelo::kMinOrder + selector % (tarnelo::kMaxOrder - tarnelo::kMinOrder + 1);
   // The request takes the text up to its first 0 character.
   const std::string_view text = input.substr(0, std::min(input.find('\0'), input.size()));
   std::snprintf(g_context, sizeof g_context, "encode, order %d, %zu-byte text", order, text.size());
   const Symbols symbols = RankText(text);
 
-  // tarnelo-cli's way: the text handed over to the result, the encoded
-  // text streamed from it.
-  EncodeResult handed;
-  std::string err;
-  REQUIRE(tarnelo::EncodeText(std::string(input), order, &handed, &err), "order refused: %s", err.c_str());
-  REQUIRE(handed.text == text, "the result holds %zu bytes of text, expected %zu", handed.text.size(), text.size());
-  std::string streamed;
-  REQUIRE(tarnelo::StreamEncodedText(handed, [&](std::string_view piece) {
-            streamed += piece;
-            return true;
-          }),
-          "the stream stopped with a sink that never refuses");
-
   CodingFormValues form;
   form.m_order = order;
   form.m_text = std::string(input);
   EncodeResult result;
+  std::string err;
   REQUIRE(tarnelo::RunEncodeRequest(form, &result, &err), "order refused: %s", err.c_str());
   REQUIRE(form.m_order == order && form.m_text == input, "request changed its inputs");
-  REQUIRE(handed == result, "the handed-over text gives another result");
-  std::string handed_table;
-  tarnelo::AppendCodeTable(handed, handed_table);
-  REQUIRE(handed_table == form.m_codeTable, "code tables differ between the two deliveries");
+  REQUIRE(result.text == text, "the result holds %zu bytes of text, expected %zu", result.text.size(), text.size());
+  // tarnelo-cli's way: the encoded text streamed from the result.
+  std::string streamed;
+  REQUIRE(tarnelo::StreamEncodedText(result, [&](std::string_view piece) {
+            streamed += piece;
+            return true;
+          }),
+          "the stream stopped with a sink that never refuses");
+  // And the text handed over to the result, as tarnelo-cli hands it: the
+  // same steps as the request's copy, so on a quarter of the inputs, since
+  // each encode zero-fills the 600 KB of the engine's tables.
+  if (sample_handed) {
+    EncodeResult handed;
+    REQUIRE(tarnelo::EncodeText(std::string(input), order, &handed, &err), "order refused: %s", err.c_str());
+    REQUIRE(handed == result, "the handed-over text gives another result");
+    std::string handed_table;
+    tarnelo::AppendCodeTable(handed, handed_table);
+    REQUIRE(handed_table == form.m_codeTable, "code tables differ between the two deliveries");
+  }
 
   if (selector >= kFirstRefusal) {
     const std::int32_t refused = kRefusedOrders[selector - kFirstRefusal];
@@ -472,36 +478,48 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input) {
   if (extra == 0x60) CheckRoundTrip(text, result, form.m_encodedText, "default", true);
   if (extra == 0x40) CheckMinimumVariance(text, order, result);
 
-  if (selector == kLongEncode && !text.empty()) {
+  if (selector == kLongEncode && !text.empty() && sample_long) {
     // The same characters in the same proportions: the same code, and the
     // short encoded text repeated. Streamed only: both deliveries share the
     // encoder, and each pass over 64 KiB costs what a hundred short inputs do.
-    const std::size_t copies = kLongText / text.size() + 1;
+    std::size_t longest = 0;
+    for (const std::string& word : result.code_words) longest = std::max(longest, word.size());
+    const std::size_t copies =
+        std::max(kLongText / text.size(), kLongWorstEncoded / (text.size() * (longest + 1))) + 1;
     std::snprintf(g_context, sizeof g_context, "encode, order %d, %zu copies of a %zu-byte text", order, copies,
                   text.size());
     std::string long_text;
+    long_text.reserve(copies * text.size());
     for (std::size_t i = 0; i < copies; ++i) long_text += text;
     EncodeResult long_result;
     REQUIRE(tarnelo::EncodeText(std::move(long_text), order, &long_result, &err), "order refused: %s", err.c_str());
     std::string long_table;
     tarnelo::AppendCodeTable(long_result, long_table);
     REQUIRE(long_table == form.m_codeTable, "code table differs from the short text's");
-    std::string expected;
-    expected.reserve(copies * form.m_encodedText.size());
-    for (std::size_t i = 0; i < copies; ++i) expected += form.m_encodedText;
+    // The expected stream is copies of the short encoded text: each piece
+    // is held against it in place, without building the copies.
+    const std::string_view once = form.m_encodedText;
+    const std::size_t expected_size = copies * once.size();
     std::size_t pieces = 0;
     std::size_t at = 0;
     const bool stream_ended = tarnelo::StreamEncodedText(long_result, [&](std::string_view piece) {
-      REQUIRE(expected.compare(at, piece.size(), piece) == 0, "streamed piece %zu differs at byte %zu", pieces,
-              at);
+      REQUIRE(at + piece.size() <= expected_size, "streamed piece %zu runs past the %zu bytes expected", pieces,
+              expected_size);
+      for (std::size_t done = 0; done < piece.size();) {
+        const std::size_t in_copy = (at + done) % once.size();
+        const std::size_t n = std::min(piece.size() - done, once.size() - in_copy);
+        REQUIRE(piece.compare(done, n, once.substr(in_copy, n)) == 0, "streamed piece %zu differs at byte %zu",
+                pieces, at + done);
+        done += n;
+      }
       at += piece.size();
       ++pieces;
       return true;
     });
     REQUIRE(stream_ended, "the stream stopped with a sink that never refuses");
-    REQUIRE(at == expected.size(), "streamed %zu bytes in %zu pieces, expected %zu", at, pieces, expected.size());
-    REQUIRE(tarnelo::EncodedTextLength(long_result) == expected.size(), "EncodedTextLength %zu, expected %zu",
-            tarnelo::EncodedTextLength(long_result), expected.size());
+    REQUIRE(at == expected_size, "streamed %zu bytes in %zu pieces, expected %zu", at, pieces, expected_size);
+    REQUIRE(tarnelo::EncodedTextLength(long_result) == expected_size, "EncodedTextLength %zu, expected %zu",
+            tarnelo::EncodedTextLength(long_result), expected_size);
   }
 }
 
@@ -624,7 +642,7 @@ PiecewiseResult ConvertInPieces(const std::string& source, std::size_t step) {
   return result;
 }
 
-void FuzzConversion(unsigned char selector, std::string_view input) {
+void FuzzConversion(unsigned char selector, std::string_view input, bool sample_long) {
   const std::string source(input);
   std::snprintf(g_context, sizeof g_context, "conversion, %zu bytes", source.size());
 
@@ -702,7 +720,7 @@ void FuzzConversion(unsigned char selector, std::string_view input) {
   REQUIRE(!back, "its own UTF-8 refused: %s at byte %zu", KindName(back->kind), back->byte_offset);
   REQUIRE(utf8 == source, "Windows-1252 to UTF-8 and back changes the bytes");
 
-  if (selector == kLongConversion && !source.empty()) {
+  if (selector == kLongConversion && !source.empty() && sample_long) {
     // Copies of the text: the short text's bytes repeated, or its error.
     std::string long_text = RepeatPast(source, kLongText);
     const std::size_t copies = long_text.size() / source.size();
@@ -726,9 +744,12 @@ void FuzzConversion(unsigned char selector, std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  // The long texts cost what some twenty short inputs do: a quarter of the
+  // inputs that ask for one get it.
+  const bool sample = tarnelo::fuzz::Sampled(data, size, 4);
   if (data[0] & 0x80)
-    FuzzConversion(data[0], rest);
+    FuzzConversion(data[0], rest, sample);
   else
-    FuzzEncodeRequest(data[0], rest);
+    FuzzEncodeRequest(data[0], rest, sample, sample);
   return 0;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -20,6 +22,18 @@ inline char g_context[128];
   va_end(args);
   std::fputc('\n', stderr);
   std::abort();
+}
+
+// Whether the input is one of the `1 / every` that run a check too costly
+// for each: decided by a hash of all its bytes, so that a saved input
+// replays the same checks, and mutations of one input spread over both.
+inline bool Sampled(const std::uint8_t* data, std::size_t size, std::uint32_t every) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return (h >> 8) % every == 0;
+}
+inline bool Sampled(std::string_view bytes, std::uint32_t every) {
+  return Sampled(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), every);
 }
 
 // Well-formed UTF-8 (Unicode's table of well-formed sequences): every
