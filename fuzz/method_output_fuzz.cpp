@@ -342,6 +342,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckJson(result, of_text);
       break;
     default:
+      // The comparisons of orders and of codes encode the symbols again at
+      // every order, each encode zero-filling the engine's 600 KB of tables:
+      // on a quarter of their inputs.
+      if (view - 10 >= 2 && view - 10 <= 5 && !tarnelo::fuzz::Sampled(data, size, 4)) break;
       CheckWrite(result, view - 10, of_text);
       break;
   }
