@@ -433,11 +433,12 @@ void CheckTikz(const EncodeResult& result, const tarnelo::CodeTree& tree, tarnel
     const std::size_t end = line.find(tail, open);
     REQUIRE(end != std::string_view::npos, "TikZ line %zu: a leaf without the code word \"%s\"", i, code.c_str());
     std::string_view text = line.substr(open + 2, end - open - 2);
-    // The weight is the last field: digits, '.', '/'.
+    // The weight is the last field: a count, a fraction or a decimal, which
+    // may take an exponent ("1.7e-06").
     const std::size_t split = text.rfind("\\\\");
-    REQUIRE(split != std::string_view::npos && text.substr(split + 2).find_first_not_of("0123456789./") ==
+    REQUIRE(split != std::string_view::npos && text.substr(split + 2).find_first_not_of("0123456789./e+-") ==
                                                    std::string_view::npos,
-            "TikZ line %zu: a leaf without its weight", i);
+            "TikZ line %zu: a leaf without its weight: %.*s", i, static_cast<int>(line.size()), line.data());
     const std::string name = LatexUnescaped(text.substr(0, split));
     const std::string expected = tarnelo::SymbolName(result, result.Symbols()[t.symbol_row].label);
     REQUIRE(name == expected, "TikZ line %zu names \"%s\", not \"%s\"", i, name.c_str(), expected.c_str());

@@ -10,13 +10,13 @@
 #   fuzz/run.sh [SECONDS] [TARGET...] [LIBFUZZER_OPTION...]
 #
 # Targets (all by default): encode source decoder input_check code_file
-# cli_input method_output. Options that start with '-' go to libFuzzer. A
+# cli_input method_output handout code_check. Options that start with '-' go to libFuzzer. A
 # long run of one target on two cores:
 #   fuzz/run.sh 3600 decoder -jobs=2 -workers=2
 # Replay a saved input:  build-fuzz/fuzz/fuzz_TARGET FILE
 set -eu
 
-all="encode source decoder input_check code_file cli_input method_output"
+all="encode source decoder input_check code_file cli_input method_output handout code_check"
 seconds=60
 case "${1:-}" in
   '' | -*) ;;
@@ -68,8 +68,8 @@ export ASAN_OPTIONS
 # The encode target makes its long texts itself, from short ones.
 max_len() {
   case "$1" in
-    encode | method_output) echo 256 ;;
-    decoder | input_check) echo 1024 ;;
+    encode | method_output | handout) echo 256 ;;
+    decoder | input_check | code_check) echo 1024 ;;
     code_file) echo 4096 ;;
     *) echo 2048 ;;
   esac
