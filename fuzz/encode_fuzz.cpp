@@ -126,10 +126,16 @@ void CheckReductionTable(const Symbols& symbols, int order, const EncodeResult& 
   for (const Symbol s : symbols.ranked) total += symbols.count[s];
 
   int length = n;
+  // One pair of buffers for every column: a fresh pair a column cost as
+  // much as the column's checks.
+  std::vector<Symbol> labels;
+  std::vector<std::int64_t> weights;
+  labels.reserve(static_cast<std::size_t>(n));
+  weights.reserve(static_cast<std::size_t>(n));
   for (int c = 0; c <= stages; ++c) {
     REQUIRE(length_of(c) == length, "column %d has %d nodes, planned %d", c, length_of(c), length);
-    std::vector<Symbol> labels;
-    std::vector<std::int64_t> weights;
+    labels.clear();
+    weights.clear();
     for (const ReductionNode& node : result.columns[c].nodes) {
       labels.push_back(node.label);
       weights.push_back(node.weight);
