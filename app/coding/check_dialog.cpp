@@ -15,6 +15,7 @@
 #include "command/encode_result.h"
 #include "platform/accessibility.h"
 #include "platform/accessible_table.h"
+#include "platform/grid_keys.h"
 #include "platform/message_map.h"
 #include "platform/wx_text.h"
 
@@ -50,6 +51,7 @@ CheckDialog::CheckDialog(wxWindow* parent, LastEncodeResult& source)
   auto* symbols = new wxGridCellAttr;
   symbols->SetReadOnly();
   m_grid->SetColAttr(0, symbols);
+  LeaveGridOnCtrlTab(m_grid);
   sizer->Add(m_grid, wxSizerFlags(1).Expand().Border());
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxButton(this, kIdCheck, Utf8("&Comprobar")), wxSizerFlags().Border(wxRIGHT));

@@ -41,14 +41,16 @@ CodeMenu::CodeMenu(wxWindow* form, LastEncodeResult& source, std::function<std::
              WxIdOfCommand(kIdCodeMinimumVariance));
   form->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_minimumVariance); },
              WxIdOfCommand(kIdCodeMinimumVariance));
-  // "&Código" and the form's "&Codificar" share Alt+C; GTK would give it to
-  // the menu bar first and then only move the focus between the two. The
-  // button keeps it, as the form had it before the menu came: the menu
-  // still opens from the menu bar and with F10.
-  wxGetTopLevelParent(form)->Bind(wxEVT_CHAR_HOOK, [form](wxKeyEvent& event) {
+  // The form's "&Codificar" from any of its boxes, whatever GTK makes of
+  // the mnemonic there. The windows beside the form are its children, whose
+  // keys come up here too: theirs are their own.
+  wxWindow* top = wxGetTopLevelParent(form);
+  top->Bind(wxEVT_CHAR_HOOK, [form, top](wxKeyEvent& event) {
     wxWindow* button = form->FindWindow(IDC_ENCODE);
+    auto* from = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (event.GetModifiers() == wxMOD_ALT && (event.GetKeyCode() == 'C' || event.GetKeyCode() == 'c') &&
-        button != nullptr && button->IsEnabled() && button->IsShownOnScreen()) {
+        from != nullptr && wxGetTopLevelParent(from) == top && button != nullptr && button->IsEnabled() &&
+        button->IsShownOnScreen()) {
       wxCommandEvent click(wxEVT_BUTTON, IDC_ENCODE);
       click.SetEventObject(button);
       button->GetEventHandler()->ProcessEvent(click);

@@ -21,6 +21,7 @@
 #include "platform/accessible_table.h"
 #include "platform/file_dialog.h"
 #include "platform/file_store.h"
+#include "platform/grid_keys.h"
 #include "platform/message_map.h"
 #include "platform/number_text.h"
 #include "platform/wx_text.h"
@@ -149,6 +150,7 @@ SourceDialog::SourceDialog(wxWindow* parent, Encoder encode, std::int32_t order)
       event.Skip();
   });
   m_grid->Bind(wxEVT_GRID_TABBING, [this](wxGridEvent& event) { CallHandler([&] { OnTabbing(event); }); });
+  LeaveGridOnCtrlTab(m_grid);
   HideOnClose(*this);
 }
 
@@ -174,6 +176,10 @@ void SourceDialog::OnTabbing(wxGridEvent& event) {
   // next row's symbol, Shift+Tab before the symbol back to the last row's
   // weight. Tab after an empty last row, and Shift+Tab before the first,
   // leave the grid, so that the keyboard can get out of it.
+  if (event.ControlDown()) {  // Ctrl+Tab leaves at once (LeaveGridOnCtrlTab)
+    event.Skip();
+    return;
+  }
   const int row = event.GetRow();
   const int col = event.GetCol();
   const int last_col = m_grid->GetNumberCols() - 1;

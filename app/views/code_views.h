@@ -1,5 +1,6 @@
 // The "Ver" menu's windows: each command opens its window beside the form,
-// or brings it forward when it is open already.
+// or brings it forward when it is open already. A window opens where it was
+// last closed, at its size then (kept in the profile).
 #pragma once
 
 #include <type_traits>  // wx/weakref.h needs it and does not include it
@@ -21,6 +22,10 @@ class CodeViews {
   ResultWindow* Open(unsigned id);
 
  private:
+  // Sets the new window of command `id` where it goes, and has it saved
+  // there when it closes.
+  void Place(ResultWindow& window, unsigned id) const;
+
   wxWindow* m_form;
   LastEncodeResult& m_source;
   wxWeakRef<ResultWindow> m_windows[5];

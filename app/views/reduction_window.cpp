@@ -15,6 +15,7 @@
 #include "command/code_statistics.h"
 #include "command/symbol_label.h"
 #include "platform/accessible_table.h"
+#include "platform/grid_keys.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 #include "text/sentence.h"
@@ -186,6 +187,7 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   m_grid->SetColLabelSize(24);
   PaintGrid(m_grid, m_table);
   GiveGridToReaders(m_grid, "Tabla de reducción");
+  LeaveGridOnCtrlTab(m_grid);
   sizer->Add(m_grid, 1, wxEXPAND);
   panel->SetSizer(sizer);
 

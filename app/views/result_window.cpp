@@ -30,6 +30,17 @@ ResultWindow::ResultWindow(wxWindow* parent, const wxString& title, LastEncodeRe
   sizer->Add(m_heading, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
   sizer->Add(m_content, 1, wxEXPAND);
   SetSizer(sizer);
+  // Esc and Ctrl+W close it, as Esc closes the dialogs; from any control,
+  // before the control sees the key.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((event.GetModifiers() == wxMOD_NONE && key == WXK_ESCAPE) ||
+        (event.GetModifiers() == wxMOD_CONTROL && (key == 'W' || key == 'w'))) {
+      Close();
+      return;
+    }
+    event.Skip();
+  });
 }
 
 void ResultWindow::Follow() {

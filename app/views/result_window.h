@@ -1,6 +1,6 @@
 // A window of its own beside the form that shows the form's last result and
 // follows the next "Codificar"; until there is one it says so. A line at its
-// head says which result it shows (ResultHeading).
+// head says which result it shows (ResultHeading). Esc and Ctrl+W close it.
 #pragma once
 
 #include <memory>

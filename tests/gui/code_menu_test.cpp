@@ -119,7 +119,7 @@ class CodeMenuTest : public TarneloWindow {
 
 TEST_F(CodeMenuTest, StandsBeforeAyudaWithItsFourCommands) {
   wxMenuBar* bar = Frame().GetMenuBar();
-  const int code = bar->FindMenu(Utf8("&Código"));
+  const int code = bar->FindMenu(Utf8("Có&digo"));
   ASSERT_NE(code, wxNOT_FOUND);
   EXPECT_EQ(ToUtf8(bar->GetMenuLabel(static_cast<std::size_t>(code) + 1)), "Ay&uda");
   const std::string before = ToUtf8(bar->GetMenuLabel(static_cast<std::size_t>(code) - 1));

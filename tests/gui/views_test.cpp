@@ -117,7 +117,7 @@ TEST_F(Views, TheVerMenuStandsBetweenEditarAndAyudaWithItsWindows) {
   std::vector<std::string> labels;
   for (wxMenuItem* item : bar->GetMenu(2)->GetMenuItems()) labels.push_back(ToUtf8(item->GetItemLabel()));
   EXPECT_EQ(labels, (std::vector<std::string>{"Tabla de &reducción", "Árbol del &código",
-                                              "&Estadísticas del código", "Comparar ó&rdenes",
+                                              "&Estadísticas del código", "Comparar órde&nes",
                                               "Comparar có&digos"}));
 }
 
