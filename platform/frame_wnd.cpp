@@ -1,22 +1,28 @@
 #include "platform/frame_wnd.h"
 
 #include <cassert>
+#include <string>
+#include <vector>
 
 #include "platform/file_store.h"
 
 #include <wx/display.h>
+#include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
 #include "platform/command_ids.h"
+#include "platform/command_line.h"
 #include "platform/doc_template.h"
 #include "platform/document.h"
 #include "platform/menu_text.h"
+#include "platform/message_box.h"
 #include "platform/message_map.h"
 #include "platform/recent_file_list.h"
 #include "platform/resource_strings.h"
 #include "platform/resources.h"
 #include "platform/view.h"
+#include "platform/win_app.h"
 #include "platform/wx_text.h"
 
 namespace tarnelo {
@@ -37,6 +43,27 @@ wxString MenuPath(const std::string& path) {
   text.Replace(wxS("&"), wxS("&&"));
   return text;
 }
+
+// A file dropped on the window is opened as "Abrir" opens it, the question
+// about unsaved changes and all; of several, the first, saying so of the
+// rest. Done after the drop has ended: a message box inside it would hold
+// up the program the file came from.
+class FileDrop : public wxFileDropTarget {
+ public:
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    std::vector<std::string> paths;
+    for (const wxString& name : names) paths.push_back(ToUtf8(name));
+    if (paths.empty()) return false;
+    wxTheApp->CallAfter([paths] {
+      CWinApp* app = AfxGetApp();
+      if (CSingleDocTemplate* doc_template = app != nullptr ? app->GetDocTemplate() : nullptr)
+        doc_template->OpenDocumentFile(paths.front());
+      if (paths.size() > 1)
+        AfxMessageBox(NotOpenedText({paths.begin() + 1, paths.end()}), MessageKind::kInformation);
+    });
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -100,6 +127,7 @@ bool CFrameWnd::LoadFrame(unsigned resource_id, CSingleDocTemplate* doc_template
     SetMenuBar(menu_bar);
   }
   SetAcceleratorTable(LoadAccelTable(resource_id));
+  SetDropTarget(new FileDrop);
 
   auto* view = dynamic_cast<CView*>(view_class->CreateObject());
   if (view == nullptr || !view->Create(this)) {

@@ -1,17 +1,20 @@
 #include "platform/win_app.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "platform/desktop_recent.h"
 #include "platform/doc_template.h"
 #include "platform/file_dialog.h"
 #include "platform/frame_wnd.h"
+#include "platform/message_box.h"
 #include "platform/message_map.h"
 #include "platform/profile.h"
 #include "platform/recent_file_list.h"
@@ -30,6 +33,8 @@ void PrepareLanguage() {
   std::setlocale(LC_ALL, "C.UTF-8");
 }
 
+bool g_noDisplay = false;
+
 std::vector<std::string>& MainArguments() {
   static std::vector<std::string> arguments;
   return arguments;
@@ -46,6 +51,16 @@ CWinApp::~CWinApp() = default;
 
 CWinApp* AfxGetApp() {
   return dynamic_cast<CWinApp*>(wxTheApp);
+}
+
+bool CWinApp::Initialize(int& arg_count, wxChar** args) {
+  {
+    const wxLogNull quiet;  // wx's own line, in English and with a time stamp
+    if (wxApp::Initialize(arg_count, args)) return true;
+  }
+  g_noDisplay = true;
+  std::fputs("tarnelo: no se puede abrir la pantalla; ¿está definida DISPLAY (o WAYLAND_DISPLAY)?\n", stderr);
+  return false;
 }
 
 bool CWinApp::OnInit() {
@@ -136,6 +151,9 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
   m_pMainWnd = doc_template->GetFrame();
   SetTopWindow(m_pMainWnd);
   UpdateRecentFileMenu();
+  // Said once the window is up, which is where the user looks.
+  if (!info.m_notOpened.empty())
+    CallAfter([text = NotOpenedText(info.m_notOpened)] { AfxMessageBox(text, MessageKind::kInformation); });
   return true;
 }
 
@@ -193,7 +211,8 @@ int AfxWinMain(int argc, char** argv) {
   // Kept before wx converts them; the application object, made inside
   // wxEntry, takes them.
   MainArguments().assign(argv, argv + argc);
-  return wxEntry(argc, argv);
+  const int status = wxEntry(argc, argv);
+  return g_noDisplay ? 1 : status;
 }
 
 }  // namespace tarnelo

@@ -66,6 +66,9 @@ class CWinApp : public wxApp, public CObject {
   CFrameWnd* m_pMainWnd = nullptr;
 
  private:
+  // Says in Spanish, once, that there is no display, in place of wx's
+  // English line; AfxWinMain then exits with status 1.
+  bool Initialize(int& arg_count, wxChar** args) override;
   bool OnInit() override;
   int OnExit() override;
   void UpdateRecentFileMenu();
@@ -85,7 +88,8 @@ CWinApp* AfxGetApp();
 inline void AfxEnableControlContainer() {}
 inline void Enable3dControls() {}
 
-// Runs the program whose application object the toolkit creates.
+// Runs the program whose application object the toolkit creates: its exit
+// status, 1 when the toolkit finds no display.
 int AfxWinMain(int argc, char** argv);
 
 }  // namespace tarnelo

@@ -233,6 +233,91 @@ TEST(CommandLine, NoArgumentIsNewAndTheFirstFileIsOpened) {
   EXPECT_EQ(dashed.m_strFileName, "-raro.txt");
 }
 
+TEST(CommandLine, FilesAfterTheFirstAreNotOpenedAndAddressesAreTheirPaths) {
+  CCommandLineInfo info;
+  for (const char* arg : {"file:///tmp/con%20espacio%C3%B1.txt", "b.txt", "--", "file:///c"}) info.ParseParam(arg);
+  EXPECT_EQ(info.m_strFileName, "/tmp/con espacio\xC3\xB1.txt");
+  // After "--" an argument is a name as it is, an address's look and all.
+  EXPECT_EQ(info.m_notOpened, (std::vector<std::string>{"b.txt", "file:///c"}));
+  EXPECT_EQ(NotOpenedText({"b.txt"}), "Se abre un solo documento a la vez: no se abre «b.txt».");
+  EXPECT_EQ(NotOpenedText({"a", "b", "c"}), "Se abre un solo documento a la vez: no se abren «a», «b» ni «c».");
+}
+
+TEST(CommandLine, LocalFileAddressesGiveTheirPathsAndOthersAreRefused) {
+  struct Case {
+    const char* address;
+    const char* path;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"file:///tmp/a.txt", "/tmp/a.txt"},
+      {"FILE:///tmp/a.txt", "/tmp/a.txt"},
+      {"file://localhost/tmp/a.txt", "/tmp/a.txt"},
+      {"file://LocalHost/tmp/a.txt", "/tmp/a.txt"},
+      {"file:/tmp/a.txt", "/tmp/a.txt"},
+      {"file:///tmp/50%25%20x.txt", "/tmp/50% x.txt"},
+      {"file:///tmp/latin%e9.txt", "/tmp/latin\xE9.txt"},  // a byte that is not UTF-8 kept
+      {"file:///tmp/a%2Fb", "/tmp/a/b"},
+      {"file://otro/tmp/a.txt", nullptr},
+      {"file://localhost.example/tmp/a.txt", nullptr},
+      {"file://localhost", nullptr},
+      {"file:///tmp/a%2", nullptr},
+      {"file:///tmp/a%zz", nullptr},
+      {"file:///tmp/a%00b", nullptr},
+      {"http://example.org/a.txt", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_TRUE(IsAddress(c.address));
+    std::string path = "unchanged";
+    std::string err;
+    const bool ok = PathOfFileAddress(c.address, &path, &err);
+    EXPECT_EQ(ok, c.path != nullptr) << err;
+    if (c.path != nullptr) {
+      EXPECT_EQ(path, c.path);
+    } else {
+      EXPECT_NE(err.find(c.address), std::string::npos) << err;
+    }
+  }
+  for (const char* name : {"a.txt", "notas:1.txt", "file:x", "-", "/tmp/file:///x", "3d://x"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(IsAddress(name));
+  }
+}
+
+TEST(CommandLine, OnlyGtksOptionsFilesAndAddressesOfThisMachineAreRightUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* fault;  // a piece of the message; nullptr: right usage
+  };
+  const Case cases[] = {
+      {{}, nullptr},
+      {{"a.txt", "b.txt"}, nullptr},
+      {{"--display", ":3", "a.txt"}, nullptr},
+      {{"--display=:3", "--class=X", "--name", "n", "--gtk-module", "m", "--g-fatal-warnings"}, nullptr},
+      {{"--gtk-debug=misc", "--gdk-debug", "events", "--gtk-no-debug=x", "--gdk-no-debug=x", "--sync"}, nullptr},
+      {{"file:///tmp/a.txt"}, nullptr},
+      {{"-"}, nullptr},
+      {{"--", "--bogus", "-x", "http://x/y"}, nullptr},
+      {{"--bogus"}, "opción desconocida: «--bogus»"},
+      {{"a.txt", "-x"}, "opción desconocida: «-x»"},
+      {{"--g-fatal-warnings=1"}, "opción desconocida: «--g-fatal-warnings=1»"},
+      {{"--displays=:3"}, "opción desconocida: «--displays=:3»"},
+      {{"--display"}, "a la opción «--display» le falta su valor"},
+      {{"http://example.org/a.txt"}, "solo se abren archivos"},
+      {{"file://otro/a.txt"}, "otro equipo"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"tarnelo"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(args.size() > 1 ? args[1] : "(none)");
+    std::string err;
+    EXPECT_EQ(CheckDesktopArguments(args, &err), c.fault == nullptr) << err;
+    if (c.fault != nullptr) {
+      EXPECT_NE(err.find(c.fault), std::string::npos) << err;
+    }
+  }
+}
+
 using testing::ListFolder;
 
 TEST(FilePaths, NamesThatAreNotUtf8AreShownReadablyAndKeptWhole) {
