@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
@@ -88,6 +89,8 @@ CodeViews::CodeViews(wxWindow* form, LastEncodeResult& source) : m_form(form), m
 ResultWindow* CodeViews::Open(unsigned id) {
   if (id < kIdViewReduction || id > kIdViewCodes) return nullptr;
   wxWeakRef<ResultWindow>& slot = m_windows[id - kIdViewReduction];
+  // One closed a moment ago is gone, though not yet deleted.
+  if (slot.get() != nullptr && wxTheApp->IsScheduledForDestruction(slot.get())) slot = nullptr;
   if (slot.get() == nullptr) {
     // A window of its own beside the form; it closes with the main window.
     wxWindow* top = wxGetTopLevelParent(m_form);

@@ -73,6 +73,13 @@ void ResultWindow::ShowLatest() {
     ShowResult(*m_shown);
   }
   Layout();
+  // With only the sentence shown no control takes the keyboard: the window
+  // does, so that its keys (Esc, Ctrl+W) still reach it.
+  SetCanFocus(!has_symbols);
+  if (!has_symbols)
+    SetFocus();
+  else if (FindFocus() == this)
+    m_content->SetFocus();
 }
 
 std::string ResultHeading(const EncodeResult& result) {
