@@ -19,13 +19,18 @@ namespace {
 constexpr std::string_view kHelp =
     "Uso: tarnelo [ARCHIVO]\n"
     "Abre la ventana de tarnelo, que construye el código de Huffman óptimo de un\n"
-    "texto; con ARCHIVO, abre ese archivo al empezar.\n"
+    "texto; con ARCHIVO (un nombre o una dirección file://), abre ese archivo al\n"
+    "empezar.\n"
     "\n"
     "Opciones:\n"
     "  -h, --help      muestra esta ayuda y termina\n"
     "  -V, --version   muestra la versión y termina; con --verbose, también lo que\n"
     "                  pide un informe de fallos\n"
     "  --              lo que sigue es el nombre del archivo, aunque empiece por -\n"
+    "Se admiten también las opciones de GTK, como --display=PANTALLA.\n"
+    "\n"
+    "Estado de salida: 0 si todo va bien, 1 si no se puede abrir la pantalla (o\n"
+    "escribir la ayuda), 2 si el uso es incorrecto (una opción desconocida).\n"
     "\n"
     "Para guiones y textos grandes está tarnelo-cli (tarnelo-cli --help).\n";
 
