@@ -6,8 +6,10 @@
 
 #include "platform/file_store.h"
 
+#include <gtk/gtk.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
+#include <wx/textctrl.h>
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
@@ -48,22 +50,79 @@ wxString MenuPath(const std::string& path) {
 // about unsaved changes and all; of several, the first, saying so of the
 // rest. Done after the drop has ended: a message box inside it would hold
 // up the program the file came from.
+void OpenDropped(std::vector<std::string> paths) {
+  if (paths.empty()) return;
+  wxTheApp->CallAfter([paths = std::move(paths)] {
+    CWinApp* app = AfxGetApp();
+    if (CSingleDocTemplate* doc_template = app != nullptr ? app->GetDocTemplate() : nullptr)
+      doc_template->OpenDocumentFile(paths.front());
+    if (paths.size() > 1)
+      AfxMessageBox(NotOpenedText({paths.begin() + 1, paths.end()}), MessageKind::kInformation);
+  });
+}
+
 class FileDrop : public wxFileDropTarget {
  public:
   bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
     std::vector<std::string> paths;
     for (const wxString& name : names) paths.push_back(ToUtf8(name));
-    if (paths.empty()) return false;
-    wxTheApp->CallAfter([paths] {
-      CWinApp* app = AfxGetApp();
-      if (CSingleDocTemplate* doc_template = app != nullptr ? app->GetDocTemplate() : nullptr)
-        doc_template->OpenDocumentFile(paths.front());
-      if (paths.size() > 1)
-        AfxMessageBox(NotOpenedText({paths.begin() + 1, paths.end()}), MessageKind::kInformation);
-    });
-    return true;
+    OpenDropped(std::move(paths));
+    return !names.empty();
   }
 };
+
+// The boxes take text dropped on them, as GTK's boxes do; a file is opened
+// instead of its address typed in. Its targets come first, so that a file
+// manager's drop, which offers text too, is taken as files.
+constexpr guint kFileTargets = 0x7A11;
+
+void OnBoxDataReceived(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data,
+                       guint info, guint time, gpointer) {
+  if (info != kFileTargets) return;
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  std::vector<std::string> paths;
+  if (gchar** uris = gtk_selection_data_get_uris(data)) {
+    for (gchar** uri = uris; *uri != nullptr; ++uri) {
+      if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+        paths.emplace_back(path);
+        g_free(path);
+      }
+    }
+    g_strfreev(uris);
+  }
+  gtk_drag_finish(context, !paths.empty(), FALSE, time);
+  OpenDropped(std::move(paths));
+}
+
+void TakeFilesIn(GtkWidget* widget) {
+  // A table added to a list goes in front of it.
+  GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+  const auto add_in_front = [targets](GtkTargetList* list) {
+    gint count = 0;
+    GtkTargetEntry* entries = gtk_target_table_new_from_list(list, &count);
+    gtk_target_list_add_table(targets, entries, static_cast<guint>(count));
+    gtk_target_table_free(entries, count);
+  };
+  if (GtkTargetList* own = gtk_drag_dest_get_target_list(widget)) add_in_front(own);
+  GtkTargetList* files = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add_uri_targets(files, kFileTargets);
+  add_in_front(files);
+  gtk_target_list_unref(files);
+  gtk_drag_dest_set_target_list(widget, targets);
+  gtk_target_list_unref(targets);
+  g_signal_connect(widget, "drag-data-received", G_CALLBACK(OnBoxDataReceived), nullptr);
+}
+
+void TakeFilesInBoxes(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (dynamic_cast<wxTextCtrl*>(child) != nullptr) {
+      auto* widget = static_cast<GtkWidget*>(child->GetHandle());
+      if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+      if (widget != nullptr && gtk_drag_dest_get_target_list(widget) != nullptr) TakeFilesIn(widget);
+    }
+    TakeFilesInBoxes(child);
+  }
+}
 
 }  // namespace
 
@@ -138,6 +197,7 @@ bool CFrameWnd::LoadFrame(unsigned resource_id, CSingleDocTemplate* doc_template
   m_pViewActive = view;
   m_pViewWindow = view->GetWindow();
   doc->AddView(view);
+  TakeFilesInBoxes(m_pViewWindow);
   RecalcLayout();
   return true;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -566,6 +568,26 @@ TEST_F(FileDrop, OfSeveralDroppedFilesTheFirstOpensAndTheRestAreNamed) {
   EXPECT_EQ(BoxText(IDC_TEXT), a);
   ASSERT_EQ(Seen().size(), 1u);
   EXPECT_EQ(Seen()[0].message, "Se abre un solo documento a la vez: no se abren «" + b + "» ni «" + c + "».");
+}
+
+// The text boxes keep taking dropped text, and take a file manager's drop
+// (files offered as text too) as files: the files' target ahead of text.
+TEST_F(FileDrop, TheTextBoxesTakeFilesBeforeText) {
+  for (const int id : {IDC_TEXT, IDC_ORDER}) {
+    SCOPED_TRACE(id);
+    auto* widget = static_cast<GtkWidget*>(Box(id)->GetHandle());
+    if (GTK_IS_SCROLLED_WINDOW(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
+    GtkTargetList* list = gtk_drag_dest_get_target_list(widget);
+    ASSERT_NE(list, nullptr);
+    gint count = 0;
+    GtkTargetEntry* entries = gtk_target_table_new_from_list(list, &count);
+    std::vector<std::string> targets;
+    for (gint i = 0; i < count; ++i) targets.emplace_back(entries[i].target);
+    gtk_target_table_free(entries, count);
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(targets.front(), "text/uri-list");
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "UTF8_STRING"), targets.end());
+  }
 }
 
 }  // namespace
