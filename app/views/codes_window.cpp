@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "app/views/printing.h"
 #include "app/views/result_windows.h"
 #include "platform/accessible_table.h"
 #include "platform/message_box.h"
@@ -19,7 +20,10 @@ CodesWindow::CodesWindow(wxWindow* parent, LastEncodeResult& source)
   wxPanel* panel = Content();
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
-  sizer->Add(copy, 0, wxALL, 6);
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  bar->Add(copy, 0, wxRIGHT, 6);
+  AddPrintButton(panel, bar, this);
+  sizer->Add(bar, 0, wxALL, 6);
   m_list = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
   m_list->SetName(wxS("codigos"));
   m_list->AppendColumn(Utf8("Símbolo"), wxLIST_FORMAT_LEFT, 150);

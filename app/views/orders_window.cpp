@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "app/views/printing.h"
 #include "app/views/result_windows.h"
 #include "app/views/view_colours.h"
 #include "platform/accessible_outline.h"
@@ -90,7 +91,10 @@ OrdersWindow::OrdersWindow(wxWindow* parent, LastEncodeResult& source)
   wxPanel* panel = Content();
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
-  sizer->Add(copy, 0, wxALL, 6);
+  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  bar->Add(copy, 0, wxRIGHT, 6);
+  AddPrintButton(panel, bar, this);
+  sizer->Add(bar, 0, wxALL, 6);
   m_list = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxSize(-1, 250),
                           wxLC_REPORT | wxLC_SINGLE_SEL);
   m_list->SetName(wxS("ordenes"));

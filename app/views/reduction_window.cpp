@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "app/views/printing.h"
 #include "app/views/result_windows.h"
 #include "app/views/unit_choice.h"
 #include "app/views/view_colours.h"
@@ -163,7 +164,8 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   bar->Add(copy, 0, wxRIGHT, 6);
   bar->Add(save, 0, wxRIGHT, 6);
   bar->Add(copy_latex, 0, wxRIGHT, 6);
-  bar->Add(export_latex, 0, wxRIGHT, 12);
+  bar->Add(export_latex, 0, wxRIGHT, 6);
+  AddPrintButton(panel, bar, this);
   m_units = AddUnitChoice(panel, bar, [this] { ShowTable(); });
   sizer->Add(bar, 0, wxEXPAND | wxALL, 6);
   // On a line of its own: beside the buttons and the choice a long summary

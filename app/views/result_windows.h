@@ -89,6 +89,8 @@ class BarChart;
 class StatisticsWindow : public ResultWindow {
  public:
   StatisticsWindow(wxWindow* parent, LastEncodeResult& source);
+  // The figures, as "Medida" and "Valor".
+  wxListCtrl* Figures() const { return m_figures; }
   // The figures as lines "name: value", as "Copiar" copies them.
   std::string Text() const { return m_text; }
   const CodeStatistics& Statistics() const { return m_stats; }

@@ -12,6 +12,7 @@
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 
+#include "app/views/printing.h"
 #include "app/views/result_windows.h"
 #include "app/views/unit_choice.h"
 #include "app/views/view_colours.h"
@@ -157,7 +158,8 @@ StatisticsWindow::StatisticsWindow(wxWindow* parent, LastEncodeResult& source)
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
-  bar->Add(copy, 0, wxRIGHT, 12);
+  bar->Add(copy, 0, wxRIGHT, 6);
+  AddPrintButton(panel, bar, this);
   m_units = AddUnitChoice(panel, bar, [this] { m_chart->SetUnit(ChosenUnit(m_units)); });
   sizer->Add(bar, 0, wxALL, 6);
   auto* split = new wxSplitterWindow(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,

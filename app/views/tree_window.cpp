@@ -13,8 +13,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "app/views/printing.h"
 #include "app/views/result_windows.h"
 #include "app/views/tree_outline.h"
+#include "app/views/tree_painting.h"
 #include "app/views/unit_choice.h"
 #include "app/views/view_colours.h"
 #include "platform/accessible_outline.h"
@@ -61,8 +63,9 @@ const wxFont& TreeFont(int which) {
   return *fonts[which];
 }
 
-// On screen in the theme's colours; saved, in PaperColours().
-void DrawShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible, const ViewColours& colours) {
+}  // namespace
+
+void DrawTreeShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible, const ViewColours& colours) {
   const wxFont& normal = TreeFont(0);
   const wxFont& bold = TreeFont(1);
   const wxFont& small = TreeFont(2);
@@ -125,8 +128,6 @@ void DrawShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible,
     }
   }
 }
-
-}  // namespace
 
 class TreeCanvas : public wxScrolledCanvas {
  public:
@@ -216,8 +217,8 @@ class TreeCanvas : public wxScrolledCanvas {
     int x = 0, y = 0;
     CalcUnscrolledPosition(0, 0, &x, &y);
     const wxSize client = GetClientSize();
-    DrawShapes(dc, m_drawing,
-               wxRect2DDouble(x / m_zoom, y / m_zoom, client.x / m_zoom, client.y / m_zoom), m_colours);
+    DrawTreeShapes(dc, m_drawing,
+                   wxRect2DDouble(x / m_zoom, y / m_zoom, client.x / m_zoom, client.y / m_zoom), m_colours);
   }
 
   void OnWheel(wxMouseEvent& event) {
@@ -259,6 +260,7 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
   auto* svg = button("Guardar &SVG...");
   auto* copy_latex = button("Copiar como La&TeX");
   auto* export_latex = button("&Exportar LaTeX...");
+  AddPrintButton(panel, files, this);
   sizer->Add(bar, 0, wxLEFT | wxRIGHT | wxTOP, 6);
   sizer->Add(files, 0, wxALL, 6);
   m_canvas = new TreeCanvas(panel);
@@ -343,7 +345,7 @@ bool TreeWindow::RenderPng(double zoom, std::string& png, std::string& error) co
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
     dc.SetUserScale(scale, scale);
-    DrawShapes(dc, drawing, wxRect2DDouble(0, 0, drawing.width, drawing.height), PaperColours());
+    DrawTreeShapes(dc, drawing, wxRect2DDouble(0, 0, drawing.width, drawing.height), PaperColours());
   }
   if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   wxMemoryOutputStream out;
