@@ -440,14 +440,12 @@ class TreePrintout : public ViewPrintout {
     if (m_tiles.size() == 1) offset = std::max(0.0, (body.width - m_drawing.width * m_scale) / 2);
     double sx = 1, sy = 1;
     dc.GetUserScale(&sx, &sy);
-    dc.SetClippingRegion(body);
     dc.SetUserScale(sx * m_scale, sy * m_scale);
     dc.SetDeviceOrigin(wxRound((body.x + offset) * sx - tile.m_x * sx * m_scale),
                        wxRound(body.y * sy - tile.m_y * sy * m_scale));
     DrawTreeShapes(dc, m_drawing, wxRect2DDouble(tile.m_x, tile.m_y, m_tile.x, m_tile.y), PaperColours());
     dc.SetDeviceOrigin(0, 0);
     dc.SetUserScale(sx, sy);
-    dc.DestroyClippingRegion();
   }
 
  private:
@@ -568,8 +566,8 @@ wxRect ViewPrintout::MapToPaper(wxDC& dc) {
   // draws smaller), and to one logical unit.
   const double device_x = static_cast<double>(device.x) / page_w;
   const double device_y = static_cast<double>(device.y) / page_h;
-  const double scale_x = screen_x * device_x / printer_x;
-  const double scale_y = screen_y * device_y / printer_y;
+  const double scale_x = printer_x * device_x / screen_x;
+  const double scale_y = printer_y * device_y / screen_y;
   dc.SetUserScale(scale_x, scale_y);
   dc.SetLogicalOrigin(0, 0);
   dc.SetDeviceOrigin(0, 0);
@@ -639,16 +637,16 @@ bool ViewPrintout::OnPrintPage(int page) {
   if (!m_heading.empty()) Text(*dc, "· " + m_heading, after + 12, area.y);
   dc->SetPen(*wxBLACK_PEN);
   dc->DrawLine(area.x, area.y + heading + 4, area.GetRight(), area.y + heading + 4);
-
-  dc->SetClippingRegion(m_body);
-  DrawBody(*dc, page, m_body);
-  dc->DestroyClippingRegion();
-  dc->SetTextForeground(*wxBLACK);
-
   dc->SetFont(BodyFont());
   const std::string number = "Página " + std::to_string(page) + " de " + std::to_string(m_pages);
   const wxSize size = dc->GetTextExtent(Utf8(number));
   Text(*dc, number, area.x + (area.width - size.x) / 2, area.GetBottom() - size.y);
+
+  // The body last: a DC of unknown size (a PDF's) clips everything once its
+  // clipping is gone.
+  dc->SetClippingRegion(m_body);
+  DrawBody(*dc, page, m_body);
+  dc->DestroyClippingRegion();
   return true;
 }
 
@@ -716,23 +714,30 @@ bool SavePrintoutAsPdf(ViewPrintout& printout, const std::string& path, std::str
   cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
   if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
-    wxGraphicsContext* context = wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr);
-    wxGCDC dc(context);
     printout.SetPPIScreen(96, 96);
     printout.SetPPIPrinter(72, 72);
     printout.SetPageSizePixels(wxRound(kWidth), wxRound(kHeight));
     printout.SetPaperRectPixels(wxRect(0, 0, wxRound(kWidth), wxRound(kHeight)));
     printout.SetPageSizeMM(210, 297);
-    printout.SetDC(&dc);
-    printout.OnPreparePrinting();
+    // A DC of its own for each page, as its clipping ends with the page.
+    const auto with_dc = [&](const auto& draw) {
+      cairo_save(cr);
+      {
+        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+        printout.SetDC(&dc);
+        draw();
+        dc.GetGraphicsContext()->Flush();
+        printout.SetDC(nullptr);
+      }
+      cairo_restore(cr);
+    };
+    with_dc([&] { printout.OnPreparePrinting(); });
     printout.OnBeginPrinting();
     for (int page = 1; page <= printout.Pages(); ++page) {
-      printout.OnPrintPage(page);
-      context->Flush();
+      with_dc([&] { printout.OnPrintPage(page); });
       cairo_show_page(cr);
     }
     printout.OnEndPrinting();
-    printout.SetDC(nullptr);
   }
   cairo_destroy(cr);
   cairo_surface_finish(surface);

@@ -5,12 +5,14 @@
 //
 //   tarnelo_views_bench [RUNS]              (default 9)
 //   tarnelo_views_bench --screenshots DIR   one PNG of each window, of a 158-symbol tree, of
-//                                           three sources and of a code checked
+//                                           three sources, of a code checked and of a print preview
+//   tarnelo_views_bench --print-pdf DIR     the pages "Imprimir..." prints, a PDF of each window
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@
 #include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/print.h>
 #include <wx/textctrl.h>
 
 #include "app/coding/check_dialog.h"
@@ -28,6 +31,7 @@
 #include "app/resource.h"
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
+#include "app/views/printing.h"
 #include "app/views/result_windows.h"
 #include "app/views/view_ids.h"
 #include "bench/gui/bench_app.h"
@@ -192,6 +196,59 @@ int SourceScreenshots(const std::string& dir) {
   return status;
 }
 
+// A big alphabet: 158 symbols, each a different number of times.
+std::string BigAlphabet() {
+  std::string big;
+  for (int i = 0; i < 158; ++i) {
+    const int byte = i < 94 ? 0x21 + i : 0xA1 + (i - 94);
+    for (int k = 0; k <= i; ++k) AppendWindows1252AsUtf8(static_cast<unsigned char>(byte), big);
+  }
+  return big;
+}
+
+// The print preview of the 158-symbol table at order 2, across and down.
+int PreviewScreenshot(const std::string& dir) {
+  Frame().Raise();
+  Encode(BigAlphabet(), 2);
+  OpenOnce(kIdViewReduction);
+  ResultWindow* window = FindOpen();
+  if (window == nullptr) return 1;
+  ShowPrintPreview(window);
+  int status = 1;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* frame = dynamic_cast<wxPreviewFrame*>(w)) {
+      status = Capture(frame, dir + "/print_preview.png") ? 0 : 1;
+      frame->Destroy();
+    }
+  }
+  CloseAll();
+  return status;
+}
+
+// Each window's pages as PDF, at order 3, then the big alphabet's table and
+// tree at order 2.
+int PrintPdfs(const std::string& dir) {
+  int status = 0;
+  const auto print = [&](unsigned command, const std::string& name) {
+    OpenOnce(command);
+    ResultWindow* window = FindOpen();
+    std::unique_ptr<ViewPrintout> printout = window != nullptr ? MakePrintout(*window) : nullptr;
+    std::string err = "no hay ventana con un resultado";
+    if (printout == nullptr || !SavePrintoutAsPdf(*printout, dir + "/" + name + ".pdf", &err)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), err.c_str());
+      status = 1;
+    }
+    CloseAll();
+  };
+  const char* const names[] = {"print_reduction", "print_tree", "print_statistics", "print_orders", "print_codes"};
+  Encode("En un lugar de la Mancha, de cuyo nombre no quiero acordarme", 3);
+  for (int v = 0; v < kViews; ++v) print(kCommands[v], names[v]);
+  Encode(BigAlphabet(), 2);
+  print(kIdViewReduction, "print_reduction_big");
+  print(kIdViewTree, "print_tree_big");
+  return status;
+}
+
 int Screenshots(const std::string& dir) {
   // The table at order 2, with most stages; the rest at order 3, where the
   // tree has an unused digit and bits differ from digits.
@@ -208,20 +265,15 @@ int Screenshots(const std::string& dir) {
     if (!Capture(window, dir + "/" + files[v])) status = 1;
     CloseAll();
   }
-  // A big alphabet's tree, left to right: 158 symbols, each a different
-  // number of times.
-  std::string big;
-  for (int i = 0; i < 158; ++i) {
-    const int byte = i < 94 ? 0x21 + i : 0xA1 + (i - 94);
-    for (int k = 0; k <= i; ++k) AppendWindows1252AsUtf8(static_cast<unsigned char>(byte), big);
-  }
+  // A big alphabet's tree, left to right.
   Frame().Raise();
-  Encode(big, 2);
+  Encode(BigAlphabet(), 2);
   OpenOnce(kIdViewTree);
   if (ResultWindow* window = FindOpen(); window == nullptr || !Capture(window, dir + "/view_tree_big.png"))
     status = 1;
   CloseAll();
-  return status == 0 ? SourceScreenshots(dir) : status;
+  if (status == 0) status = SourceScreenshots(dir);
+  return status == 0 ? PreviewScreenshot(dir) : status;
 }
 
 }  // namespace
@@ -229,13 +281,17 @@ int Screenshots(const std::string& dir) {
 
 int main(int argc, char** argv) {
   std::string screenshots;
+  std::string pdfs;
   int runs = 9;
   if (argc == 3 && std::string(argv[1]) == "--screenshots")
     screenshots = argv[2];
+  else if (argc == 3 && std::string(argv[1]) == "--print-pdf")
+    pdfs = argv[2];
   else if (argc == 2)
     runs = std::atoi(argv[1]);
   return tarnelo::RunBenchApp("tarnelo_views_bench", argv, [&](const char*) {
     if (!screenshots.empty()) return tarnelo::Screenshots(screenshots);
+    if (!pdfs.empty()) return tarnelo::PrintPdfs(pdfs);
     tarnelo::Measure(runs);
     return 0;
   });
