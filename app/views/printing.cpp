@@ -686,10 +686,9 @@ void ShowPrintPreview(ResultWindow* window) {
     AfxMessageBox("No hay nada que imprimir: la ventana no muestra ningún resultado.");
     return;
   }
-  // The paper and printer chosen last, for the rest of the session. Never
-  // freed, as the fonts, so that it does not outlive the toolkit at exit.
-  static wxPrintDialogData* const settings = new wxPrintDialogData;
-  auto* preview = new wxPrintPreview(shown.release(), printed.release(), settings);
+  // The toolkit's default paper (its print dialog chooses another).
+  wxPrintDialogData settings;
+  auto* preview = new wxPrintPreview(shown.release(), printed.release(), &settings);
   if (!preview->IsOk()) {
     delete preview;
     AfxMessageBox("No se puede preparar la vista previa de la impresión.", MessageKind::kError);
