@@ -378,6 +378,26 @@ TEST_F(Printing, TheStatisticsOfAnExtensionPrintItsTableOfExtensions) {
   ExpectPagesHeadedAndNumbered(*statistics, *printout, pages, true);
 }
 
+TEST_F(Printing, ThePagesGoToAPdfFileWithoutADialog) {
+  Encode("abracadabra", 2);
+  auto* window = OpenView<ReductionWindow>(kIdViewReduction);
+  ASSERT_NE(window, nullptr);
+  std::unique_ptr<ViewPrintout> printout = MakePrintout(*window);
+  ASSERT_NE(printout, nullptr);
+  const std::string path = TempPath("tabla.pdf");
+  std::string err;
+  ASSERT_TRUE(SavePrintoutAsPdf(*printout, path, &err)) << err;
+  const std::string pdf = ReadFile(path);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.find("/Count " + std::to_string(printout->Pages())), std::string::npos);
+  // What the last page drew, as on paper.
+  EXPECT_TRUE(Has(printout->PageTexts(), "Página " + std::to_string(printout->Pages()) + " de " +
+                                             std::to_string(printout->Pages())));
+
+  EXPECT_FALSE(SavePrintoutAsPdf(*printout, TempPath("no/such/folder/tabla.pdf"), &err));
+  EXPECT_NE(err.find("No se puede escribir el PDF"), std::string::npos) << err;
+}
+
 TEST_F(Printing, AWindowWithoutAResultHasNothingToPrint) {
   auto* window = OpenView<ReductionWindow>(kIdViewReduction);
   ASSERT_NE(window, nullptr);
