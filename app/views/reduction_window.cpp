@@ -164,13 +164,16 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   bar->Add(copy, 0, wxRIGHT, 6);
   bar->Add(save, 0, wxRIGHT, 6);
   bar->Add(copy_latex, 0, wxRIGHT, 6);
-  bar->Add(export_latex, 0, wxRIGHT, 6);
-  AddPrintButton(panel, bar, this);
+  bar->Add(export_latex, 0, wxRIGHT, 12);
   m_units = AddUnitChoice(panel, bar, [this] { ShowTable(); });
   sizer->Add(bar, 0, wxEXPAND | wxALL, 6);
   // On a line of its own: beside the buttons and the choice a long summary
   // would be cut.
-  sizer->Add(m_summary, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+  // "Imprimir..." at its end: the bar has no room left for it.
+  auto* summary_row = new wxBoxSizer(wxHORIZONTAL);
+  summary_row->Add(m_summary, 1, wxALIGN_CENTRE_VERTICAL);
+  AddPrintButton(panel, summary_row, this);
+  sizer->Add(summary_row, 0, wxEXPAND | wxLEFT | wxBOTTOM, 6);
   auto* legend = new wxStaticText(
       panel, wxID_ANY,
       Utf8("Naranja: los nodos que agrupa la etapa de esa columna. Azul (en negrita, o el marco): "
