@@ -686,8 +686,12 @@ void ShowPrintPreview(ResultWindow* window) {
     AfxMessageBox("No hay nada que imprimir: la ventana no muestra ningún resultado.");
     return;
   }
-  // The toolkit's default paper (its print dialog chooses another).
+  // The toolkit's default paper (its print dialog chooses another), turned
+  // for a tree wider than tall: a top-down one fits then at a larger scale.
   wxPrintDialogData settings;
+  if (const auto* tree = dynamic_cast<const TreeWindow*>(window);
+      tree != nullptr && tree->TreeDrawing().width > tree->TreeDrawing().height)
+    settings.GetPrintData().SetOrientation(wxLANDSCAPE);
   auto* preview = new wxPrintPreview(shown.release(), printed.release(), &settings);
   if (!preview->IsOk()) {
     delete preview;

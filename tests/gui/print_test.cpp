@@ -232,6 +232,13 @@ TEST_F(Printing, EachWindowsImprimirOpensAPreviewOfItsPages) {
     EXPECT_EQ(preview->GetMaxPage(), printout->Pages()) << title;
     EXPECT_TRUE(Has(printout->PageTexts(), "Página 1 de " + std::to_string(printout->Pages()))) << title;
     EXPECT_TRUE(Has(printout->PageTexts(), "· Texto del formulario")) << title;
+    // A tree wider than tall is printed across the paper turned.
+    if (auto* tree = dynamic_cast<TreeWindow*>(window)) {
+      ASSERT_GT(tree->TreeDrawing().width, tree->TreeDrawing().height);
+      EXPECT_GT(printout->Body().width, printout->Body().height);
+    } else {
+      EXPECT_LT(printout->Body().width, printout->Body().height) << title;
+    }
     // And one prints from there.
     EXPECT_NE(preview->GetPrintoutForPrinting(), nullptr) << title;
     frame->Close(true);
