@@ -41,6 +41,9 @@ constexpr int kHeadingPoints = 9;
 // Texts of 12 pixels at zoom 1 print at 9 points; at this scale at 5, about
 // as small as a page is read, so a tree wider than that goes across pages.
 constexpr double kTreeMinimumScale = 0.55;
+// What a page of a tree across pages repeats of the page before, in drawing
+// units: a leaf's box of three lines.
+constexpr double kTreeOverlap = 3 * DrawingMetrics::kLineHeight + 6;
 
 wxFont BodyFont(bool bold = false) {
   return wxFont(wxFontInfo(kBodyPoints).Family(wxFONTFAMILY_SWISS).Bold(bold));
@@ -415,11 +418,18 @@ class TreePrintout : public ViewPrintout {
     const double across = std::min(1.0, body.width / w);
     const double whole = std::min(across, body.height / h);
     m_scale = whole >= kTreeMinimumScale ? whole : std::max(across, kTreeMinimumScale);
-    m_tile = wxSize(wxRound(std::floor(body.width / m_scale)), wxRound(std::floor(body.height / m_scale)));
+    m_tile = wxPoint2DDouble(body.width / m_scale, body.height / m_scale);
     m_tiles.clear();
-    for (double y = 0; y < h; y += m_tile.y) {
-      for (double x = 0; x < w; x += m_tile.x) {
-        const wxRect2DDouble tile(x, y, m_tile.x, m_tile.y);
+    // Each page takes up again the last strip of the one before, so that a
+    // box its edge cuts is whole on one of them.
+    const double step_x = std::max(1.0, m_tile.m_x - kTreeOverlap);
+    const double step_y = std::max(1.0, m_tile.m_y - kTreeOverlap);
+    for (double y = 0; y < h; y += step_y) {
+      // (Half a unit spares a page to rounding.)
+      if (y > 0 && y + kTreeOverlap >= h - 0.5) break;
+      for (double x = 0; x < w; x += step_x) {
+        if (x > 0 && x + kTreeOverlap >= w - 0.5) break;
+        const wxRect2DDouble tile(x, y, m_tile.m_x, m_tile.m_y);
         const bool drawn = std::any_of(m_drawing.shapes.begin(), m_drawing.shapes.end(), [&](const Shape& s) {
           const wxRect2DDouble b = ShapeBounds(s);
           return b.m_x <= tile.GetRight() && b.GetRight() >= tile.m_x && b.m_y <= tile.GetBottom() &&
@@ -443,7 +453,7 @@ class TreePrintout : public ViewPrintout {
     dc.SetUserScale(sx * m_scale, sy * m_scale);
     dc.SetDeviceOrigin(wxRound((body.x + offset) * sx - tile.m_x * sx * m_scale),
                        wxRound(body.y * sy - tile.m_y * sy * m_scale));
-    DrawTreeShapes(dc, m_drawing, wxRect2DDouble(tile.m_x, tile.m_y, m_tile.x, m_tile.y), PaperColours());
+    DrawTreeShapes(dc, m_drawing, wxRect2DDouble(tile.m_x, tile.m_y, m_tile.m_x, m_tile.m_y), PaperColours());
     dc.SetDeviceOrigin(0, 0);
     dc.SetUserScale(sx, sy);
   }
@@ -451,7 +461,7 @@ class TreePrintout : public ViewPrintout {
  private:
   Drawing m_drawing;
   double m_scale = 1;
-  wxSize m_tile;
+  wxPoint2DDouble m_tile;  // a page's width and height in drawing units
   std::vector<wxPoint2DDouble> m_tiles;
 };
 
@@ -571,7 +581,6 @@ wxRect ViewPrintout::MapToPaper(wxDC& dc) {
   dc.SetUserScale(scale_x, scale_y);
   dc.SetLogicalOrigin(0, 0);
   dc.SetDeviceOrigin(0, 0);
-  m_paper_scale = scale_x;
   const wxRect paper = GetPaperRectPixels();
   return wxRect(wxRound(paper.x * device_x / scale_x), wxRound(paper.y * device_y / scale_y),
                 wxRound(paper.width * device_x / scale_x), wxRound(paper.height * device_y / scale_y));

@@ -56,20 +56,17 @@ class ViewPrintout : public wxPrintout {
   void Cell(int table, int row, int column, const std::string& text) {
     m_cells.push_back({table, row, column, text});
   }
-  // The scale MapToPaper() set: drawing that sets a scale of its own
-  // multiplies it by this one.
-  double PaperScale() const { return m_paper_scale; }
 
  private:
   // One logical unit to one screen pixel at the paper's size, the origin at
-  // the paper's corner; the DC's own size may be unknown (a PDF's).
+  // the paper's corner; the DC's own size may be unknown (a PDF's). Gives
+  // the paper in logical units.
   wxRect MapToPaper(wxDC& dc);
 
   std::string m_title;
   std::string m_heading;
   int m_pages = 1;
   wxRect m_body;
-  double m_paper_scale = 1;
   std::vector<std::string> m_texts;
   std::vector<PrintedCell> m_cells;
 };
