@@ -68,7 +68,7 @@ struct TableCell {
 struct PrintTable {
   std::vector<std::string> headers;
   std::vector<std::vector<TableCell>> rows;
-  std::vector<bool> right;   // right-aligned columns
+  std::vector<bool> right;  // right-aligned columns
   // Per column, a text as wide as its widest cell, measured in place of
   // every cell (the reduction table's weights); empty: every cell measured.
   std::vector<std::string> widest;
@@ -178,7 +178,7 @@ class BlocksPrintout : public ViewPrintout {
         case Block::Kind::kBars: {
           Measure(dc, block, body.width);
           const int rows = block.kind == Block::Kind::kTable ? static_cast<int>(block.table.rows.size())
-                                                              : static_cast<int>(block.bars.labels.size());
+                                                             : static_cast<int>(block.bars.labels.size());
           for (int band = 0; band < static_cast<int>(block.bands.size()); ++band) {
             // A band of its own columns starts a page of its own.
             if (band > 0) new_page();
@@ -262,8 +262,8 @@ class BlocksPrintout : public ViewPrintout {
       std::vector<int> band;
       for (int c = 0; c < repeated; ++c) band.push_back(c);
       int width = repeated_width;
-      while (next < columns && (band.size() == static_cast<std::size_t>(repeated) ||
-                                width + block.widths[next] <= page_width)) {
+      while (next < columns &&
+             (band.size() == static_cast<std::size_t>(repeated) || width + block.widths[next] <= page_width)) {
         width += block.widths[next];
         band.push_back(next++);
       }
@@ -471,7 +471,8 @@ std::vector<Block> ReductionBlocks(const ReductionWindow& window) {
   const bool probability = table.ProbabilityColumn();
   t.headers.push_back("Símbolo");
   if (probability) t.headers.push_back("Probabilidad");
-  for (int c = 0; c < table.Columns(); ++c) t.headers.push_back(c == 0 ? table.WeightHeader() : ReductionColumnHeader(c));
+  for (int c = 0; c < table.Columns(); ++c)
+    t.headers.push_back(c == 0 ? table.WeightHeader() : ReductionColumnHeader(c));
   t.headers.push_back("Código");
   const std::string weight(WidestWeightText(table.Characters(), table.Unit()), '0');
   t.right.push_back(false);

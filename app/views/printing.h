@@ -22,7 +22,7 @@ class ResultWindow;
 // One table cell a page drew: row -1 is the header. What a test reads of a
 // page, as the printer was given it.
 struct PrintedCell {
-  int table = 0;   // the printout's tables, from 0
+  int table = 0;  // the printout's tables, from 0
   int row = 0;
   int column = 0;  // the table's own column, the same on every page
   std::string text;
@@ -53,9 +53,7 @@ class ViewPrintout : public wxPrintout {
 
   // Every text goes through here, so that a page says what it drew.
   void Text(wxDC& dc, const std::string& text, int x, int y);
-  void Cell(int table, int row, int column, const std::string& text) {
-    m_cells.push_back({table, row, column, text});
-  }
+  void Cell(int table, int row, int column, const std::string& text) { m_cells.push_back({table, row, column, text}); }
 
  private:
   // One logical unit to one screen pixel at the paper's size, the origin at

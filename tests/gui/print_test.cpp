@@ -398,8 +398,8 @@ TEST_F(Printing, ThePagesGoToAPdfFileWithoutADialog) {
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_NE(pdf.find("/Count " + std::to_string(printout->Pages())), std::string::npos);
   // What the last page drew, as on paper.
-  EXPECT_TRUE(Has(printout->PageTexts(), "Página " + std::to_string(printout->Pages()) + " de " +
-                                             std::to_string(printout->Pages())));
+  EXPECT_TRUE(Has(printout->PageTexts(),
+                  "Página " + std::to_string(printout->Pages()) + " de " + std::to_string(printout->Pages())));
 
   EXPECT_FALSE(SavePrintoutAsPdf(*printout, TempPath("no/such/folder/tabla.pdf"), &err));
   EXPECT_NE(err.find("No se puede escribir el PDF"), std::string::npos) << err;
