@@ -82,6 +82,19 @@ int InkIn(const wxImage& image, const wxRect& rect) {
   return ink;
 }
 
+// The share of `rect` in dark pixels: on paper only the lines and the
+// text are dark, where a dark theme's grounds would fill whole boxes.
+double DarkShare(const wxImage& image, const wxRect& rect) {
+  long dark = 0, all = 0;
+  for (int y = std::max(0, rect.y); y < std::min(image.GetHeight(), rect.GetBottom() + 1); ++y) {
+    for (int x = std::max(0, rect.x); x < std::min(image.GetWidth(), rect.GetRight() + 1); ++x) {
+      ++all;
+      if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 96) ++dark;
+    }
+  }
+  return all > 0 ? static_cast<double>(dark) / static_cast<double>(all) : 0;
+}
+
 // A pixel that is neither black, white nor a grey between them.
 bool HasColour(const wxImage& image) {
   const unsigned char* p = image.GetData();
@@ -307,6 +320,8 @@ TEST_F(Printing, TheTreeFitsThePageAndABigOneGoesOnNoSmallerThanItCanBeRead) {
   EXPECT_TRUE(drawing.width * scale > small->Body().width - 2 || drawing.height * scale > small->Body().height - 2 ||
               scale == 1.0);
   ExpectPagesHeadedAndNumbered(*window, *small, small_pages, false);
+  // In the colours of paper whatever the theme: no dark grounds.
+  EXPECT_LT(DarkShare(small_pages[0].image, small->Body()), 0.015);
 
   Encode(BigAlphabet(), 2);
   ASSERT_EQ(window->TreeDrawing().layout, TreeLayout::kLeftToRight);
@@ -318,6 +333,7 @@ TEST_F(Printing, TheTreeFitsThePageAndABigOneGoesOnNoSmallerThanItCanBeRead) {
   EXPECT_GT(window->TreeDrawing().height * big_scale, big->Body().height);
   EXPECT_GT(pages.size(), 1u);
   ExpectPagesHeadedAndNumbered(*window, *big, pages, false);
+  for (const Page& page : pages) EXPECT_LT(DarkShare(page.image, big->Body()), 0.015);
 }
 
 // The cells of `list` each printed, with the same text, in table `table`.
