@@ -715,10 +715,11 @@ void ShowPrintPreview(ResultWindow* window) {
   frame->Show();
 }
 
-void AddPrintButton(wxWindow* parent, wxSizer* bar, ResultWindow* window) {
+wxButton* AddPrintButton(wxWindow* parent, wxSizer* bar, ResultWindow* window) {
   auto* button = new wxButton(parent, wxID_ANY, Utf8("&Imprimir..."));
   bar->Add(button, 0, wxRIGHT, 12);
   button->Bind(wxEVT_BUTTON, [window](wxCommandEvent&) { ShowPrintPreview(window); });
+  return button;
 }
 
 bool SavePrintoutAsPdf(ViewPrintout& printout, const std::string& path, std::string* err) {

@@ -12,6 +12,7 @@
 #include <wx/gdicmn.h>
 #include <wx/print.h>
 
+class wxButton;
 class wxSizer;
 class wxWindow;
 
@@ -83,7 +84,7 @@ double PrintedTreeScale(const ViewPrintout& printout);
 void ShowPrintPreview(ResultWindow* window);
 
 // The button "Imprimir..." at the end of `bar`, as a child of `parent`.
-void AddPrintButton(wxWindow* parent, wxSizer* bar, ResultWindow* window);
+wxButton* AddPrintButton(wxWindow* parent, wxSizer* bar, ResultWindow* window);
 
 // Every page of `printout` into an A4 PDF, through cairo: the pages as the
 // printer gets them, for looking at them without a printer or a dialog.

@@ -172,7 +172,9 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   // "Imprimir..." at its end: the bar has no room left for it.
   auto* summary_row = new wxBoxSizer(wxHORIZONTAL);
   summary_row->Add(m_summary, 1, wxALIGN_CENTRE_VERTICAL);
-  AddPrintButton(panel, summary_row, this);
+  // After the bar's buttons for the keyboard too, so that "Valores:" stays
+  // the control before the grid.
+  AddPrintButton(panel, summary_row, this)->MoveAfterInTabOrder(export_latex);
   sizer->Add(summary_row, 0, wxEXPAND | wxLEFT | wxBOTTOM, 6);
   auto* legend = new wxStaticText(
       panel, wxID_ANY,
