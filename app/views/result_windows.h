@@ -139,14 +139,21 @@ class CodesWindow : public ResultWindow {
   CodesWindow(wxWindow* parent, LastEncodeResult& source);
   const std::vector<ComparedCode>& Codes() const { return m_codes; }
   wxListCtrl* Table() const { return m_list; }
-  // What "Copiar como texto" copies: the table as aligned text.
+  // What "Copiar como texto" copies: the table as aligned text, in the unit
+  // shown.
   std::string Text() const { return m_text; }
+  // "Valores:": the unit of the symbols' weights and of L.
+  wxChoice* UnitChoice() const { return m_units; }
 
  protected:
   void ShowResult(const EncodeResult& result) override;
 
  private:
+  // The shown result's codes in the chosen unit.
+  void ShowCodes();
+
   wxListCtrl* m_list = nullptr;
+  wxChoice* m_units = nullptr;
   std::vector<ComparedCode> m_codes;
   std::string m_text;
 };
