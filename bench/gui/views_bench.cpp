@@ -5,7 +5,8 @@
 //
 //   tarnelo_views_bench [RUNS]              (default 9)
 //   tarnelo_views_bench --screenshots DIR   one PNG of each window, of a 158-symbol tree, of
-//                                           three sources and of a code checked
+//                                           three sources, of a code checked, of the stages and
+//                                           of a symbol's path
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "app/tarnelo.h"
 #include "app/tarneloView.h"
 #include "app/views/result_windows.h"
+#include "app/views/stage_control.h"
 #include "app/views/view_ids.h"
 #include "bench/gui/bench_app.h"
 #include "bench/prose.h"
@@ -192,6 +194,35 @@ int SourceScreenshots(const std::string& dir) {
   return status;
 }
 
+// A ternary reduction halfway through its stages, in the table and the
+// tree; then a symbol chosen in the table and its path in the tree.
+int StageScreenshots(const std::string& dir) {
+  Frame().Raise();
+  Encode("En un lugar de la Mancha, de cuyo nombre no quiero acordarme", 3);
+  int status = 0;
+  const struct {
+    unsigned view;
+    const char* file;
+  } shots[] = {{kIdViewReduction, "stage_ternary_table.png"}, {kIdViewTree, "stage_ternary_tree.png"}};
+  for (const auto& shot : shots) {
+    OpenOnce(shot.view);
+    ResultWindow* window = FindOpen();
+    if (window == nullptr) return 1;
+    StageControl* stages = shot.view == kIdViewTree ? static_cast<TreeWindow*>(window)->StageBar()
+                                                    : static_cast<ReductionWindow*>(window)->StageBar();
+    stages->MoveTo(stages->End() / 4 + 1);
+    if (!Capture(window, dir + "/" + shot.file)) status = 1;
+    CloseAll();
+  }
+  OpenOnce(kIdViewTree);
+  ResultWindow* tree = FindOpen();
+  if (tree == nullptr) return 1;
+  View().LastResult().SelectRow(9);
+  if (!Capture(tree, dir + "/symbol_path.png")) status = 1;
+  CloseAll();
+  return status;
+}
+
 int Screenshots(const std::string& dir) {
   // The table at order 2, with most stages; the rest at order 3, where the
   // tree has an unused digit and bits differ from digits.
@@ -221,6 +252,7 @@ int Screenshots(const std::string& dir) {
   if (ResultWindow* window = FindOpen(); window == nullptr || !Capture(window, dir + "/view_tree_big.png"))
     status = 1;
   CloseAll();
+  if (status == 0) status = StageScreenshots(dir);
   return status == 0 ? SourceScreenshots(dir) : status;
 }
 
