@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "command/reduction_stages.h"
+#include "platform/accessibility.h"
 #include "platform/wx_text.h"
 
 namespace tarnelo {
@@ -26,6 +27,8 @@ StageControl::StageControl(wxWindow* parent, std::function<void()> changed)
   sizer->Add(m_slider, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 6);
   sizer->Add(m_line, 1, wxALIGN_CENTRE_VERTICAL);
   SetSizer(sizer);
+  // A screen reader hears the slider by its name, and the line beside it.
+  LabelForReaders(m_slider, m_line, "Etapa");
   m_previous->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveTo(m_position - 1); });
   m_next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveTo(m_position + 1); });
   m_slider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { MoveTo(m_slider->GetValue()); });
