@@ -37,20 +37,43 @@ void LastEncodeResult::Subscription::Reset() {
   m_id = 0;
 }
 
-LastEncodeResult::LastEncodeResult() : m_state(std::make_shared<Subscription::State>()) {}
+LastEncodeResult::LastEncodeResult()
+    : m_state(std::make_shared<Subscription::State>()), m_selection_state(std::make_shared<Subscription::State>()) {}
 
 LastEncodeResult::~LastEncodeResult() = default;
 
-void LastEncodeResult::Set(std::shared_ptr<const EncodeResult> result) {
-  m_result = std::move(result);
-  // A listener may subscribe or unsubscribe while it runs (a window that
-  // closes): run a copy, skipping those removed meanwhile.
-  const auto listeners = m_state->listeners;
+namespace {
+
+// A listener may subscribe or unsubscribe while it runs (a window that
+// closes): run a copy, skipping those removed meanwhile.
+template <class State>
+void Notify(const State& state) {
+  const auto listeners = state.listeners;
   for (const auto& [id, listener] : listeners) {
     bool still = false;
-    for (const auto& entry : m_state->listeners) still = still || entry.first == id;
+    for (const auto& entry : state.listeners) still = still || entry.first == id;
     if (still) listener();
   }
+}
+
+}  // namespace
+
+void LastEncodeResult::Set(std::shared_ptr<const EncodeResult> result) {
+  m_result = std::move(result);
+  m_selected_row = -1;
+  Notify(*m_state);
+}
+
+void LastEncodeResult::SelectRow(int row) {
+  if (row == m_selected_row) return;
+  m_selected_row = row;
+  Notify(*m_selection_state);
+}
+
+LastEncodeResult::Subscription LastEncodeResult::SubscribeSelection(Listener listener) {
+  const int id = m_selection_state->next_id++;
+  m_selection_state->listeners.emplace_back(id, std::move(listener));
+  return Subscription(m_selection_state, id);
 }
 
 LastEncodeResult::Subscription LastEncodeResult::Subscribe(Listener listener) {

@@ -49,9 +49,19 @@ class LastEncodeResult {
   // `listener` runs after each Set until the subscription goes.
   [[nodiscard]] Subscription Subscribe(Listener listener);
 
+  // The row of the reduction table (a symbol, or a dummy row after them)
+  // selected in one view and shown in the others (the table and the tree);
+  // -1 for none. A new result clears it.
+  int SelectedRow() const { return m_selected_row; }
+  // Selects `row` and, when that changes it, tells the selection's listeners.
+  void SelectRow(int row);
+  [[nodiscard]] Subscription SubscribeSelection(Listener listener);
+
  private:
   std::shared_ptr<const EncodeResult> m_result;
   std::shared_ptr<Subscription::State> m_state;
+  int m_selected_row = -1;
+  std::shared_ptr<Subscription::State> m_selection_state;
 };
 
 }  // namespace tarnelo

@@ -234,6 +234,29 @@ std::vector<std::vector<std::string>> CodesComparisonLines(const EncodeResult& r
   return lines;
 }
 
+std::vector<std::vector<std::string>> CodesComparisonLines(const EncodeResult& result,
+                                                          const std::vector<ComparedCode>& codes, WeightUnit unit) {
+  std::vector<std::vector<std::string>> lines = CodesComparisonLines(result, codes);
+  std::uint64_t total = 0;
+  for (const ReductionNode& s : result.Symbols()) total += static_cast<std::uint64_t>(s.weight);
+  std::string header = "Fracción";
+  if (unit == WeightUnit::kCounts) header = result.from_source ? "Peso" : "Cuenta";
+  if (unit == WeightUnit::kProbabilities) header = "Probabilidad";
+  lines[0].insert(lines[0].begin() + 1, header);
+  for (std::size_t l = 1; l < lines.size(); ++l) {
+    const std::size_t r = l - 1;
+    lines[l].insert(lines[l].begin() + 1,
+                    r < result.Symbols().size()
+                        ? WeightText(static_cast<std::uint64_t>(result.Symbols()[r].weight), total, unit)
+                        : std::string());
+  }
+  if (unit == WeightUnit::kProbabilities) {
+    std::vector<std::string>& average = lines[lines.size() - 3];
+    for (std::size_t c = 0; c < codes.size(); ++c) average[c + 2] = codes[c].stats.average_digits_text;
+  }
+  return lines;
+}
+
 std::string CodesComparisonText(const EncodeResult& result, const std::vector<ComparedCode>& codes) {
   // Words to the left, as the code table writes them.
   return AlignedTable(CodesComparisonLines(result, codes), Alignment::kLeft);

@@ -31,6 +31,7 @@
 
 #include "command/code_statistics.h"
 #include "command/encode_result.h"
+#include "command/weight_unit.h"
 
 namespace tarnelo {
 
@@ -75,5 +76,12 @@ std::vector<std::vector<std::string>> CodesComparisonLines(const EncodeResult& r
 
 // The same lines as aligned text.
 std::string CodesComparisonText(const EncodeResult& result, const std::vector<ComparedCode>& codes);
+
+// The lines as the window shows them in the unit of its "Valores:": each
+// symbol's weight in `unit` after its name, headed as the reduction table's
+// column 0 ("Cuenta", "Peso", "Probabilidad", "Fracción"), and L as a
+// decimal of six digits among probabilities, an exact fraction otherwise.
+std::vector<std::vector<std::string>> CodesComparisonLines(const EncodeResult& result,
+                                                          const std::vector<ComparedCode>& codes, WeightUnit unit);
 
 }  // namespace tarnelo

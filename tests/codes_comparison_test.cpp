@@ -292,6 +292,39 @@ TEST(CodesComparison, TheTextTableHasAColumnOfWordsPerCodeAndTheFigureRows) {
             "Suma de Kraft     1         5/8       1         5/8\n");
 }
 
+// The window's lines in each unit of "Valores:": the weights after the
+// symbols, L a decimal among probabilities and a fraction otherwise; the
+// words and the other figures the same in every unit.
+TEST(CodesComparison, TheWindowsLinesShowTheWeightsAndLInTheUnitChosen) {
+  const EncodeResult result = OfWeights({4, 2, 2, 1, 1}, 2);
+  const std::vector<ComparedCode> codes = CompareCodes(result);
+  const auto plain = CodesComparisonLines(result, codes);
+  const struct Case {
+    WeightUnit unit;
+    std::vector<std::string> weights;  // the header first
+    std::vector<std::string> average;
+  } cases[] = {
+      {WeightUnit::kCounts, {"Peso", "4", "2", "2", "1", "1"}, {"11/5", "14/5", "11/5", "3"}},
+      {WeightUnit::kProbabilities, {"Probabilidad", "0.4", "0.2", "0.2", "0.1", "0.1"}, {"2.2", "2.8", "2.2", "3"}},
+      {WeightUnit::kFractions, {"Fracción", "2/5", "1/5", "1/5", "1/10", "1/10"}, {"11/5", "14/5", "11/5", "3"}},
+  };
+  for (const Case& c : cases) {
+    const auto lines = CodesComparisonLines(result, codes, c.unit);
+    ASSERT_EQ(lines.size(), plain.size());
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      ASSERT_EQ(lines[l].size(), plain[l].size() + 1) << l;
+      EXPECT_EQ(lines[l][0], plain[l][0]) << l;
+      EXPECT_EQ(lines[l][1], l < c.weights.size() ? c.weights[l] : "") << l;
+      if (l + 3 != lines.size()) {
+        EXPECT_EQ(std::vector<std::string>(lines[l].begin() + 2, lines[l].end()),
+                  std::vector<std::string>(plain[l].begin() + 1, plain[l].end()))
+            << l;
+      }
+    }
+    EXPECT_EQ(std::vector<std::string>(lines[lines.size() - 3].begin() + 2, lines[lines.size() - 3].end()), c.average);
+  }
+}
+
 TEST(CodesComparison, AnEmptyResultHasNoWordsAndZeroFigures) {
   EncodeResult empty;
   std::string err;

@@ -9,9 +9,11 @@
 
 #include "app/views/printing.h"
 #include "app/views/result_windows.h"
+#include "app/views/unit_choice.h"
 #include "platform/accessible_table.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
+#include "text/aligned_table.h"
 
 namespace tarnelo {
 
@@ -19,14 +21,18 @@ CodesWindow::CodesWindow(wxWindow* parent, LastEncodeResult& source)
     : ResultWindow(parent, Utf8("Comparar códigos"), source) {
   wxPanel* panel = Content();
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  auto* copy = new wxButton(panel, wxID_ANY, Utf8("&Copiar como texto"));
   bar->Add(copy, 0, wxRIGHT, 6);
   AddPrintButton(panel, bar, this);
+  bar->AddSpacer(6);
+  m_units = AddUnitChoice(panel, bar, [this] { ShowCodes(); });
   sizer->Add(bar, 0, wxALL, 6);
   m_list = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
   m_list->SetName(wxS("codigos"));
+  // The weight's heading follows "Valores:".
   m_list->AppendColumn(Utf8("Símbolo"), wxLIST_FORMAT_LEFT, 150);
+  m_list->AppendColumn(Utf8("Cuenta"), wxLIST_FORMAT_RIGHT, 110);
   for (const CodeKind kind : {CodeKind::kHuffman, CodeKind::kShannon, CodeKind::kFano, CodeKind::kFixed})
     m_list->AppendColumn(Utf8(std::string(CodeTitle(kind))), wxLIST_FORMAT_LEFT, 150);
   GiveListToReaders(m_list, "Códigos comparados");
@@ -40,9 +46,20 @@ CodesWindow::CodesWindow(wxWindow* parent, LastEncodeResult& source)
 }
 
 void CodesWindow::ShowResult(const EncodeResult& result) {
+  ChooseUnit(m_units, DefaultUnit(result));
   m_codes = CompareCodes(result);
-  m_text = CodesComparisonText(result, m_codes);
-  const std::vector<std::vector<std::string>> lines = CodesComparisonLines(result, m_codes);
+  ShowCodes();
+}
+
+void CodesWindow::ShowCodes() {
+  if (Shown() == nullptr || Shown()->SymbolCount() == 0) return;
+  const std::vector<std::vector<std::string>> lines = CodesComparisonLines(*Shown(), m_codes, ChosenUnit(m_units));
+  // The copy is the list as shown, in its unit.
+  m_text = AlignedTable(lines, Alignment::kLeft);
+  wxListItem heading;
+  heading.SetMask(wxLIST_MASK_TEXT);
+  heading.SetText(Utf8(lines[0][1]));
+  m_list->SetColumn(1, heading);
   m_list->Freeze();
   m_list->DeleteAllItems();
   // The heading is the list's own; a line per symbol, then L, H / L and

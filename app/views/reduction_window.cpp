@@ -11,9 +11,11 @@
 
 #include "app/views/printing.h"
 #include "app/views/result_windows.h"
+#include "app/views/stage_control.h"
 #include "app/views/unit_choice.h"
 #include "app/views/view_colours.h"
 #include "command/code_statistics.h"
+#include "command/reduction_stages.h"
 #include "command/symbol_label.h"
 #include "platform/accessible_table.h"
 #include "platform/grid_keys.h"
@@ -25,11 +27,23 @@ namespace tarnelo {
 
 class ReductionGridTable : public wxGridTableBase {
  public:
-  void Set(std::shared_ptr<const EncodeResult> result, WeightUnit unit) {
+  void Set(std::shared_ptr<const EncodeResult> result, WeightUnit unit, const ReductionStages* stages) {
     m_result = std::move(result);
     m_table = std::make_unique<ReductionTable>(*m_result, unit);
+    m_stages = stages;
+    m_position = stages->End();
   }
   const ReductionTable* Table() const { return m_table.get(); }
+  // The stage shown and the row selected (-1: none).
+  void SetView(int position, int selected) {
+    m_position = position;
+    m_selected = selected;
+  }
+  // The node of the selected row in this column of the grid.
+  bool OnPath(int row, int col) const {
+    return m_selected >= 0 && IsReductionColumn(col) && Cell(row, col).cell.present &&
+           m_stages->RowInColumn(m_selected, col - FixedColumns()) == row;
+  }
   void SetColours(const ViewColours& colours) { m_colours = colours; }
   const ViewColours& Colours() const { return m_colours; }
 
@@ -40,17 +54,20 @@ class ReductionGridTable : public wxGridTableBase {
   bool IsReductionColumn(int col) const {
     return m_table && col >= FixedColumns() && col < FixedColumns() + m_table->Columns();
   }
-  ReductionCell Cell(int row, int col) const { return m_table->Cell(col - FixedColumns(), row); }
+  // A cell as the stage shown has it.
+  StageCell Cell(int row, int col) const { return m_stages->Cell(*m_table, m_position, col - FixedColumns(), row); }
   std::string WeightText(const ReductionCell& cell) const { return m_table->WeightText(cell.weight); }
 
   wxString GetValue(int row, int col) override {
     if (!m_table) return {};
     if (col == 0) return Utf8(ReductionRowLabel(*m_table, row));
     if (IsReductionColumn(col)) {
-      const ReductionCell cell = Cell(row, col);
+      const ReductionCell cell = Cell(row, col).cell;
       return cell.present ? Utf8(WeightText(cell)) : wxString();
     }
     if (col < FixedColumns()) return Utf8(ReductionRowProbability(*m_table, row));
+    // The word as far as its digits have been given back.
+    if (m_position < m_stages->End()) return Utf8(m_stages->CodeWordSoFar(m_position, row));
     return Utf8(ReductionRowCode(*m_table, row));
   }
   void SetValue(int, int, const wxString&) override {}
@@ -65,24 +82,42 @@ class ReductionGridTable : public wxGridTableBase {
   }
   wxString GetRowLabelValue(int row) override { return wxString::Format(wxS("%d"), row + 1); }
 
-  // A merged or landed node's fill and text colour, over its column's
-  // attribute (the renderer): the grid and its renderer both read them here.
+  // A merged or landed node's fill and text colour, the step shown on the
+  // highlight, and the selected row's own cells in the path's colour, over
+  // its column's attribute (the renderer): the grid and its renderer both
+  // read them here.
   wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override {
     wxGridCellAttr* attr = wxGridTableBase::GetAttr(row, col, kind);
-    if (row < 0 || row >= GetNumberRows() || !IsReductionColumn(col)) return attr;
-    const ReductionCell cell = Cell(row, col);
-    if (!cell.merged && !cell.landed) return attr;
-    wxGridCellAttr* own = attr != nullptr ? attr->Clone() : new wxGridCellAttr;
-    if (attr != nullptr) attr->DecRef();
-    own->SetBackgroundColour(cell.merged ? m_colours.merged_fill : m_colours.landed_fill);
-    own->SetTextColour(m_colours.text);
-    return own;
+    if (row < 0 || row >= GetNumberRows()) return attr;
+    const auto own = [&attr] {
+      wxGridCellAttr* copy = attr != nullptr ? attr->Clone() : new wxGridCellAttr;
+      if (attr != nullptr) attr->DecRef();
+      return copy;
+    };
+    if (!IsReductionColumn(col)) {
+      if (row != m_selected) return attr;
+      wxGridCellAttr* marked = own();
+      marked->SetTextColour(m_colours.path);
+      return marked;
+    }
+    const StageCell stage = Cell(row, col);
+    const ReductionCell& cell = stage.cell;
+    if (!cell.merged && !cell.landed && !stage.current) return attr;
+    wxGridCellAttr* marked = own();
+    marked->SetBackgroundColour(stage.current ? m_colours.highlight_fill
+                                : cell.merged ? m_colours.merged_fill
+                                              : m_colours.landed_fill);
+    marked->SetTextColour(stage.current ? m_colours.highlight_text : m_colours.text);
+    return marked;
   }
 
  private:
   std::shared_ptr<const EncodeResult> m_result;
   std::unique_ptr<ReductionTable> m_table;
   ViewColours m_colours = CurrentViewColours();
+  const ReductionStages* m_stages = nullptr;
+  int m_position = 0;
+  int m_selected = -1;
 };
 
 namespace {
@@ -95,7 +130,8 @@ class NodeRenderer : public wxGridCellStringRenderer {
 
   void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
             bool selected) override {
-    const ReductionCell cell = m_table->Cell(row, col);
+    const StageCell stage = m_table->Cell(row, col);
+    const ReductionCell& cell = stage.cell;
     const ViewColours& colours = m_table->Colours();
     const wxColour ground = selected ? grid.GetSelectionBackground() : attr.GetBackgroundColour();
     dc.SetBrush(wxBrush(ground));
@@ -107,6 +143,12 @@ class NodeRenderer : public wxGridCellStringRenderer {
       dc.SetBrush(*wxTRANSPARENT_BRUSH);
       dc.SetPen(wxPen(colours.landed_frame, 2));
       dc.DrawRectangle(rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2);
+    }
+    // The selected row's node in this column, framed.
+    if (m_table->OnPath(row, col) && !selected) {
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.SetPen(wxPen(colours.path, 2));
+      dc.DrawRectangle(rect.x + 2, rect.y + 2, rect.width - 4, rect.height - 4);
     }
     if (!cell.present) return;
     wxFont font = attr.GetFont();
@@ -122,7 +164,9 @@ class NodeRenderer : public wxGridCellStringRenderer {
       wxFont digit_font = attr.GetFont();
       digit_font.MakeBold();
       dc.SetFont(digit_font);
-      dc.SetTextForeground(selected ? grid.GetSelectionForeground() : colours.digit);
+      dc.SetTextForeground(selected        ? grid.GetSelectionForeground()
+                           : stage.current ? colours.highlight_text
+                                           : colours.digit);
       wxRect digit = rect;
       digit.x = rect.GetRight() - 16;
       digit.width = 14;
@@ -172,15 +216,18 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
   // "Imprimir..." at its end: the bar has no room left for it.
   auto* summary_row = new wxBoxSizer(wxHORIZONTAL);
   summary_row->Add(m_summary, 1, wxALIGN_CENTRE_VERTICAL);
-  // After the bar's buttons for the keyboard too, so that "Valores:" stays
-  // the control before the grid.
+  // After the bar's buttons for the keyboard too, so that the stages stay
+  // the controls before the grid.
   AddPrintButton(panel, summary_row, this)->MoveAfterInTabOrder(export_latex);
   sizer->Add(summary_row, 0, wxEXPAND | wxLEFT | wxBOTTOM, 6);
+  m_stage = new StageControl(panel, [this] { ShowStage(); });
+  sizer->Add(m_stage, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   auto* legend = new wxStaticText(
       panel, wxID_ANY,
       Utf8("Naranja: los nodos que agrupa la etapa de esa columna. Azul (en negrita, o el marco): "
            "el nodo que formó la etapa anterior. En azul a la derecha, el dígito que recibe cada "
-           "nodo."));
+           "nodo. Resaltado: lo que hace la etapa mostrada. Enmarcado, el nodo de la fila elegida en "
+           "cada columna."));
   legend->Wrap(860);
   sizer->Add(legend, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
 
@@ -213,6 +260,8 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
                    "LaTeX (*.tex)|*.tex|Todos los archivos (*.*)|*", LatexDocument(), ".tex");
   });
   m_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    // ← and → step through the reduction; ↑ and ↓ still choose the row.
+    if (m_stage->Step(event)) return;
     if (event.GetModifiers() == wxMOD_CONTROL && (event.GetKeyCode() == 'C' || event.GetKeyCode() == WXK_INSERT)) {
       CopyToClipboard(Tsv());
       return;
@@ -226,7 +275,62 @@ ReductionWindow::ReductionWindow(wxWindow* parent, LastEncodeResult& source)
     PaintGrid(m_grid, m_table);
     ShowTable();
   });
+  // A row chosen here is shown in the tree, and one chosen there here.
+  const auto select = [this](wxGridEvent& event) {
+    event.Skip();
+    // The grid moves its cursor itself, after this event.
+    m_choosing = true;
+    Source().SelectRow(event.GetRow());
+    m_choosing = false;
+  };
+  m_grid->Bind(wxEVT_GRID_SELECT_CELL, select);
+  m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, select);
+  m_selection = Source().SubscribeSelection([this] { ShowSelection(); });
+  m_grid->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    FreezeSymbols();
+  });
   Follow();
+}
+
+void ReductionWindow::FreezeSymbols() {
+  // The symbols stay in sight when the table scrolls sideways. The grid
+  // refuses while it is narrower than the column (before it is first laid
+  // out): it is asked again as it takes its size.
+  if (m_grid->GetNumberFrozenCols() == 0 && m_grid->GetNumberCols() > 1) (void)m_grid->FreezeTo(0, 1);
+}
+
+void ReductionWindow::ShowStage() {
+  if (m_table->Table() == nullptr) return;
+  m_table->SetView(m_stage->Position(), Source().SelectedRow());
+  // The columns the stage has not reached are hidden; ShowCol gives a
+  // column back the width it had.
+  const int fixed = m_table->FixedColumns();
+  const int visible = m_stages->VisibleColumns(m_stage->Position());
+  m_grid->BeginBatch();
+  for (int c = 0; c < m_table->Table()->Columns(); ++c) {
+    if (c < visible && !m_grid->IsColShown(fixed + c)) m_grid->ShowCol(fixed + c);
+    if (c >= visible && m_grid->IsColShown(fixed + c)) m_grid->HideCol(fixed + c);
+  }
+  m_grid->EndBatch();
+  m_grid->ForceRefresh();
+}
+
+void ReductionWindow::ShowSelection() {
+  const int row = Source().SelectedRow();
+  if (!m_choosing && row >= 0 && row < m_grid->GetNumberRows() && m_grid->GetGridCursorRow() != row) {
+    m_grid->SetGridCursor(row, 0);
+    m_grid->MakeCellVisible(row, 0);
+  }
+  ShowStage();
+}
+
+int ReductionWindow::StagePosition() const {
+  return m_stage->Position();
+}
+
+bool ReductionWindow::OnPath(int row, int col) const {
+  return m_table->Table() != nullptr && m_table->OnPath(row, col);
 }
 
 std::string ReductionWindow::Tsv() const {
@@ -247,6 +351,9 @@ std::string ReductionWindow::LatexDocument() const {
 
 void ReductionWindow::ShowResult(const EncodeResult& result) {
   ChooseUnit(m_units, DefaultUnit(result));
+  // A new result starts whole.
+  m_stages = std::make_unique<ReductionStages>(result);
+  m_stage->Reset(m_stages.get());
   ShowTable();
 }
 
@@ -259,7 +366,7 @@ void ReductionWindow::ShowTable() {
   // each cell.
   m_grid->BeginBatch();
   auto* fresh = new ReductionGridTable;
-  fresh->Set(Shown(), ChosenUnit(m_units));
+  fresh->Set(Shown(), ChosenUnit(m_units), m_stages.get());
   fresh->SetColours(m_table->Colours());
   m_grid->SetTable(fresh, true);
   m_table = fresh;
@@ -286,7 +393,8 @@ void ReductionWindow::ShowTable() {
   }
   m_grid->SetColSize(fixed + table.Columns(), char_width * static_cast<int>(longest_code) + 16);
   m_grid->EndBatch();
-  m_grid->ForceRefresh();
+  FreezeSymbols();
+  ShowStage();
 
   std::string dummies;
   if (table.DummyRows() > 0)

@@ -31,6 +31,8 @@ class ResultWindow : public wxFrame {
   // Subclasses build their controls on Content() in their constructor, then
   // call Follow(), which shows the current result and every next one.
   wxPanel* Content() const { return m_content; }
+  // What the windows share: the last result, and the row selected in one.
+  LastEncodeResult& Source() const { return m_source; }
   void Follow();
   // Fills the content from `result`, which has at least one symbol.
   virtual void ShowResult(const EncodeResult& result) = 0;

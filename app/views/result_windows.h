@@ -9,6 +9,7 @@
 #include "command/code_tree.h"
 #include "command/codes_comparison.h"
 #include "command/orders_comparison.h"
+#include "command/reduction_stages.h"
 #include "command/reduction_table.h"
 #include "command/weight_unit.h"
 
@@ -22,6 +23,7 @@ class wxTextCtrl;
 namespace tarnelo {
 
 class ReductionGridTable;
+class StageControl;
 
 // The reduction table in a grid that asks for each cell as it draws it.
 class ReductionWindow : public ResultWindow {
@@ -38,6 +40,12 @@ class ReductionWindow : public ResultWindow {
   // writes (a whole document), in the unit shown.
   std::string Latex() const;
   std::string LatexDocument() const;
+  // The stage shown (the end shows the whole table), and whether the cell
+  // at `row`, `col` of the grid holds the selected row's node.
+  StageControl* StageBar() const { return m_stage; }
+  int StagePosition() const;
+  const ReductionStages* Stages() const { return m_stages.get(); }
+  bool OnPath(int row, int col) const;
 
  protected:
   void ShowResult(const EncodeResult& result) override;
@@ -45,11 +53,19 @@ class ReductionWindow : public ResultWindow {
  private:
   // The shown result's table in the chosen unit.
   void ShowTable();
+  // The columns, marks and words of the stage shown, and the selected row.
+  void ShowStage();
+  void ShowSelection();
+  void FreezeSymbols();
 
   wxGrid* m_grid = nullptr;
   wxChoice* m_units = nullptr;
   wxStaticText* m_summary = nullptr;
+  StageControl* m_stage = nullptr;
+  std::unique_ptr<ReductionStages> m_stages;
   ReductionGridTable* m_table = nullptr;  // owned by the grid
+  LastEncodeResult::Subscription m_selection;
+  bool m_choosing = false;  // the row is being chosen in this grid
 };
 
 class TreeCanvas;
@@ -71,6 +87,12 @@ class TreeWindow : public ResultWindow {
   // The drawing at `zoom` as an image, shrunk so that it stays within the
   // size a PNG viewer can open.
   bool RenderPng(double zoom, std::string& png, std::string& error) const;
+  // The stage shown (the end shows the whole tree) and how each shape of
+  // TreeDrawing() looks there; empty while the whole tree is shown as it is.
+  StageControl* StageBar() const { return m_stage; }
+  int StagePosition() const;
+  const ReductionStages* Stages() const { return m_stages.get(); }
+  const std::vector<StageShape>& Looks() const;
 
  protected:
   void ShowResult(const EncodeResult& result) override;
@@ -78,9 +100,14 @@ class TreeWindow : public ResultWindow {
  private:
   // The shown result's tree in the chosen unit.
   void ShowTree();
+  // The forest of the stage shown, and the selected row's path.
+  void ShowStage();
 
   TreeCanvas* m_canvas = nullptr;
   wxChoice* m_units = nullptr;
+  StageControl* m_stage = nullptr;
+  std::unique_ptr<ReductionStages> m_stages;
+  LastEncodeResult::Subscription m_selection;
 };
 
 class BarChart;
@@ -141,14 +168,21 @@ class CodesWindow : public ResultWindow {
   CodesWindow(wxWindow* parent, LastEncodeResult& source);
   const std::vector<ComparedCode>& Codes() const { return m_codes; }
   wxListCtrl* Table() const { return m_list; }
-  // What "Copiar como texto" copies: the table as aligned text.
+  // What "Copiar como texto" copies: the table as aligned text, in the unit
+  // shown.
   std::string Text() const { return m_text; }
+  // "Valores:": the unit of the symbols' weights and of L.
+  wxChoice* UnitChoice() const { return m_units; }
 
  protected:
   void ShowResult(const EncodeResult& result) override;
 
  private:
+  // The shown result's codes in the chosen unit.
+  void ShowCodes();
+
   wxListCtrl* m_list = nullptr;
+  wxChoice* m_units = nullptr;
   std::vector<ComparedCode> m_codes;
   std::string m_text;
 };

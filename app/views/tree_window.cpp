@@ -2,6 +2,8 @@
 // zooms and scrolls and draws only the shapes in sight.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -15,6 +17,7 @@
 
 #include "app/views/printing.h"
 #include "app/views/result_windows.h"
+#include "app/views/stage_control.h"
 #include "app/views/tree_outline.h"
 #include "app/views/tree_painting.h"
 #include "app/views/unit_choice.h"
@@ -65,7 +68,8 @@ const wxFont& TreeFont(int which) {
 
 }  // namespace
 
-void DrawTreeShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible, const ViewColours& colours) {
+void DrawTreeShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visible, const ViewColours& colours,
+                    const std::vector<StageShape>& looks) {
   const wxFont& normal = TreeFont(0);
   const wxFont& bold = TreeFont(1);
   const wxFont& small = TreeFont(2);
@@ -75,7 +79,17 @@ void DrawTreeShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visi
   const wxPen dashed_border(colours.border, 1, wxPENSTYLE_SHORT_DASH);
   const wxBrush leaf(colours.leaf_fill);
   const wxBrush plain(colours.node_fill);
-  for (const Shape& s : drawing.shapes) {
+  // The step shown: its nodes on the highlight, its edges thicker; the
+  // selected row's path in its own colour.
+  const wxPen current_line(colours.edge, 3);
+  const wxPen current_border(colours.border, 2);
+  const wxBrush current_fill(colours.highlight_fill);
+  const wxPen path_line(colours.path, 3);
+  const bool staged = looks.size() == drawing.shapes.size();
+  for (std::size_t i = 0; i < drawing.shapes.size(); ++i) {
+    const Shape& s = drawing.shapes[i];
+    const StageShape* look = staged ? &looks[i] : nullptr;
+    if (look != nullptr && !look->shown) continue;
     double left = s.x, top = s.y, right = s.x, bottom = s.y;
     switch (s.kind) {
       case Shape::Kind::kLine:
@@ -103,12 +117,19 @@ void DrawTreeShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visi
     switch (s.kind) {
       case Shape::Kind::kLine:
         dc.SetPen(s.dashed ? dashed : line);
+        if (look != nullptr && look->current) dc.SetPen(current_line);
+        if (look != nullptr && look->on_path) dc.SetPen(path_line);
         dc.DrawLine(wxRound(s.x), wxRound(s.y), wxRound(s.x2), wxRound(s.y2));
         break;
       case Shape::Kind::kBox:
       case Shape::Kind::kRoundBox: {
         dc.SetPen(s.dashed ? dashed_border : border);
         dc.SetBrush(s.filled ? leaf : plain);
+        if (look != nullptr && look->current) {
+          dc.SetPen(current_border);
+          dc.SetBrush(current_fill);
+        }
+        if (look != nullptr && look->on_path) dc.SetPen(path_line);
         const wxRect rect(wxRound(s.x), wxRound(s.y), wxRound(s.x2), wxRound(s.y2));
         if (s.kind == Shape::Kind::kRoundBox)
           dc.DrawRoundedRectangle(rect, 8);
@@ -118,8 +139,10 @@ void DrawTreeShapes(wxDC& dc, const Drawing& drawing, const wxRect2DDouble& visi
       }
       case Shape::Kind::kText: {
         dc.SetFont(s.small ? small : s.bold ? bold : normal);
-        dc.SetTextForeground(s.small ? colours.edge_digit : colours.text);
-        const wxString text = Utf8(s.text);
+        dc.SetTextForeground(s.small                                ? colours.edge_digit
+                             : look != nullptr && look->current ? colours.highlight_text
+                                                                : colours.text);
+        const wxString text = Utf8(look != nullptr && look->replaced ? look->text : s.text);
         wxCoord w = 0, h = 0, descent = 0;
         dc.GetTextExtent(text, &w, &h, &descent);
         dc.DrawText(text, wxRound(s.x - w / 2.0), wxRound(s.y - (h - descent)));
@@ -137,6 +160,12 @@ class TreeCanvas : public wxScrolledCanvas {
     SetScrollRate(10, 10);
     Bind(wxEVT_PAINT, &TreeCanvas::OnPaint, this);
     Bind(wxEVT_MOUSEWHEEL, &TreeCanvas::OnWheel, this);
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+      event.Skip();
+      SetFocus();
+      const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
+      if (m_clicked) m_clicked(at.x / m_zoom, at.y / m_zoom);
+    });
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
       event.Skip();
       m_colours = CurrentViewColours();
@@ -163,6 +192,14 @@ class TreeCanvas : public wxScrolledCanvas {
   const Drawing& GetDrawing() const { return m_drawing; }
   double Zoom() const { return m_zoom; }
   const ViewColours& Colours() const { return m_colours; }
+  // How each shape looks at the stage shown; empty: the whole tree.
+  void SetLooks(std::vector<StageShape> looks) {
+    m_looks = std::move(looks);
+    Refresh();
+  }
+  const std::vector<StageShape>& Looks() const { return m_looks; }
+  // Runs with the point of a left click, in the drawing's units.
+  void OnClick(std::function<void(double, double)> clicked) { m_clicked = std::move(clicked); }
 
   void SetZoom(double zoom) {
     const wxSize client = GetClientSize();
@@ -218,7 +255,7 @@ class TreeCanvas : public wxScrolledCanvas {
     CalcUnscrolledPosition(0, 0, &x, &y);
     const wxSize client = GetClientSize();
     DrawTreeShapes(dc, m_drawing,
-                   wxRect2DDouble(x / m_zoom, y / m_zoom, client.x / m_zoom, client.y / m_zoom), m_colours);
+                   wxRect2DDouble(x / m_zoom, y / m_zoom, client.x / m_zoom, client.y / m_zoom), m_colours, m_looks);
   }
 
   void OnWheel(wxMouseEvent& event) {
@@ -231,6 +268,8 @@ class TreeCanvas : public wxScrolledCanvas {
 
   Drawing m_drawing;
   ViewColours m_colours = CurrentViewColours();
+  std::vector<StageShape> m_looks;
+  std::function<void(double, double)> m_clicked;
   double m_zoom = 1.0;
   bool m_fitting = true;
 };
@@ -263,6 +302,8 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
   AddPrintButton(panel, files, this);
   sizer->Add(bar, 0, wxLEFT | wxRIGHT | wxTOP, 6);
   sizer->Add(files, 0, wxALL, 6);
+  m_stage = new StageControl(panel, [this] { ShowStage(); });
+  sizer->Add(m_stage, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   m_canvas = new TreeCanvas(panel);
   GiveOutlineToReaders(m_canvas, "Árbol del código", {});  // before anything asks for its accessible
   sizer->Add(m_canvas, 1, wxEXPAND);
@@ -296,8 +337,45 @@ TreeWindow::TreeWindow(wxWindow* parent, LastEncodeResult& source)
   // The zoom keys work before the drawing is clicked: the window takes them
   // from any of its controls, and the focus starts on the drawing.
   Bind(wxEVT_CHAR_HOOK, &TreeCanvas::OnKey, m_canvas);
+  // ← and → step through the reduction while the focus is on the drawing.
+  m_canvas->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if (!m_stage->Step(event)) event.Skip();
+  });
+  // A leaf clicked selects its row, in the table too.
+  m_canvas->OnClick([this](double x, double y) {
+    if (!m_stages) return;
+    const Drawing& drawing = m_canvas->GetDrawing();
+    const std::vector<int> nodes = m_stages->NodeOfGroup();
+    for (const Shape& s : drawing.shapes) {
+      if (s.kind != Shape::Kind::kBox || s.group < 0 || s.group >= static_cast<int>(nodes.size())) continue;
+      if (x < s.x || x > s.x + s.x2 || y < s.y || y > s.y + s.y2) continue;
+      const int leaf_row = m_stages->RowOfLeaf(nodes[s.group]);
+      if (leaf_row >= 0) Source().SelectRow(leaf_row);
+      return;
+    }
+  });
+  m_selection = Source().SubscribeSelection([this] { ShowStage(); });
   m_canvas->SetFocus();
   Follow();
+}
+
+void TreeWindow::ShowStage() {
+  if (!m_stages) return;
+  const int position = m_stage->Position();
+  const int selected = Source().SelectedRow();
+  // The whole tree, untouched, at the end without a selection.
+  if (position == m_stages->End() && selected < 0)
+    m_canvas->SetLooks({});
+  else
+    m_canvas->SetLooks(m_stages->Shapes(m_canvas->GetDrawing(), position, selected));
+}
+
+int TreeWindow::StagePosition() const {
+  return m_stage->Position();
+}
+
+const std::vector<StageShape>& TreeWindow::Looks() const {
+  return m_canvas->Looks();
 }
 
 wxWindow* TreeWindow::CanvasWindow() const {
@@ -360,16 +438,20 @@ bool TreeWindow::RenderPng(double zoom, std::string& png, std::string& error) co
 
 void TreeWindow::ShowResult(const EncodeResult& result) {
   ChooseUnit(m_units, DefaultUnit(result));
-  const CodeTree tree = BuildCodeTree(result);
-  m_canvas->SetDrawing(DrawCodeTree(result, tree, ChosenUnit(m_units)));
-  GiveOutlineToReaders(m_canvas, "Árbol del código", CodeTreeOutline(result, tree, ChosenUnit(m_units)));
+  // A new result starts whole.
+  m_stages = std::make_unique<ReductionStages>(result);
+  m_stage->Reset(m_stages.get());
+  m_canvas->SetDrawing(DrawCodeTree(result, m_stages->Tree(), ChosenUnit(m_units)));
+  GiveOutlineToReaders(m_canvas, "Árbol del código", CodeTreeOutline(result, m_stages->Tree(), ChosenUnit(m_units)));
+  ShowStage();
 }
 
 void TreeWindow::ShowTree() {
-  if (Shown() == nullptr || Shown()->SymbolCount() == 0) return;
-  const CodeTree tree = BuildCodeTree(*Shown());
-  m_canvas->SetDrawing(DrawCodeTree(*Shown(), tree, ChosenUnit(m_units)), true);
-  GiveOutlineToReaders(m_canvas, "Árbol del código", CodeTreeOutline(*Shown(), tree, ChosenUnit(m_units)));
+  if (Shown() == nullptr || Shown()->SymbolCount() == 0 || !m_stages) return;
+  m_canvas->SetDrawing(DrawCodeTree(*Shown(), m_stages->Tree(), ChosenUnit(m_units)), true);
+  GiveOutlineToReaders(m_canvas, "Árbol del código",
+                       CodeTreeOutline(*Shown(), m_stages->Tree(), ChosenUnit(m_units)));
+  ShowStage();
 }
 
 }  // namespace tarnelo

@@ -5,7 +5,8 @@
 //
 //   tarnelo_views_bench [RUNS]              (default 9)
 //   tarnelo_views_bench --screenshots DIR   one PNG of each window, of a 158-symbol tree, of
-//                                           three sources, of a code checked and of a print preview
+//                                           three sources, of a code checked, of the stages, of
+//                                           a symbol's path and of a print preview
 //   tarnelo_views_bench --print-pdf DIR     the pages "Imprimir..." prints, a PDF of each window
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,7 @@
 #include "app/tarneloView.h"
 #include "app/views/printing.h"
 #include "app/views/result_windows.h"
+#include "app/views/stage_control.h"
 #include "app/views/view_ids.h"
 #include "bench/gui/bench_app.h"
 #include "bench/prose.h"
@@ -225,6 +227,35 @@ int PreviewScreenshot(const std::string& dir) {
   return status;
 }
 
+// A ternary reduction halfway through its stages, in the table and the
+// tree; then a symbol chosen in the table and its path in the tree.
+int StageScreenshots(const std::string& dir) {
+  Frame().Raise();
+  Encode("En un lugar de la Mancha, de cuyo nombre no quiero acordarme", 3);
+  int status = 0;
+  const struct {
+    unsigned view;
+    const char* file;
+  } shots[] = {{kIdViewReduction, "stage_ternary_table.png"}, {kIdViewTree, "stage_ternary_tree.png"}};
+  for (const auto& shot : shots) {
+    OpenOnce(shot.view);
+    ResultWindow* window = FindOpen();
+    if (window == nullptr) return 1;
+    StageControl* stages = shot.view == kIdViewTree ? static_cast<TreeWindow*>(window)->StageBar()
+                                                    : static_cast<ReductionWindow*>(window)->StageBar();
+    stages->MoveTo(stages->End() / 4 + 1);
+    if (!Capture(window, dir + "/" + shot.file)) status = 1;
+    CloseAll();
+  }
+  OpenOnce(kIdViewTree);
+  ResultWindow* tree = FindOpen();
+  if (tree == nullptr) return 1;
+  View().LastResult().SelectRow(9);
+  if (!Capture(tree, dir + "/symbol_path.png")) status = 1;
+  CloseAll();
+  return status;
+}
+
 // Each window's pages as PDF, at order 3, then the big alphabet's table and
 // tree at order 2.
 int PrintPdfs(const std::string& dir) {
@@ -272,6 +303,7 @@ int Screenshots(const std::string& dir) {
   if (ResultWindow* window = FindOpen(); window == nullptr || !Capture(window, dir + "/view_tree_big.png"))
     status = 1;
   CloseAll();
+  if (status == 0) status = StageScreenshots(dir);
   if (status == 0) status = SourceScreenshots(dir);
   return status == 0 ? PreviewScreenshot(dir) : status;
 }

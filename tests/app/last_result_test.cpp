@@ -52,5 +52,33 @@ TEST(LastEncodeResult, ASubscriptionMayOutliveItsHolder) {
   SUCCEED();  // ending it now touches nothing (AddressSanitizer checks)
 }
 
+// The row chosen in one view: its listeners hear of a change only, apart
+// from the result's; a new result clears it without a word to them, since
+// every view shows the new result whole anyway.
+TEST(LastEncodeResult, TheSelectedRowIsToldToItsOwnListenersAndANewResultClearsIt) {
+  LastEncodeResult holder;
+  EXPECT_EQ(holder.SelectedRow(), -1);
+  int selections = 0;
+  int results = 0;
+  auto on_selection = holder.SubscribeSelection([&] { ++selections; });
+  auto on_result = holder.Subscribe([&] { ++results; });
+  holder.SelectRow(3);
+  holder.SelectRow(3);
+  EXPECT_EQ(holder.SelectedRow(), 3);
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(results, 0);
+  {
+    auto brief = holder.SubscribeSelection([&] { selections += 10; });
+    holder.SelectRow(0);
+  }
+  EXPECT_EQ(selections, 12);
+  holder.Set(std::make_shared<EncodeResult>());
+  EXPECT_EQ(holder.SelectedRow(), -1);
+  EXPECT_EQ(results, 1);
+  EXPECT_EQ(selections, 12);
+  holder.SelectRow(0);
+  EXPECT_EQ(selections, 13);
+}
+
 }  // namespace
 }  // namespace tarnelo

@@ -22,6 +22,7 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
@@ -33,6 +34,7 @@
 #include "app/coding/source_dialog.h"
 #include "app/resource.h"
 #include "app/views/result_windows.h"
+#include "app/views/stage_control.h"
 #include "app/views/view_ids.h"
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
@@ -337,8 +339,8 @@ TEST_F(Keyboard, CtrlTabLeavesEachGridAndTabStaysInIt) {
     FocusGrid(grid);
     PressKey(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_TRUE(WaitUntil([&] { return !FocusIsIn(grid) && FocusIsIn(view); }, "the focus before the grid"));
-    // Before the grid is "Valores:", with the buttons ahead of it.
-    EXPECT_EQ(wxWindow::FindFocus(), static_cast<wxWindow*>(view->UnitChoice()));
+    // Before the grid is the stages' slider, with "Valores:" and the buttons ahead of it.
+    EXPECT_EQ(wxWindow::FindFocus(), static_cast<wxWindow*>(view->StageBar()->Slider()));
     EXPECT_NE(wxWindow::FindFocus(), after);
   }
   {

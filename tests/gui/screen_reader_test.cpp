@@ -382,7 +382,7 @@ TEST_F(ScreenReader, EveryGridAndListIsATableOfItsCells) {
   AtkObject* grid_table = follow(reduction->Grid());
   active.clear();
   PressKey(WXK_DOWN);
-  PressKey(WXK_RIGHT);
+  PressKey(WXK_TAB);  // → steps the reduction; Tab goes along the row
   const wxGrid* grid = reduction->Grid();
   ASSERT_EQ(grid->GetGridCursorRow(), 1);
   EXPECT_EQ(active, (std::vector<std::string>{ToUtf8(grid->GetCellValue(1, 0)), ToUtf8(grid->GetCellValue(1, 1))}));

@@ -294,7 +294,9 @@ TEST_F(ThemedViews, TheReductionTableHighlightsReadOnTheirFills) {
       }
       // On the screen: the cell's own fill, the weight and the digit on it.
       wxRect rect = grid->CellToRect(r, c);
-      rect.SetPosition(grid->CalcScrolledPosition(rect.GetPosition()));
+      // The symbol column is frozen in a window of its own, left of this one.
+      rect.SetPosition(grid->CalcScrolledPosition(rect.GetPosition()) -
+                       grid->GetGridWindowOffset(grid->CellToGridWindow(r, c)));
       if (rect.GetRight() >= image.GetWidth() || rect.GetBottom() >= image.GetHeight()) continue;
       seen += highlighted;
       rect.Deflate(3);

@@ -629,8 +629,11 @@ TEST_F(Views, EachUnitChoiceHasAMnemonicOfItsOwn) {
     auto* table = OpenView<ReductionWindow>(kIdViewReduction);
     auto* tree = OpenView<TreeWindow>(kIdViewTree);
     auto* stats = OpenView<StatisticsWindow>(kIdViewStatistics);
-    return std::vector<std::pair<ResultWindow*, wxChoice*>>{
-        {table, table->UnitChoice()}, {tree, tree->UnitChoice()}, {stats, stats->UnitChoice()}};
+    auto* codes = OpenView<CodesWindow>(kIdViewCodes);
+    return std::vector<std::pair<ResultWindow*, wxChoice*>>{{table, table->UnitChoice()},
+                                                            {tree, tree->UnitChoice()},
+                                                            {stats, stats->UnitChoice()},
+                                                            {codes, codes->UnitChoice()}};
   }();
   for (const auto& [window, choice] : windows) {
     SCOPED_TRACE(ToUtf8(window->GetTitle()));
@@ -693,30 +696,60 @@ TEST_F(Views, TheCodesComparedShowAColumnOfWordsPerCodeAndFollowTheNextCodificar
   auto* view = OpenView<CodesWindow>(kIdViewCodes);
   ASSERT_NE(view, nullptr);
   using V = std::vector<std::string>;
-  EXPECT_EQ(ListLines(view->Table()), (V{"Símbolo|Huffman|Shannon|Fano|Longitud fija",
-                                         "a|1|00|0|000",
-                                         "b|01|011|10|001",
-                                         "r|000|101|110|010",
-                                         "c|0010|1101|1110|011",
-                                         "d|0011|1110|1111|100",
-                                         "Longitud media L|23/11|30/11|23/11|3",
-                                         "Eficiencia H / L|0.975831|0.748137|0.975831|0.680124",
-                                         "Suma de Kraft|1|5/8|1|5/8"}));
+  EXPECT_EQ(ListLines(view->Table()), (V{"Símbolo|Cuenta|Huffman|Shannon|Fano|Longitud fija",
+                                         "a|5|1|00|0|000",
+                                         "b|2|01|011|10|001",
+                                         "r|2|000|101|110|010",
+                                         "c|1|0010|1101|1110|011",
+                                         "d|1|0011|1110|1111|100",
+                                         "Longitud media L||23/11|30/11|23/11|3",
+                                         "Eficiencia H / L||0.975831|0.748137|0.975831|0.680124",
+                                         "Suma de Kraft||1|5/8|1|5/8"}));
   wxButton* copy = ButtonOf(view, "&Copiar como texto");
   ASSERT_NE(copy, nullptr);
   Click(copy);
   EXPECT_EQ(ClipboardText(), view->Text());
   EXPECT_EQ(view->Text().substr(0, view->Text().find('\n')),
-            "Símbolo           Huffman   Shannon   Fano      Longitud fija");
+            "Símbolo           Cuenta  Huffman   Shannon   Fano      Longitud fija");
 
   // The next "Codificar" at order 3: 5 2 2 1 1 over 11 in ternary.
   Encode("abracadabra", 3);
   const V lines = ListLines(view->Table());
   ASSERT_EQ(lines.size(), 9u);
-  EXPECT_EQ(lines[1], "a|0|0|0|00");
-  EXPECT_EQ(lines[5], "d|12|220|22|11");
-  EXPECT_EQ(lines[6], "Longitud media L|15/11|19/11|15/11|2");
-  EXPECT_EQ(lines[8], "Suma de Kraft|1|17/27|1|5/9");
+  EXPECT_EQ(lines[1], "a|5|0|0|0|00");
+  EXPECT_EQ(lines[5], "d|1|12|220|22|11");
+  EXPECT_EQ(lines[6], "Longitud media L||15/11|19/11|15/11|2");
+  EXPECT_EQ(lines[8], "Suma de Kraft||1|17/27|1|5/9");
+}
+
+// "Valores:" shows the weights and L as probabilities or fractions, and the
+// copy follows; a source starts in its own unit.
+TEST_F(Views, TheCodesComparedShowTheirWeightsAndLInTheUnitChosen) {
+  Encode("abracadabra", 2);
+  auto* view = OpenView<CodesWindow>(kIdViewCodes);
+  ASSERT_NE(view, nullptr);
+  wxChoice* units = view->UnitChoice();
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Recuentos");
+  ChooseUnitByKeys(*view, units, 1);
+  using V = std::vector<std::string>;
+  V lines = ListLines(view->Table());
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "Símbolo|Probabilidad|Huffman|Shannon|Fano|Longitud fija");
+  EXPECT_EQ(lines[1], "a|0.454545|1|00|0|000");
+  EXPECT_EQ(lines[6], "Longitud media L||2.09091|2.72727|2.09091|3");
+  Click(ButtonOf(view, "&Copiar como texto"));
+  EXPECT_EQ(ClipboardText(), view->Text());
+  EXPECT_NE(view->Text().find("\na                 0.454545      1 "), std::string::npos) << view->Text();
+  ChooseUnitByKeys(*view, units, 1);
+  lines = ListLines(view->Table());
+  EXPECT_EQ(lines[0], "Símbolo|Fracción|Huffman|Shannon|Fano|Longitud fija");
+  EXPECT_EQ(lines[1], "a|5/11|1|00|0|000");
+  EXPECT_EQ(lines[6], "Longitud media L||23/11|30/11|23/11|3");
+
+  ShowSource(kDecimalSource, 2);
+  EXPECT_EQ(ToUtf8(units->GetStringSelection()), "Probabilidades");
+  EXPECT_EQ(ListLines(view->Table())[1].substr(0, 7), "a|0.35|");
 }
 
 TEST_F(Views, TheWorstCaseOpensEveryWindow) {
