@@ -47,8 +47,8 @@ using tarnelo::ReadSymbols;
 namespace {
 
 constexpr int kExitBadInput = 1;
-// A code has a word for at most each byte but 0.
-constexpr std::size_t kMaxCodeEntries = 255;
+// A code has a word for at most each byte, 0 too (--bytes).
+constexpr std::size_t kMaxCodeEntries = 256;
 // Read and write blocks of the streaming modes.
 constexpr std::size_t kBlock = std::size_t{256} << 10;
 
@@ -180,7 +180,7 @@ bool ParseCodeFrom(Input&& input, const std::function<std::string(std::size_t)>&
   }
   if (too_many) {
     *err = "«symbols» tiene más de " + std::to_string(kMaxCodeEntries) +
-           " símbolos, y un código tiene como mucho uno por cada byte del 1 al 255";
+           " símbolos, y un código tiene como mucho uno por cada byte, del 0 al 255";
     return false;
   }
   if (dropped_entry != 0) {
@@ -290,12 +290,23 @@ std::optional<bool> ParseCodeInFile(const std::string& path, CodeBook* code, std
   return parsed;
 }
 
+// A code or source file's bytes: any byte but 0, which no such file holds
+// (a source names byte 0 as \x00).
+[[nodiscard]] bool ReadFileBytes(const std::string& path, std::string& text, std::string* err) {
+  if (!ReadSymbols(path, true, text, err)) return false;
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    *err = DescribeNulByte(nul);
+    return false;
+  }
+  return true;
+}
+
 // The code of a file as it is written, its words not checked.
 bool ReadCodeFile(const std::string& path, CodeBook* code, std::string* err) {
   std::optional<bool> parsed = ParseCodeInFile(path, code, err);
   if (!parsed.has_value()) {
     std::string text;
-    if (!ReadSymbols(path, true, text, err)) return false;
+    if (!ReadFileBytes(path, text, err)) return false;
     parsed = ParseCodeFile(text, code, err);
   }
   if (*parsed) return true;
@@ -338,7 +349,7 @@ std::string SourceNulMessage(const std::string& path, const std::string& message
 bool ReadSources(const std::vector<std::string>& paths, bool bytes, bool normalize, Source* merged, std::string* err) {
   for (const std::string& path : paths) {
     std::string text;
-    if (!ReadSymbols(path, true, text, err)) {
+    if (!ReadFileBytes(path, text, err)) {
       if (err->rfind("hay un byte NUL", 0) == 0) *err = SourceNulMessage(path, *err);
       return false;
     }
@@ -563,7 +574,9 @@ int RunCheck(const std::string& code_path, const std::string& path, const std::v
   if (sources.empty()) {
     std::string text;
     if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
-    if (!EncodeText(std::move(text), code.order, &optimal, &err)) return Complain(err);
+    if (!(bytes ? EncodeBytes(std::move(text), code.order, MergedNodePlace::kBelowEqual, &optimal, &err)
+                : EncodeText(std::move(text), code.order, &optimal, &err)))
+      return Complain(err);
   } else {
     Source merged;
     if (!ReadSources(sources, bytes, normalize, &merged, &err)) return Complain(err);
@@ -692,6 +705,13 @@ int RunDecode(const std::string& code_path, const std::string& path, bool bytes)
   CodeBook code;
   std::string err;
   if (!LoadCode(code_path, &code, &err)) return Complain(err);
+  // A text never holds a 0: a code that decodes to one is for --bytes.
+  for (const CodeBook::Entry& e : code.entries) {
+    const bool zero = code.blocks.empty() ? e.symbol == 0 : code.blocks[e.symbol].find('\0') != std::string::npos;
+    if (!bytes && zero)
+      return Complain("archivo de código " + Name(code_path) + ": la palabra «" + ShownInput(e.word) +
+                      "» da el byte 0, que un texto no puede contener: se decodifica con --bytes");
+  }
 
   const bool from_stdin = path == "-";
   const int fd = from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -442,12 +442,12 @@ bool FirstFault(const Pieces& pieces, std::string* err) {
   return true;
 }
 
-// A long regular file's bytes, read in pieces on the threads.
-[[nodiscard]] bool ReadBytesInPieces(int fd, std::size_t size, std::string& symbols, int* read_errno, bool* changed,
-                                     std::string* err) {
+// A long regular file's bytes, read in pieces on the threads. Every byte is
+// a symbol, 0 too: nothing is checked.
+[[nodiscard]] bool ReadBytesInPieces(int fd, std::size_t size, std::string& symbols, int* read_errno,
+                                     bool* changed) {
   const std::size_t count = (size + kPiece - 1) / kPiece;
   ResizeForOverwrite(symbols, size);
-  std::vector<std::size_t> first_nul(count, kNoNul);
   std::vector<int> errors(count, 0);
   std::atomic<bool> short_read{false};
   ParallelFor(count, [&](std::size_t i) {
@@ -459,8 +459,6 @@ bool FirstFault(const Pieces& pieces, std::string* err) {
       return;
     }
     if (static_cast<std::size_t>(got) != want) short_read = true;
-    if (const void* nul = std::memchr(symbols.data() + at, 0, static_cast<std::size_t>(got)))
-      first_nul[i] = static_cast<std::size_t>(static_cast<const char*>(nul) - symbols.data());
   });
   for (const int e : errors) {
     if (e != 0) {
@@ -471,12 +469,6 @@ bool FirstFault(const Pieces& pieces, std::string* err) {
   if (short_read) {
     *changed = true;
     return false;
-  }
-  for (const std::size_t nul : first_nul) {
-    if (nul != kNoNul) {
-      *err = NulMessage(nul);
-      return false;
-    }
   }
   return true;
 }
@@ -550,7 +542,7 @@ bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, s
     const std::size_t size = static_cast<std::size_t>(info.st_size);
     // A file longer than the longest text takes the two passes: they count
     // its characters before the buffer is made, and refuse it unheld.
-    const bool ok = bytes ? ReadBytesInPieces(fd.get(), size, symbols, &read_errno, &changed, err)
+    const bool ok = bytes ? ReadBytesInPieces(fd.get(), size, symbols, &read_errno, &changed)
                     : size <= doors.file.max_length
                         ? ReadAndConvertInOnePass(fd.get(), size, symbols, &read_errno, &changed, err)
                         : ReadAndConvertInPieces(fd.get(), size, doors.file, symbols, &read_errno, &changed, err);

@@ -16,10 +16,10 @@ struct InputDoors {
 };
 
 // Reads `path` ("-" for standard input) into `symbols`: its bytes with
-// `bytes`, otherwise its UTF-8 converted to Windows-1252. False, with a
-// Spanish `*err` that says where (the first fault of the input), for a file
-// that cannot be read, a 0 byte, invalid UTF-8 or a character without
-// a Windows-1252 form, or more characters than CliDoor() takes (a file is
+// `bytes` (every byte, 0 too), otherwise its UTF-8 converted to
+// Windows-1252. False, with a Spanish `*err` that says where (the first
+// fault of the input), for a file that cannot be read, a 0 byte in a text,
+// invalid UTF-8 or a character without a Windows-1252 form, or more characters than CliDoor() takes (a file is
 // refused unread when its bytes are too many for any text within the limit,
 // and before any fault in it when its characters are, which are counted
 // first; a stream as soon as it passes the limit, an endless one too, with

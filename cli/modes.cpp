@@ -99,7 +99,10 @@ int RunEncode(const CliOptions& o) {
     return cli::RunTextExtension(std::move(text), o.extension, o.order, PlaceOf(o), o.bytes, o.json, o.method);
   // The text is handed over to the result: a big text is held once.
   EncodeResult result;
-  if (!EncodeText(std::move(text), o.order, PlaceOf(o), &result, &error)) {
+  // --bytes takes every byte, 0 too; a text never holds a 0 here.
+  const bool encoded = o.bytes ? EncodeBytes(std::move(text), o.order, PlaceOf(o), &result, &error)
+                               : EncodeText(std::move(text), o.order, PlaceOf(o), &result, &error);
+  if (!encoded) {
     Complain(error);
     return kExitUsage;
   }
@@ -129,7 +132,7 @@ using O = Opt;
 constexpr OptionRow kOptions[] = {
     {O::kOrder, "-n", "--order", "N", "orden del código, de 2 a 10 (2 por defecto)"},
     {O::kJson, "", "--json", "", "salida en un objeto JSON"},
-    {O::kBytes, "", "--bytes", "", "cada byte es un símbolo; sin conversión desde UTF-8"},
+    {O::kBytes, "", "--bytes", "", "cada byte es un símbolo, el 0 también; sin conversión\ndesde UTF-8"},
     {O::kThreads, "", "--threads", "N",
      "hilos para textos grandes, de 1 a 1024 (por defecto,\nlos núcleos disponibles; 1, uno solo)"},
     {O::kReduction, "", "--reduction", "",

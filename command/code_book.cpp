@@ -61,7 +61,7 @@ CodeTrie::Added CodeTrie::Add(std::string_view word, unsigned char symbol, unsig
     if (to < 0) {
       // Another word ends here: this one is it, or starts with it.
       if (!last && digit_at(i + 1) >= order) return Added::kBadDigit;
-      *other = static_cast<unsigned char>(-to);
+      *other = LeafSymbol(to);
       return Added::kClash;
     }
     if (last && to > 0) {
@@ -72,7 +72,7 @@ CodeTrie::Added CodeTrie::Add(std::string_view word, unsigned char symbol, unsig
         while (Next(n, d) == 0) ++d;
         n = Next(n, d);
       }
-      *other = static_cast<unsigned char>(-n);
+      *other = LeafSymbol(n);
       return Added::kClash;
     }
     if (to == 0) {
@@ -87,7 +87,7 @@ CodeTrie::Added CodeTrie::Add(std::string_view word, unsigned char symbol, unsig
   for (std::size_t i = 0; i < word.size(); ++i) {
     const std::size_t at = static_cast<std::size_t>(node) * kMaxOrder + digit_at(i);
     if (i + 1 == word.size()) {
-      m_next[at] = -static_cast<std::int32_t>(symbol);
+      m_next[at] = -static_cast<std::int32_t>(symbol) - 1;
       break;
     }
     if (m_next[at] == 0) {
@@ -133,10 +133,6 @@ bool CheckCodeBook(const CodeBook& code, std::string* err) {
   for (std::size_t i = 0; i < code.entries.size(); ++i) {
     const CodeBook::Entry& e = code.entries[i];
     const std::string which = "la palabra " + Quoted(e.word) + " del byte " + std::to_string(e.symbol);
-    if (e.symbol == 0) {
-      *err = "el byte 0 no puede ser un símbolo";
-      return false;
-    }
     if (entry_of_byte[e.symbol] >= 0) {
       *err = "el byte " + std::to_string(e.symbol) + " aparece dos veces en el código";
       return false;

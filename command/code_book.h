@@ -32,9 +32,10 @@ CodeBook CodeBookOf(const EncodeResult& result);
 
 // The code words as a trie, the one the code's check and the decoder share:
 // kMaxOrder children a node, Next(node, d) the node digit d leads to: > 0
-// another node, -s the leaf of the word of symbol s, 0 nothing (no word
-// goes that way; the root, node 0, is no child). Leaves hold symbols, not
-// nodes, so a word's end is one load, as the decoder wants it.
+// another node, < 0 the leaf of a word, whose symbol LeafSymbol gives (-1
+// for byte 0, -s - 1 for byte s), 0 nothing (no word goes that way; the
+// root, node 0, is no child). Leaves hold symbols, not nodes, so a word's
+// end is one load, as the decoder wants it.
 class CodeTrie {
  public:
   explicit CodeTrie(std::int32_t order);
@@ -44,7 +45,7 @@ class CodeTrie {
     kBadDigit,  // a character that is no digit below the order
     kClash,     // the word is another's, starts one or starts with one
   };
-  // Adds the word of `symbol` (not 0), one digit after another. On a clash
+  // Adds the word of `symbol`, one digit after another. On a clash
   // *other is the symbol of a word it clashes with: the word it starts with,
   // or else (the first at each branch) one below it. The digits are checked
   // up to the one after the clash. A refused word leaves the trie as it was.
@@ -53,6 +54,8 @@ class CodeTrie {
   std::int32_t Next(std::int32_t node, unsigned digit) const {
     return m_next[static_cast<std::size_t>(node) * kMaxOrder + digit];
   }
+  // The symbol of a leaf, a negative Next.
+  static unsigned char LeafSymbol(std::int32_t leaf) { return static_cast<unsigned char>(-leaf - 1); }
   // The digits that lead from the root to `node`.
   std::string Prefix(std::int32_t node) const;
 
@@ -64,8 +67,8 @@ class CodeTrie {
   std::vector<char> m_digit;
 };
 
-// A code that decodes: order 2 to 10, every symbol a non-zero byte named
-// once, every word a non-empty run of digits below the order, and no word
+// A code that decodes: order 2 to 10, every symbol a byte (0 included)
+// named once, every word a non-empty run of digits below the order, and no word
 // the start of another (a prefix code). A code of one symbol is sound. A
 // code of blocks also names every symbol's block, all of one length from 1
 // to 8, no two the same.

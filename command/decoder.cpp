@@ -238,7 +238,7 @@ struct Decoder::Tables {
         FillWindow(order, depth + 1, at, to, count, used, symbols);
       else if (to < 0)
         FillWindow(order, depth + 1, at, 0, count + 1, depth + 1,
-                   symbols | static_cast<std::uint64_t>(-to) << (8 * count));
+                   symbols | std::uint64_t{CodeTrie::LeafSymbol(to)} << (8 * count));
       else if (count > 0)
         FillRest(order, depth + 1, at, WindowEntry(used, count, symbols, digit_bits));
     }
@@ -263,7 +263,8 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables(code.order)), m_ord
     // The code passed CheckCodeBook, which added these words to a trie too.
     [[maybe_unused]] const CodeTrie::Added added = t.trie.Add(e.word, e.symbol, &other);
     assert(added == CodeTrie::Added::kAdded);
-    if (e.word.size() <= kFastDigits) {
+    // The hash's 0 is its empty slot: byte 0's word goes by the trie.
+    if (e.word.size() <= kFastDigits && e.symbol != 0) {
       unsigned char bytes[16] = {};
       std::memcpy(bytes, e.word.data(), e.word.size());
       keys.push_back(KeyAt(bytes, 16));
@@ -351,7 +352,7 @@ const unsigned char* Decoder::Careful(const unsigned char* begin, const unsigned
         return nullptr;
       }
       if (next < 0) {
-        *out++ = static_cast<unsigned char>(-next);
+        *out++ = CodeTrie::LeafSymbol(next);
         m_node = 0;
         return at + 1;
       }
@@ -493,7 +494,7 @@ const unsigned char* Decoder::Bare(const unsigned char* p, const unsigned char* 
         at = start * bits;
         break;
       }
-      *o++ = static_cast<unsigned char>(-next);
+      *o++ = CodeTrie::LeafSymbol(next);
       at = i * bits;
       in = packed + at / 8;
       buffer = Load8(in) >> (at % 8);

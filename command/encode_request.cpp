@@ -73,14 +73,10 @@ void TakeResult(CodingWorkspace& w, EncodeResult& result) {
   w.TextBuffer.clear();
 }
 
-}  // namespace
-
-bool EncodeText(std::string text, std::int32_t order, EncodeResult* result, std::string* err) {
-  return EncodeText(std::move(text), order, MergedNodePlace::kBelowEqual, result, err);
-}
-
-bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place, EncodeResult* result,
-                std::string* err) {
+// A text's code; `whole` takes every byte, 0 too, where a text ends at its
+// first 0.
+[[nodiscard]] bool Encode(std::string text, bool whole, std::int32_t order, MergedNodePlace place, EncodeResult* result,
+                          std::string* err) {
   // Checked before anything changes, so a refused order leaves the
   // workspace and the result as the previous request left them.
   if (!CheckOrder(order, err)) return false;
@@ -88,8 +84,7 @@ bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place, Enc
   ResetWorkspace();
   CodingWorkspace& w = Workspace();
   w.TextBuffer = std::move(text);
-  // The text ends at its first 0 character.
-  w.TextBuffer.resize(UpToFirstZero(w.TextBuffer));
+  if (!whole) w.TextBuffer.resize(UpToFirstZero(w.TextBuffer));
   w.Order = order;
   w.MergedPlace = place;
 
@@ -100,6 +95,22 @@ bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place, Enc
 
   TakeResult(w, *result);
   return true;
+}
+
+}  // namespace
+
+bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place, EncodeResult* result,
+                std::string* err) {
+  return Encode(std::move(text), false, order, place, result, err);
+}
+
+bool EncodeText(std::string text, std::int32_t order, EncodeResult* result, std::string* err) {
+  return EncodeText(std::move(text), order, MergedNodePlace::kBelowEqual, result, err);
+}
+
+bool EncodeBytes(std::string bytes, std::int32_t order, MergedNodePlace place, EncodeResult* result,
+                 std::string* err) {
+  return Encode(std::move(bytes), true, order, place, result, err);
 }
 
 bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace place, EncodeResult* result,
@@ -134,6 +145,7 @@ bool EncodeSource(const Source& source, std::int32_t order, MergedNodePlace plac
     w.Tally[row] = static_cast<Weight>(e.weight);
     ++row;
   }
+  w.AlphabetLength = row;
   RankSymbols();
   BuildCode();
   ComputeStatistics();

@@ -34,6 +34,11 @@ struct CodingFormValues {
 [[nodiscard]] bool EncodeText(std::string text, std::int32_t order, MergedNodePlace place,
                               EncodeResult* result, std::string* err);
 
+// The same for tarnelo-cli --bytes: every byte of `bytes` is a symbol, 0
+// included, so the text does not end at a 0.
+[[nodiscard]] bool EncodeBytes(std::string bytes, std::int32_t order, MergedNodePlace place, EncodeResult* result,
+                               std::string* err);
+
 // Builds the code of a source given by its weights instead of a text: the
 // weights stand where the tally would leave a text's counts, and the result
 // has an empty text. Refuses an order outside 2 to 10, and weights that sum

@@ -9,7 +9,7 @@ namespace tarnelo {
 
 namespace {
 
-static_assert(kMaxCodeDigits + 1 <= UINT8_MAX, "a symbol's output length must fit a byte");
+static_assert(kMaxCodeDigits + 1 <= UINT16_MAX, "a symbol's output length must fit its table");
 
 // The pair table costs about 20 us to build for a 75-symbol code (64 KiB of
 // lengths and one entry per pair of symbols present), more when its pages are
@@ -57,7 +57,7 @@ void CodeTableForEncoding::Clear() {
 
 void CodeTableForEncoding::AddSymbol(unsigned char symbol, const std::string& word) {
   const std::size_t digits = word.size();
-  m_length[symbol] = static_cast<std::uint8_t>(digits + 1);
+  m_length[symbol] = static_cast<std::uint16_t>(digits + 1);
   m_longest = std::max(m_longest, digits + 1);
   if (digits + 1 <= kEntry) {
     m_single[symbol][0] = ' ';

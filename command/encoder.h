@@ -47,10 +47,11 @@ class CodeTableForEncoding {
   void BuildPairs(const unsigned char* symbols, int count);
 
   // m_single[s]: a space and the code word of s, when that fits an entry;
-  // m_length[s] its byte count (0 for a byte that is not a symbol). Outputs
-  // longer than an entry are copied from m_long[s] instead.
+  // m_length[s] its byte count (0 for a byte that is not a symbol), up to
+  // 256 for a word of 255 digits. Outputs longer than an entry are copied
+  // from m_long[s] instead.
   alignas(64) char m_single[256][kEntry];
-  std::uint8_t m_length[256];
+  std::uint16_t m_length[256];
   std::unique_ptr<char[]> m_long;
   std::size_t m_longest = 1;
 

@@ -139,8 +139,9 @@ bool TextChecker::Take(std::string_view piece, std::string* out, std::size_t* ch
     if (char_index != nullptr) *char_index = static_cast<std::size_t>(at_character);
     return false;
   };
-  // Up to the first NUL, less a character cut by the piece's end.
-  const void* nul = std::memchr(data.data(), 0, data.size());
+  // Up to the first NUL, less a character cut by the piece's end. Bytes
+  // take every byte, 0 too.
+  const void* nul = m_form == TextForm::kUtf8 ? std::memchr(data.data(), 0, data.size()) : nullptr;
   std::size_t usable = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - data.data())
                                       : data.size();
   if (m_form == TextForm::kUtf8 && nul == nullptr) usable -= CutCharacter(data);

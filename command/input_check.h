@@ -1,6 +1,6 @@
 // The rules a text passes before it is encoded, whoever brings it (the
-// window, tarnelo-cli, the tests): no NUL byte, every character with a
-// Windows-1252 form, no more characters than the door serves, and an order
+// window, tarnelo-cli, the tests): no NUL byte in a text, every character
+// with a Windows-1252 form, no more characters than the door serves, and an order
 // from 2 to 10. Each refusal has one Spanish reason (a phrase without the
 // program's name or a final stop), the same at every door; each door names
 // itself where the reason needs it ("la ventana", "tarnelo-cli").
@@ -19,7 +19,7 @@ namespace tarnelo {
 
 enum class TextForm {
   kUtf8,   // UTF-8 text: each character becomes its Windows-1252 symbol
-  kBytes,  // each byte is a symbol, nothing converted
+  kBytes,  // each byte is a symbol, 0 too, nothing converted
 };
 
 enum class TextFault { kNone, kNul, kCharacter, kTooLong };

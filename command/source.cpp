@@ -50,7 +50,8 @@ bool ParseSymbol(std::string_view line, SymbolSyntax syntax, unsigned char* symb
       if (e == 'x' && line.size() >= 4 &&
           std::from_chars(line.data() + 2, line.data() + 4, value, 16).ptr == line.data() + 4) {
         *length = 4;
-        if (value == 0) {
+        // Byte 0 is a symbol of --bytes only: a text ends at its first 0.
+        if (value == 0 && syntax != SymbolSyntax::kBytes) {
           *err = "el byte 0 no puede ser un símbolo";
           return false;
         }

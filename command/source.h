@@ -43,8 +43,9 @@ struct Source {
 enum class SymbolSyntax { kText, kBytes };
 
 // Parses "SYMBOL WEIGHT" lines. SYMBOL is one character or \n, \r, \t, \\,
-// \xHH; WEIGHT a whole count, a decimal (0.4) or a fraction (1/3), taken
-// exactly, 0 included. A UTF-8 byte-order mark at the start and blank lines
+// \xHH (\x00, byte 0, in byte mode only; a raw 0 byte never); WEIGHT a
+// whole count, a decimal (0.4) or a fraction (1/3), taken exactly, 0
+// included. A UTF-8 byte-order mark at the start and blank lines
 // are skipped; CR LF line ends are fine. Probabilities must sum to 1
 // exactly, or, with `normalize`, are taken over their sum. A source without
 // symbols, or with every weight 0, is refused. On a fault *line (when not

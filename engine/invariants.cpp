@@ -41,7 +41,7 @@ void AssertRanked() {
   (void)total;
   int first_seen[256];
   std::fill(std::begin(first_seen), std::end(first_seen), -1);
-  for (int i = 0; i < kRows && w.Alphabet[i] != 0; ++i) {
+  for (int i = 0; i < w.AlphabetLength; ++i) {
     first_seen[w.Alphabet[i]] = i;
     assert(w.Tally[i] == -1);
   }

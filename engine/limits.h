@@ -5,22 +5,25 @@
 
 namespace tarnelo {
 
-// Sized for every 8-bit text: 255 distinct symbols (0 never occurs in a text)
-// plus the empty row that ends every run. Order 2 on 255 symbols takes the
-// most reduction stages, 253: each merges two nodes into one, until the last
-// column holds the two that a word's first digit tells apart (255 - 2), so
-// 254 columns with column 0; kMaxStages leaves the tables a column to spare.
-// A symbol merged at every stage gets a digit at each and one from the last
-// column: code words of up to 254 digits.
-constexpr int kMaxSymbols = 255;
-constexpr int kRows = kMaxSymbols + 1;
+// Sized for every byte: 256 distinct symbols, 0 included (tarnelo-cli
+// --bytes; a text of the other modes ends at its first 0, so it has at most
+// 255). Every run of a table has its length beside it, never an end mark,
+// so a row holds any symbol. Order 2 on 256 symbols takes the most reduction
+// stages, 254: each merges two nodes into one, until the last column holds
+// the two that a word's first digit tells apart (256 - 2), so 255 columns
+// with column 0; kMaxStages leaves the tables a column to spare. A symbol
+// merged at every stage gets a digit at each and one from the last column:
+// code words of up to 255 digits.
+constexpr int kMaxSymbols = 256;
+constexpr int kRows = kMaxSymbols;
 constexpr int kMaxStages = kMaxSymbols - 1;
 constexpr int kColumns = kMaxStages + 1;
 constexpr int kMaxCodeDigits = kMaxStages;
 constexpr int kMinOrder = 2;
 constexpr int kMaxOrder = 10;
 
-// A symbol is a non-zero 8-bit character, compared for equality only.
+// A symbol is an 8-bit character (0 only in --bytes), compared for equality
+// only.
 using Symbol = unsigned char;
 
 // A count of occurrences, or a node's sum of them: 64 bits hold the count of

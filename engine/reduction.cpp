@@ -57,6 +57,7 @@ void ReduceStages() {
       next_labels[t] = labels[r];
       next_weights[t] = weights[r];
     }
+    w.StageLength[s + 1] = t;
     AssertReducedStage(s);
   }
 }

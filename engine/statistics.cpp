@@ -10,12 +10,15 @@ namespace tarnelo {
 
 void ComputeStatistics() {
   CodingWorkspace& w = Workspace();
+  // Weights of 0 (a source's symbols never emitted) come last and add
+  // nothing: the sums stop at the first.
+  const int n = ColumnLengthOf(0);
   float total = 0.0f;
-  for (int i = 0; i < kRows && w.Frequency[i] != 0.0f; ++i) total += w.Frequency[i];
+  for (int i = 0; i < n && w.Frequency[i] != 0.0f; ++i) total += w.Frequency[i];
 
   w.Entropy = 0.0f;
   const double log_order = std::log10(static_cast<double>(w.Order));
-  for (int i = 0; i < kRows && w.Frequency[i] != 0.0f; ++i) {
+  for (int i = 0; i < n && w.Frequency[i] != 0.0f; ++i) {
     const float p = w.Frequency[i] / total;
     // The quotient too is double: in single precision it is off by one step
     // in about 3% of texts, enough to change the sixth digit shown.
@@ -24,7 +27,7 @@ void ComputeStatistics() {
   }
 
   w.AverageLength = 0.0f;
-  for (int i = 0; i < kRows && w.StageSymbol[0][i] != 0; ++i)
+  for (int i = 0; i < n; ++i)
     w.AverageLength += (w.Frequency[i] / total) *
                        static_cast<float>(std::strlen(w.CodeWord[i]));
 }

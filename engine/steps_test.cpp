@@ -35,7 +35,7 @@ void RunSteps(const std::string& text, int order) {
 Nodes Column(int c) {
   Nodes nodes;
   const CodingWorkspace& w = Workspace();
-  for (int r = 0; r < kRows && w.StageSymbol[c][r] != 0; ++r)
+  for (int r = 0; r < w.StageLength[c]; ++r)
     nodes.emplace_back(static_cast<char>(w.StageSymbol[c][r]), w.StageCount[c][r]);
   return nodes;
 }
@@ -72,15 +72,16 @@ TEST(Planning, StagesAndFirstGroup) {
   };
   const Case cases[] = {{1, 2, 1, 1}, {2, 2, 1, 2}, {5, 2, 3, 2}, {8, 2, 6, 2}, {4, 3, 1, 2},
                         {5, 3, 1, 3}, {6, 3, 2, 2}, {4, 4, 1, 4}, {27, 5, 6, 3},
-                        {255, 2, 253, 2}, {255, 10, 28, 3}};
+                        {255, 2, 253, 2}, {255, 10, 28, 3}, {256, 2, 254, 2}, {256, 10, 28, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.symbols << " symbols, order " << c.order);
     ResetWorkspace();
     CodingWorkspace& w = Workspace();
     for (int r = 0; r < c.symbols; ++r) {
-      w.StageSymbol[0][r] = static_cast<Symbol>(r + 1);
+      w.StageSymbol[0][r] = static_cast<Symbol>(r);
       w.StageCount[0][r] = 1;
     }
+    w.StageLength[0] = c.symbols;
     w.Order = c.order;
     PlanStages();
     EXPECT_EQ(w.StageTotal, c.stage_total);
@@ -108,6 +109,7 @@ TEST(Limits, DeepestCodeWordsFromFibonacciWeights) {
     w.StageCount[0][r] = weights[kSymbols - 1 - r];
     w.RowOfSymbol[s] = static_cast<std::int16_t>(r);
   }
+  w.StageLength[0] = kSymbols;
   w.Order = 2;
   BuildCode();
   EXPECT_EQ(std::strlen(w.CodeWord[0]), 1u);

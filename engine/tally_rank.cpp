@@ -60,8 +60,9 @@ void TallySymbols() {
 
   std::uint64_t counts[256];
   CountByteValues(text, length, counts);
+  // Byte 0 counts too: only a --bytes text still holds one here.
   int distinct = 0;
-  for (int b = 1; b < 256; ++b) distinct += counts[b] != 0;
+  for (int b = 0; b < 256; ++b) distinct += counts[b] != 0;
 
   // Alphabet is in order of first appearance: walk the text until every
   // distinct byte has been met, usually within its first few hundred bytes.
@@ -76,12 +77,12 @@ void TallySymbols() {
       ++found;
     }
   }
+  w.AlphabetLength = found;
 }
 
 void RankSymbols() {
   CodingWorkspace& w = Workspace();
-  int n = 0;
-  while (n < kRows && w.Alphabet[n] != 0) ++n;
+  const int n = w.AlphabetLength;
 
   // A stable sort by descending count is the selection the ranking asks
   // for: the scan keeps the first of equal maxima, and Alphabet is in order
@@ -97,9 +98,10 @@ void RankSymbols() {
     w.RowOfSymbol[w.Alphabet[entry]] = static_cast<std::int16_t>(row);
     w.Tally[entry] = -1;
   }
+  w.StageLength[0] = n;
 
   std::fill(std::begin(w.Frequency), std::end(w.Frequency), 0.0f);
-  for (int row = 0; row < kRows && w.StageCount[0][row] != 0; ++row)
+  for (int row = 0; row < n && w.StageCount[0][row] != 0; ++row)
     w.Frequency[row] = static_cast<float>(w.StageCount[0][row]);
   AssertRanked();
 }

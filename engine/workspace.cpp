@@ -40,6 +40,8 @@ void ResetWorkspace() {
   w.TextBuffer.clear();
   std::memset(w.Alphabet, 0, sizeof w.Alphabet);
   std::memset(w.Tally, 0, sizeof w.Tally);
+  w.AlphabetLength = 0;
+  std::memset(w.StageLength, 0, sizeof w.StageLength);
   // The stage tables are 600 KB: the first request finds them zero, and
   // clearing them then cost a short run 150 page faults for nothing.
   if (!g_untouched) {
@@ -51,11 +53,6 @@ void ResetWorkspace() {
   w.MergedPlace = MergedNodePlace::kBelowEqual;
 }
 
-int ColumnLengthOf(int column) {
-  const Symbol* labels = g_workspace.StageSymbol[column];
-  int length = 0;
-  while (length < kRows && labels[length] != 0) ++length;
-  return length;
-}
+int ColumnLengthOf(int column) { return g_workspace.StageLength[column]; }
 
 }  // namespace tarnelo

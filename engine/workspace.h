@@ -11,15 +11,17 @@
 namespace tarnelo {
 
 struct CodingWorkspace {
-  // The text of the current request, cut at its first 0 by the request, so
-  // it holds none of its own: std::string keeps the terminating 0 after the
-  // last character, and the text ends at size(). Only the tally reads it
-  // (a source's request sets the tally itself and leaves it empty); the
-  // request moves it into its result once the steps are done.
+  // The text of the current request: cut at its first 0 by the request,
+  // except for --bytes, whose text may hold any byte; it ends at size().
+  // Only the tally reads it (a source's request sets the tally itself and
+  // leaves it empty); the request moves it into its result once the steps
+  // are done.
   std::string TextBuffer;
 
-  // Distinct characters in order of first appearance; 0 after the last one.
+  // Distinct characters in order of first appearance, AlphabetLength of
+  // them: any byte may be one, so no entry marks the end.
   Symbol Alphabet[kRows];
+  std::int32_t AlphabetLength;
   // Occurrences of the character in the same entry of Alphabet; -1 once
   // ranking has taken the entry.
   Weight Tally[kRows];
@@ -27,17 +29,18 @@ struct CodingWorkspace {
   // The reduction table, stored column by column so that a column is one
   // contiguous run: StageSymbol[c][r] is the label of row r of column c.
   // Column 0 is the ranked alphabet; column c+1 holds the nodes left after
-  // stage c. A column ends at the first 0 label and is in descending order
-  // of weight. A node is known by its label, the character of its heaviest
+  // stage c. Column c has StageLength[c] rows and is in descending order of
+  // weight. A node is known by its label, the character of its heaviest
   // member (its leader).
   Symbol StageSymbol[kColumns][kRows];
+  std::int32_t StageLength[kColumns];
   // StageCount[c][r] is the weight (occurrence count) of that node.
   Weight StageCount[kColumns][kRows];
 
   // CodeWord[r] is the code word of the symbol in row r of column 0: ASCII
   // digits ended by 0.
   char CodeWord[kRows][kMaxCodeDigits + 1];
-  // The weights of column 0 as floats, ended by 0.0.
+  // The weights of column 0 as floats; 0.0 past its last row.
   float Frequency[kRows];
 
   // Row of column 0 that holds each symbol, or -1: lets tally, assignment
@@ -75,7 +78,7 @@ class WorkspaceUse {
 // Starts a request: clears the text and every table, as at program start.
 void ResetWorkspace();
 
-// Length of a run that ends at the first 0, as every step measures one.
+// Rows of a column of the reduction table.
 int ColumnLengthOf(int column);
 
 }  // namespace tarnelo

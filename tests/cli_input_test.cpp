@@ -104,7 +104,8 @@ Outcome Reference(std::string_view in, bool bytes) {
   std::size_t characters = 0;
   for (std::size_t at = 0; at < in.size();) {
     const auto lead = static_cast<unsigned char>(in[at]);
-    if (lead == 0) {
+    // Bytes take every byte, 0 too; a text ends at no 0 but refuses it.
+    if (lead == 0 && !bytes) {
       return {false, "", DescribeNulByte(at)};
     }
     if (bytes || lead < 0x80) {
@@ -566,7 +567,8 @@ TEST_F(CliInputTest, TheFirstOfManyFaultsIsTold) {
     ASSERT_NO_FATAL_FAILURE(file.Fill(text));
     for (const bool bytes : {false, true}) {
       const Outcome expected = Reference(text, bytes);
-      ASSERT_FALSE(expected.ok);
+      // Bytes have no faults: they take the 0s and the rest as they are.
+      ASSERT_EQ(expected.ok, bytes);
       for (const int n : {1, 4, 15}) {
         SCOPED_TRACE(n);
         const Threads threads(n);
@@ -751,11 +753,12 @@ TEST_F(CliInputTest, TheLimitRefusesWhatIsLongerThroughItsOwnDoor) {
        {false, "", too_long("más de 6", 6)}},
       // A file too long is told so before a fault in it; a stream tells the
       // fault it meets before the limit.
+      // A 0 of bytes is a symbol: the stream goes on to the limit.
       {"a NUL in a file too long in bytes",
        std::string("abc\0defghijklmnop", 17),
        true,
        {false, "", too_long("17", 10)},
-       {false, "", DescribeNulByte(3)}},
+       {false, "", too_long("más de 6", 6)}},
       {"a NUL in a file too long in characters",
        std::string("ab\0", 3) + "ññññññññññ",
        false,

@@ -70,7 +70,7 @@ TEST_F(CliMessages, ACodeFileKeepsOnlyItsCode) {
              return many;
            }() +
            "0",
-       "«symbols» tiene más de 255 símbolos"},
+       "«symbols» tiene más de 256 símbolos, y un código tiene como mucho uno por cada byte, del 0 al 255"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

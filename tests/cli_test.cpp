@@ -242,7 +242,6 @@ TEST_F(CliTest, BadInputExitsOneWithNothingOnStandardOutput) {
       {"'" + (dir_ / "missing.txt").string() + "'", "", "missing.txt"},
       {"'" + dir_.string() + "'", "", "carpeta"},
       {"", std::string("ab\0c", 4), "byte 3"},
-      {"--bytes", std::string("ab\0c", 4), "byte 3"},
       {"", "abc\xFF" "d", "byte 4"},
       {"", "hola 😀", "😀"},
       {"", "αβγ", "U+03B1"},
@@ -341,8 +340,8 @@ TEST_F(CliTest, EndlessInputStopsAtTheLimitWithItsMessage) {
   std::vector<Case> cases = {
       {"a NUL at once", "{cli} < /dev/zero",
        "tarnelo-cli: hay un byte NUL en el byte 1, y un texto no puede contener el carácter 0\n"},
-      {"a NUL in bytes", "{cli} --bytes < /dev/zero",
-       "tarnelo-cli: hay un byte NUL en el byte 1, y un texto no puede contener el carácter 0\n"},
+      // Bytes take the 0s: an endless run of them stops at the limit.
+      {"endless 0s in bytes", "TARNELO_CLI_MAX_TEXT=3000000 {cli} --bytes < /dev/zero", too_long("3 000 000")},
       // A limit lowered by the environment, in both forms.
       {"endless, a lowered limit", "yes | TARNELO_CLI_MAX_TEXT=3000000 {cli} --bytes", too_long("3 000 000")},
       {"endless text, a lowered limit", "yes 'año' | TARNELO_CLI_MAX_TEXT=3000000 {cli}", too_long("3 000 000")},

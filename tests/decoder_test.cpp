@@ -44,9 +44,17 @@ TEST(CodeTrie, ARefusedWordChangesNothing) {
   const std::int32_t node = trie.Next(0, 0);
   ASSERT_GT(node, 0);
   EXPECT_EQ(trie.Prefix(node), "0");
-  EXPECT_EQ(trie.Next(node, 0), -'a');
-  EXPECT_EQ(trie.Next(node, 1), -'c');
+  EXPECT_LT(trie.Next(node, 0), 0);
+  EXPECT_EQ(CodeTrie::LeafSymbol(trie.Next(node, 0)), 'a');
+  EXPECT_EQ(CodeTrie::LeafSymbol(trie.Next(node, 1)), 'c');
   EXPECT_EQ(trie.Next(0, 1), 0);
+  // Byte 0's leaf is a leaf, not the 0 of no word, and clashes name it.
+  EXPECT_EQ(trie.Add("1", '\0', &other), CodeTrie::Added::kAdded);
+  ASSERT_LT(trie.Next(0, 1), 0);
+  EXPECT_EQ(CodeTrie::LeafSymbol(trie.Next(0, 1)), '\0');
+  other = 'z';
+  EXPECT_EQ(trie.Add("10", 'f', &other), CodeTrie::Added::kClash);
+  EXPECT_EQ(other, '\0');
 }
 
 TEST(CodeBookCheck, RefusesWhatCannotDecode) {
@@ -60,7 +68,7 @@ TEST(CodeBookCheck, RefusesWhatCannotDecode) {
       {"order 11", Code(11, {{'a', "0"}}), "orden del código no válido: 11"},
       {"no words", Code(2, {}), "no tiene ninguna palabra"},
       {"byte twice", Code(2, {{'a', "0"}, {'a', "1"}}), "el byte 97 aparece dos veces"},
-      {"byte 0", Code(2, {{'\0', "0"}}), "el byte 0 no puede ser"},
+      {"byte 0 twice", Code(2, {{'\0', "0"}, {'\0', "1"}}), "el byte 0 aparece dos veces"},
       {"empty word", Code(2, {{'a', ""}, {'b', "1"}}), "el byte 97 no tiene palabra"},
       {"digit of the order", Code(2, {{'a', "0"}, {'b', "2"}}), "«2» del byte 98 tiene un carácter"},
       {"not a digit", Code(3, {{'a', "0"}, {'b', "1x"}}), "«1x» del byte 98"},
@@ -84,6 +92,7 @@ TEST(CodeBookCheck, RefusesWhatCannotDecode) {
   EXPECT_TRUE(CheckCodeBook(kAbra, &err)) << err;
   EXPECT_TRUE(CheckCodeBook(kAbra3, &err)) << err;
   EXPECT_TRUE(CheckCodeBook(Code(10, {{'x', "9"}}), &err)) << err;
+  EXPECT_TRUE(CheckCodeBook(Code(2, {{'\0', "0"}, {'a', "1"}}), &err)) << err;
 }
 
 TEST(Decode, SpacedWordsAndBareDigitsAlike) {

@@ -36,9 +36,9 @@ TEST(InputCheck, TextsAreRefusedWithTheReasonAndWhere) {
       {"NUL after an ñ", std::string("\xC3\xB1\0", 3), TextForm::kUtf8, kDoor, false,
        "hay un byte NUL en el byte 3, y un texto no puede contener el car\xC3\xA1" "cter 0", 1,
        TextFault::kNul},
-      {"NUL in bytes", std::string("a\0", 2), TextForm::kBytes, kDoor, false,
-       "hay un byte NUL en el byte 2, y un texto no puede contener el car\xC3\xA1" "cter 0", 1,
-       TextFault::kNul},
+      // Bytes take every byte: a 0 is a symbol, at the start and the end too.
+      {"NUL in bytes", std::string("\0a\0", 3), TextForm::kBytes, kDoor, true, std::string("\0a\0", 3), 0,
+       TextFault::kNone},
       {"not UTF-8", "abc\xFF" "d", TextForm::kUtf8, kDoor, false,
        "secuencia UTF-8 no v\xC3\xA1lida en el byte 4 (car\xC3\xA1" "cter 4)", 3,
        TextFault::kCharacter},

@@ -1,6 +1,7 @@
 // Properties of the code over thousands of seeded random texts and orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -56,9 +57,22 @@ Result ReadCode(const EncodeResult& encoded) {
   return result;
 }
 
-void CheckRequest(const std::string& text, int order) {
+// The form's request on a text, or with `bytes` tarnelo-cli --bytes's on
+// any bytes, and the same listings from its result.
+void CheckRequest(const std::string& text, int order, bool bytes = false) {
   EncodeResult encoded;
-  const CodingFormValues form = testing::Encode(text, order, &encoded);
+  CodingFormValues form;
+  if (!bytes) {
+    form = testing::Encode(text, order, &encoded);
+  } else {
+    std::string err;
+    ASSERT_TRUE(EncodeBytes(text, order, MergedNodePlace::kBelowEqual, &encoded, &err)) << err;
+    ASSERT_EQ(encoded.text, text);
+    form.m_entropy = encoded.entropy;
+    form.m_averageLength = encoded.average_length;
+    AppendCodeTable(encoded, form.m_codeTable);
+    AppendEncodedText(encoded, form.m_encodedText);
+  }
   const Result result = ReadCode(encoded);
   std::map<char, std::uint64_t> counts;
   for (char c : text) ++counts[c];
@@ -222,6 +236,60 @@ TEST(Properties, MinimumVarianceKeepsTheLengthAndLowersTheVariance) {
     if (::testing::Test::HasFatalFailure()) return;
   }
   EXPECT_GT(lower, 100) << "the two codes hardly ever differ";
+}
+
+// A random binary file holding every byte value, 0 included, with skewed
+// counts: --bytes codes it with the reference Huffman's weighted length,
+// and it decodes back to itself byte for byte.
+std::string RandomBinary(std::mt19937& rng) {
+  std::vector<double> weights;
+  for (int b = 0; b < 256; ++b) weights.push_back(std::exponential_distribution<double>(0.3)(rng) + 0.01);
+  std::discrete_distribution<int> pick(weights.begin(), weights.end());
+  std::string text;
+  for (int b = 0; b < 256; ++b) text += static_cast<char>(b);
+  const int length = std::uniform_int_distribution<int>(0, 4000)(rng);
+  for (int i = 0; i < length; ++i) text += static_cast<char>(pick(rng));
+  std::shuffle(text.begin(), text.end(), rng);
+  return text;
+}
+
+TEST(Properties, BinaryFilesOfEveryByteCodeOptimallyAndDecodeBack) {
+  std::mt19937 rng(20261222);
+  for (int i = 0; i < 200; ++i) {
+    const std::string text = RandomBinary(rng);
+    const int order = 2 + i % 9;
+    SCOPED_TRACE(::testing::Message() << "case " << i << ", order " << order);
+    CheckRequest(text, order, true);
+    if (::testing::Test::HasFatalFailure()) return;
+    EncodeResult encoded;
+    std::string err;
+    ASSERT_TRUE(EncodeBytes(text, order, i % 2 ? MergedNodePlace::kAboveEqual : MergedNodePlace::kBelowEqual,
+                            &encoded, &err));
+    ASSERT_EQ(encoded.SymbolCount(), 256);
+    ASSERT_TRUE(CheckCodeBook(CodeBookOf(encoded), &err)) << err;
+    CheckRoundTrip(text, encoded, rng);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// The same texts as the text modes take, 0s in them: --bytes codes each 0
+// as a symbol where a text ends at its first.
+TEST(Properties, BytesTakeTheZerosThatEndAText) {
+  std::mt19937 rng(20261223);
+  for (int i = 0; i < 300; ++i) {
+    std::string text = RandomText(rng);
+    const std::size_t zeros = std::uniform_int_distribution<std::size_t>(1, 5)(rng);
+    for (std::size_t k = 0; k < zeros; ++k)
+      text.insert(std::uniform_int_distribution<std::size_t>(0, text.size())(rng), 1, '\0');
+    const int order = std::uniform_int_distribution<int>(2, 10)(rng);
+    SCOPED_TRACE(::testing::Message() << "case " << i << ", order " << order);
+    CheckRequest(text, order, true);
+    if (::testing::Test::HasFatalFailure()) return;
+    EncodeResult as_text;
+    std::string err;
+    ASSERT_TRUE(EncodeText(text, order, &as_text, &err));
+    ASSERT_EQ(as_text.text, text.substr(0, text.find('\0')));
+  }
 }
 
 }  // namespace
