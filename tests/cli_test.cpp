@@ -8,14 +8,19 @@
 
 #include "command/input_check.h"
 #include "tests/cli_support.h"
+#include "tests/reference_huffman.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,91 @@ TEST_F(CliTest, TextModeConvertsUtf8AndBytesModeTakesEveryByte) {
   // Each UTF-8 byte of "ñ" is a symbol of its own, shown as its
   // Windows-1252 character.
   EXPECT_NE(bytes.out.find("{\"byte\":195,\"symbol\":\"Ã\",\"count\":2"), std::string::npos) << bytes.out;
+}
+
+// A random binary file of all 256 byte values: --bytes codes it with the
+// reference Huffman's lengths, the code file names byte 0, and --code and
+// --decode take it back to itself byte for byte. Without --bytes, the same
+// code does not decode: a text never holds a 0.
+TEST_F(CliTest, BytesModeCodesAndDecodesEveryByteValue) {
+  std::mt19937 rng(256);
+  std::string bytes;
+  std::uint64_t counts[256] = {};
+  for (int b = 0; b < 256; ++b) {
+    const auto n = std::uniform_int_distribution<std::uint64_t>(1, b % 16 == 0 ? 200 : 30)(rng);
+    counts[b] = n;
+    bytes.append(static_cast<std::size_t>(n), static_cast<char>(b));
+  }
+  std::shuffle(bytes.begin(), bytes.end(), rng);
+  const std::string file = File("all.bin", bytes);
+  for (const int order : {2, 3, 7, 10}) {
+    SCOPED_TRACE(order);
+    const std::string n = " -n " + std::to_string(order);
+    const CliRun run = Cli("--bytes --json" + n + " '" + file + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    ASSERT_EQ(doc["symbols"].size(), 256u);
+    std::uint64_t weighted = 0;
+    bool zero = false;
+    for (const auto& symbol : doc["symbols"]) {
+      const int b = symbol["byte"].get<int>();
+      EXPECT_EQ(symbol["count"].get<std::uint64_t>(), counts[b]) << b;
+      weighted += counts[b] * symbol["code"].get<std::string>().size();
+      if (b == 0) zero = symbol["symbol"].get<std::string>() == std::string(1, '\0');
+    }
+    EXPECT_TRUE(zero) << "byte 0 with its symbol";
+    EXPECT_EQ(weighted, tarnelo::reference::OptimalWeightedLength(std::vector<std::uint64_t>(counts, counts + 256), order));
+
+    const std::string code = File("code.json", run.out);
+    const CliRun encoded = Cli("--bytes --code '" + code + "' '" + file + "'");
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+    EXPECT_EQ(encoded.out, doc["encoded"].get<std::string>());
+    const CliRun decoded = Cli("--bytes --decode --code '" + code + "'", encoded.out);
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_TRUE(decoded.out == bytes) << "the decoded bytes differ";
+    const CliRun as_text = Cli("--decode --code '" + code + "'", encoded.out);
+    EXPECT_EQ(as_text.status, 1);
+    EXPECT_EQ(as_text.out, "");
+    EXPECT_NE(as_text.err.find("da el byte 0, que un texto no puede contener: se decodifica con --bytes"),
+              std::string::npos)
+        << as_text.err;
+  }
+}
+
+// Byte 0 through every mode that names a symbol: the tally writes it \x00,
+// a source of --bytes reads it so (a raw 0 byte still refused, and \x00 in
+// a text's source), the JSON, the reduction table and the tree name it.
+TEST_F(CliTest, ByteZeroInTalliesSourcesAndViews) {
+  struct Case {
+    std::string args, input;
+    int status;
+    std::string part;  // of standard output, or of the message
+  };
+  using namespace std::string_literals;
+  const std::string zeros = "a\0a\0\0b"s;
+  const Case cases[] = {
+      {"--bytes --tally", zeros, 0, "a 2\n\\x00 3\nb 1\n"},
+      {"--bytes --tally --json", zeros, 0, R"({"byte":0,"symbol":"\u0000","count":3})"},
+      {"--bytes --json", zeros, 0, R"({"byte":0,"symbol":"\u0000","count":3,"code":"0",)"},
+      {"--bytes", zeros, 0, "` \0 ` => 0\n` a ` => 10\n` b ` => 11\n"s},
+      {"--bytes --source -", "\\x00 3\na 2\nb 1\n", 0, "` \0 ` => 0\n` a ` => 10\n"s},
+      // The text modes refuse the 0 as before.
+      {"", zeros, 1, "hay un byte NUL en el byte 2"},
+      {"--tally", zeros, 1, "hay un byte NUL en el byte 2"},
+      {"--bytes --table text", zeros, 0, "0x00     0.5"},
+      {"--bytes --tree dot", zeros, 0, "label=\"0x00\\n3\\n0\""},
+      {"--source -", "\\x00 3\na 2\n", 1, "línea 1: el byte 0 no puede ser un símbolo"},
+      {"--bytes --source -", std::string("a 2\n\0 3\n", 8), 1, "hay un byte NUL en el byte 5"},
+      {"--bytes --code '{code}'", zeros, 0, " 10 0 10 0 0 11"},
+  };
+  const std::string code = File("zeros.json", Cli("--bytes --json", zeros).out);
+  for (Case c : cases) {
+    SCOPED_TRACE(c.args);
+    if (const std::size_t at = c.args.find("{code}"); at != std::string::npos) c.args.replace(at, 6, code);
+    const CliRun run = Cli(c.args, c.input);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.part), std::string::npos) << run.out << run.err;
+  }
 }
 
 TEST_F(CliTest, EmptyTextGivesEmptyListingsAndZeros) {

@@ -1,6 +1,7 @@
 // The worked examples of the code construction, one table per step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -234,6 +235,53 @@ TEST(EncodeRequest, NothingCarriesOverFromTheLastRequest) {
 TEST(EncodeRequest, TextEndsAtItsFirstZero) {
   const CodingFormValues form = Encode(std::string("ab\0cd", 5), 2);
   EXPECT_EQ(form.m_encodedText, " 0 1");
+}
+
+// With --bytes a 0 is a symbol like any other: the worked examples with
+// one of their characters turned into byte 0 give the same table, words and
+// figures, the 0 standing where that character stood. The reduction's
+// columns, the code word walk and the statistics once ended a run at a 0.
+TEST(EncodeRequest, BytesTakeByteZeroAsAnyOtherSymbol) {
+  struct Case {
+    std::string text;
+    char zeroed;
+    int order;
+  };
+  const Case cases[] = {
+      {"abracadabra", 'a', 2},  // the heaviest: the leader of the last node
+      {"abracadabra", 'd', 2},  // the lightest: a leaf of the first group
+      {"abracadabra", 'r', 3},  {"mississippi", 'm', 2}, {"aabbccdd", 'c', 2},
+      {"banana", 'n', 3},       {"zzzz", 'z', 2},
+  };
+  const auto zero = [](std::vector<std::pair<char, int>> nodes, char zeroed) {
+    for (auto& node : nodes)
+      if (node.first == zeroed) node.first = '\0';
+    return nodes;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.text << " with " << c.zeroed << " as 0, order " << c.order);
+    EncodeResult text;
+    Encode(c.text, c.order, &text);
+    std::string bytes = c.text;
+    std::replace(bytes.begin(), bytes.end(), c.zeroed, '\0');
+    EncodeResult zeroed;
+    std::string err;
+    ASSERT_TRUE(EncodeBytes(bytes, c.order, MergedNodePlace::kBelowEqual, &zeroed, &err)) << err;
+    EXPECT_EQ(zeroed.text, bytes);
+    ASSERT_EQ(zeroed.StageCount(), text.StageCount());
+    for (int col = 0; col <= text.StageCount(); ++col) {
+      EXPECT_EQ(Column(zeroed, col), zero(Column(text, col), c.zeroed)) << "column " << col;
+      EXPECT_EQ(zeroed.columns[col].merged_row, text.columns[col].merged_row) << "column " << col;
+    }
+    EXPECT_EQ(zeroed.code_words, text.code_words);
+    EXPECT_EQ(zeroed.row_of_symbol[0], text.row_of_symbol[static_cast<unsigned char>(c.zeroed)]);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(zeroed.entropy), std::bit_cast<std::uint32_t>(text.entropy));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(zeroed.average_length), std::bit_cast<std::uint32_t>(text.average_length));
+    std::string a, b;
+    AppendEncodedText(text, a);
+    AppendEncodedText(zeroed, b);
+    EXPECT_EQ(b, a);
+  }
 }
 
 // tarnelo-cli hands its text over to the result instead of copying it; the
