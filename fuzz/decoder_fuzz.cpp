@@ -47,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto b = static_cast<unsigned char>(c);
     word += static_cast<char>('0' + (b & 0x7F) % order);
     if (!(b & 0x80) && word.size() < static_cast<std::size_t>(tarnelo::kMaxCodeDigits)) continue;
-    // Distinct symbols in a scattered order: 97 is prime to 255.
-    const auto symbol = static_cast<unsigned char>(1 + (code.entries.size() * 97 + data[0]) % 255);
-    if (code.entries.size() < 255 && trie.Add(word, symbol, order)) code.entries.push_back({symbol, word});
+    // Distinct symbols, byte 0 among them, in a scattered order: 97 is
+    // prime to 256.
+    const auto symbol = static_cast<unsigned char>((code.entries.size() * 97 + data[0]) % 256);
+    if (code.entries.size() < 256 && trie.Add(word, symbol, order)) code.entries.push_back({symbol, word});
     word.clear();
   }
   if (code.entries.empty()) return 0;

@@ -57,7 +57,7 @@ class ReferenceTrie {
 };
 
 // Whether CheckCodeBook must take the code: order 2 to 10, at least one
-// word, symbols not 0 and named once, words of 1 to kMaxCodeDigits digits
+// word, symbols (0 too) named once, words of 1 to kMaxCodeDigits digits
 // below the order, none the start of another; a code of blocks names 256,
 // and each symbol's is of one length from 1 to 8, none twice.
 inline bool SoundCode(const CodeBook& code) {
@@ -65,7 +65,7 @@ inline bool SoundCode(const CodeBook& code) {
   ReferenceTrie trie;
   bool named[256] = {};
   for (const CodeBook::Entry& e : code.entries) {
-    if (e.symbol == 0 || named[e.symbol]) return false;
+    if (named[e.symbol]) return false;
     named[e.symbol] = true;
     if (e.word.size() > static_cast<std::size_t>(kMaxCodeDigits)) return false;
     if (!trie.Add(e.word, e.symbol, code.order)) return false;

@@ -113,7 +113,8 @@ void CheckParsed(std::string_view text, SymbolSyntax syntax, bool normalize, int
   std::uint64_t sum = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Source::Entry& e = source.entries[i];
-    REQUIRE(e.symbol != 0, "symbol 0 accepted at row %zu (\"%s\")", i, rows[i].symbol.c_str());
+    REQUIRE(e.symbol != 0 || syntax == SymbolSyntax::kBytes, "symbol 0 accepted in a text's source at row %zu (\"%s\")",
+            i, rows[i].symbol.c_str());
     REQUIRE(!seen[e.symbol], "symbol %d twice", e.symbol);
     seen[e.symbol] = true;
     REQUIRE(!__builtin_add_overflow(sum, e.weight, &sum), "weights pass 64 bits");
@@ -133,6 +134,11 @@ void CheckParsed(std::string_view text, SymbolSyntax syntax, bool normalize, int
     const std::string written = tarnelo::FormatSource(source, other);
     Source back;
     std::string back_err;
+    // Byte 0 (\x00) is a symbol of --bytes only.
+    if (other == SymbolSyntax::kText && seen[0]) {
+      REQUIRE(!tarnelo::ParseSource(written, other, &back, &line, &back_err), "\\x00 read back as a text's symbol");
+      continue;
+    }
     REQUIRE(tarnelo::ParseSource(written, other, &back, &line, &back_err), "FormatSource (%s) does not read back: %s",
             Name(other), back_err.c_str());
     REQUIRE(SameEntries(source, back) && back.form == tarnelo::WeightForm::kCounts,
