@@ -478,6 +478,29 @@ void FuzzEncodeRequest(unsigned char selector, std::string_view input, bool samp
 
   CheckReductionTable(symbols, order, result);
   CheckCode(text, symbols, order, form, result, streamed);
+  // tarnelo-cli --bytes: the whole input, its 0s symbols like any other.
+  if (text.size() != input.size()) {
+    std::snprintf(g_context, sizeof g_context, "encode bytes, order %d, %zu bytes", order, input.size());
+    EncodeResult bytes;
+    REQUIRE(tarnelo::EncodeBytes(std::string(input), order, tarnelo::MergedNodePlace::kBelowEqual, &bytes, &err),
+            "order refused: %s", err.c_str());
+    REQUIRE(bytes.text == input, "the bytes' result holds %zu bytes, expected %zu", bytes.text.size(), input.size());
+    const Symbols all = RankText(input);
+    CheckReductionTable(all, order, bytes);
+    std::vector<std::uint64_t> counts;
+    std::uint64_t weighted = 0;
+    for (int r = 0; r < bytes.SymbolCount(); ++r) {
+      counts.push_back(static_cast<std::uint64_t>(bytes.Symbols()[r].weight));
+      weighted += counts.back() * bytes.code_words[r].size();
+    }
+    REQUIRE(weighted == OptimalWeightedLength(counts, order), "bytes: weighted length %llu, optimal %llu",
+            static_cast<unsigned long long>(weighted),
+            static_cast<unsigned long long>(OptimalWeightedLength(counts, order)));
+    std::string encoded;
+    tarnelo::AppendEncodedText(bytes, encoded);
+    CheckRoundTrip(input, bytes, encoded, "bytes", true);
+    std::snprintf(g_context, sizeof g_context, "encode, order %d, %zu-byte text", order, text.size());
+  }
   // The round trip and the minimum-variance code on a quarter of the inputs
   // each: either costs what the rest does.
   const unsigned extra = selector & 0x60;
