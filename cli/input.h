@@ -16,15 +16,16 @@ struct InputDoors {
 };
 
 // Reads `path` ("-" for standard input) into `symbols`: its bytes with
-// `bytes` (every byte, 0 too), otherwise its UTF-8 converted to
-// Windows-1252. False, with a Spanish `*err` that says where (the first
-// fault of the input), for a file that cannot be read, a 0 byte in a text,
-// invalid UTF-8 or a character without a Windows-1252 form, or more characters than CliDoor() takes (a file is
+// `bytes`, otherwise its UTF-8 converted to Windows-1252. False, with a
+// Spanish `*err` that says where (the first fault of the input), for a file
+// that cannot be read, a 0 byte, invalid UTF-8 or a character without
+// a Windows-1252 form, or more characters than CliDoor() takes (a file is
 // refused unread when its bytes are too many for any text within the limit,
 // and before any fault in it when its characters are, which are counted
 // first; a stream as soon as it passes the limit, an endless one too, with
 // memory bounded by the limit). A long regular file is read and converted in
 // pieces on the worker threads; the result is the same as on one thread.
+// With `bytes` the 0 byte is a symbol like any other, not a fault.
 [[nodiscard]] bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std::string* err);
 // The same through doors of the caller's (limits of a test's own).
 [[nodiscard]] bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, std::string& symbols,

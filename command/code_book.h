@@ -68,8 +68,8 @@ class CodeTrie {
 };
 
 // A code that decodes: order 2 to 10, every symbol a byte (0 included)
-// named once, every word a non-empty run of digits below the order, and no word
-// the start of another (a prefix code). A code of one symbol is sound. A
+// named once, every word a non-empty run of digits below the order, and no
+// word the start of another (a prefix code). A code of one symbol is sound. A
 // code of blocks also names every symbol's block, all of one length from 1
 // to 8, no two the same.
 [[nodiscard]] bool CheckCodeBook(const CodeBook& code, std::string* err);
