@@ -59,12 +59,6 @@ ssize_t ReadAt(int fd, void* out, std::size_t n, std::uint64_t offset) {
   return static_cast<ssize_t>(done);
 }
 
-// The one rule of byte mode's input: the first 0 byte, or kNoNul.
-std::size_t FirstFaultOfBytes(const unsigned char* bytes, std::size_t n) {
-  const void* nul = std::memchr(bytes, 0, n);
-  return nul == nullptr ? kNoNul : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes);
-}
-
 // One chunk as read: its offsets are from where the text starts.
 struct Chunk {
   std::uint64_t start = 0;  // its first character
@@ -184,7 +178,7 @@ struct TwoPassFile::Impl {
       chunk->next = at + want;
       chunk->symbols = in;
       chunk->count = want;
-      if (const std::size_t nul = FirstFaultOfBytes(in, want); nul != kNoNul) chunk->first_nul = at + nul;
+      // Byte mode takes every byte, 0 too: nothing to check.
       return;
     }
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, at + kChunk + kOverlap) - at);

@@ -447,7 +447,9 @@ TwoPassOutcome ExpectedOfTwoPasses(std::string_view in, bool bytes, int order = 
   o.ok = true;
   o.tally = Entries(TallyText(reference.symbols));
   EncodeResult result;
-  EXPECT_TRUE(EncodeText(reference.symbols, order, &result, &o.err));
+  // Bytes take their 0s; a text's request would end at the first.
+  EXPECT_TRUE(bytes ? EncodeBytes(reference.symbols, order, MergedNodePlace::kBelowEqual, &result, &o.err)
+                    : EncodeText(reference.symbols, order, &result, &o.err));
   AppendEncodedText(result, o.encoded);
   return o;
 }

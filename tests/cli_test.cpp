@@ -136,38 +136,45 @@ TEST_F(CliTest, BytesModeCodesAndDecodesEveryByteValue) {
     bytes.append(static_cast<std::size_t>(n), static_cast<char>(b));
   }
   std::shuffle(bytes.begin(), bytes.end(), rng);
-  const std::string file = File("all.bin", bytes);
-  for (const int order : {2, 3, 7, 10}) {
-    SCOPED_TRACE(order);
-    const std::string n = " -n " + std::to_string(order);
-    const CliRun run = Cli("--bytes --json" + n + " '" + file + "'");
-    ASSERT_EQ(run.status, 0) << run.err;
-    const nlohmann::json doc = nlohmann::json::parse(run.out);
-    ASSERT_EQ(doc["symbols"].size(), 256u);
-    std::uint64_t weighted = 0;
-    bool zero = false;
-    for (const auto& symbol : doc["symbols"]) {
-      const int b = symbol["byte"].get<int>();
-      EXPECT_EQ(symbol["count"].get<std::uint64_t>(), counts[b]) << b;
-      weighted += counts[b] * symbol["code"].get<std::string>().size();
-      if (b == 0) zero = symbol["symbol"].get<std::string>() == std::string(1, '\0');
-    }
-    EXPECT_TRUE(zero) << "byte 0 with its symbol";
-    EXPECT_EQ(weighted, tarnelo::reference::OptimalWeightedLength(std::vector<std::uint64_t>(counts, counts + 256), order));
+  // Small, and past 128 KiB, which a regular file reads in two passes.
+  for (const int copies : {1, 40}) {
+    SCOPED_TRACE(copies);
+    std::string repeated;
+    for (int i = 0; i < copies; ++i) repeated += bytes;
+    const std::string file = File("all.bin", repeated);
+    for (const int order : {2, 3, 7, 10}) {
+      SCOPED_TRACE(order);
+      const std::string n = " -n " + std::to_string(order);
+      const CliRun run = Cli("--bytes --json" + n + " '" + file + "'");
+      ASSERT_EQ(run.status, 0) << run.err;
+      const nlohmann::json doc = nlohmann::json::parse(run.out);
+      ASSERT_EQ(doc["symbols"].size(), 256u);
+      std::uint64_t weighted = 0;
+      bool zero = false;
+      for (const auto& symbol : doc["symbols"]) {
+        const int b = symbol["byte"].get<int>();
+        EXPECT_EQ(symbol["count"].get<std::uint64_t>(), copies * counts[b]) << b;
+        weighted += counts[b] * symbol["code"].get<std::string>().size();
+        if (b == 0) zero = symbol["symbol"].get<std::string>() == std::string(1, '\0');
+      }
+      EXPECT_TRUE(zero) << "byte 0 with its symbol";
+      const std::vector<std::uint64_t> weights(counts, counts + 256);
+      EXPECT_EQ(weighted, tarnelo::reference::OptimalWeightedLength(weights, order));
 
-    const std::string code = File("code.json", run.out);
-    const CliRun encoded = Cli("--bytes --code '" + code + "' '" + file + "'");
-    ASSERT_EQ(encoded.status, 0) << encoded.err;
-    EXPECT_EQ(encoded.out, doc["encoded"].get<std::string>());
-    const CliRun decoded = Cli("--bytes --decode --code '" + code + "'", encoded.out);
-    ASSERT_EQ(decoded.status, 0) << decoded.err;
-    EXPECT_TRUE(decoded.out == bytes) << "the decoded bytes differ";
-    const CliRun as_text = Cli("--decode --code '" + code + "'", encoded.out);
-    EXPECT_EQ(as_text.status, 1);
-    EXPECT_EQ(as_text.out, "");
-    EXPECT_NE(as_text.err.find("da el byte 0, que un texto no puede contener: se decodifica con --bytes"),
-              std::string::npos)
-        << as_text.err;
+      const std::string code = File("code.json", run.out);
+      const CliRun encoded = Cli("--bytes --code '" + code + "' '" + file + "'");
+      ASSERT_EQ(encoded.status, 0) << encoded.err;
+      EXPECT_EQ(encoded.out, doc["encoded"].get<std::string>());
+      const CliRun decoded = Cli("--bytes --decode --code '" + code + "'", encoded.out);
+      ASSERT_EQ(decoded.status, 0) << decoded.err;
+      EXPECT_TRUE(decoded.out == repeated) << "the decoded bytes differ";
+      const CliRun as_text = Cli("--decode --code '" + code + "'", encoded.out);
+      EXPECT_EQ(as_text.status, 1);
+      EXPECT_EQ(as_text.out, "");
+      EXPECT_NE(as_text.err.find("da el byte 0, que un texto no puede contener: se decodifica con --bytes"),
+                std::string::npos)
+          << as_text.err;
+    }
   }
 }
 

@@ -23,7 +23,8 @@ namespace {
 // repeat_weight times.
 std::string AllBytes(int repeat_weight, int first = 1) {
   std::string text;
-  for (int b = first; b < 256; ++b) text.append(static_cast<std::size_t>(1 + (b % repeat_weight)), static_cast<char>(b));
+  for (int b = first; b < 256; ++b)
+    text.append(static_cast<std::size_t>(1 + (b % repeat_weight)), static_cast<char>(b));
   return text;
 }
 
