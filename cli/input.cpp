@@ -76,22 +76,6 @@ void ResizeForOverwrite(std::string& s, std::size_t size) {
   s.resize(size);
 }
 
-// Reads n bytes at `offset`; fewer only at the end of the file. -1 with
-// errno set on a read error.
-ssize_t ReadAt(int fd, void* out, std::size_t n, std::size_t offset) {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t got = pread(fd, static_cast<char*>(out) + done, n - done, static_cast<off_t>(offset + done));
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
-}
-
 // A buffer in pages of its own, given back to the system when it is freed
 // (malloc keeps freed blocks of this size in its arenas, resident).
 class PageBuffer {
@@ -507,6 +491,20 @@ class Descriptor {
 };
 
 }  // namespace
+
+ssize_t ReadAt(int fd, void* out, std::size_t n, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t got = pread(fd, static_cast<char*>(out) + done, n - done, static_cast<off_t>(offset + done));
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
 
 bool ReadSymbols(const std::string& path, bool bytes, std::string& symbols, std::string* err) {
   return ReadSymbols(path, bytes, InputDoors{CliDoor(), CliDoor(true)}, symbols, err);

@@ -2,6 +2,10 @@
 // symbols the engine codes, with every check on the way in.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "command/input_check.h"
@@ -30,5 +34,9 @@ struct InputDoors {
 // The same through doors of the caller's (limits of a test's own).
 [[nodiscard]] bool ReadSymbols(const std::string& path, bool bytes, const InputDoors& doors, std::string& symbols,
                                std::string* err);
+
+// Reads n bytes of `fd` at `offset`, over interrupted and short reads;
+// fewer only at the end of the file. -1 with errno set on a read error.
+ssize_t ReadAt(int fd, void* out, std::size_t n, std::uint64_t offset);
 
 }  // namespace tarnelo

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/input.h"
 #include "cli/output.h"
 #include "cli/text_limit.h"
 #include "cli/write_check.h"
@@ -42,22 +43,6 @@ constexpr std::size_t kStep = 4096;
 constexpr std::size_t kInBytes = kChunk + 2 * kOverlap;
 constexpr std::size_t kOutBytes = kChunk + 2 * kOverlap + 16;
 constexpr std::uint64_t kNone = static_cast<std::uint64_t>(-1);
-
-// Reads n bytes at `offset`; fewer only at the end of the file. -1 with
-// errno set on a read error.
-ssize_t ReadAt(int fd, void* out, std::size_t n, std::uint64_t offset) {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t got = pread(fd, static_cast<char*>(out) + done, n - done, static_cast<off_t>(offset + done));
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
-}
 
 // One chunk as read: its offsets are from where the text starts.
 struct Chunk {
