@@ -27,6 +27,7 @@
 #include "command/reduction_table.h"
 #include "command/source.h"
 #include "command/symbol_label.h"
+#include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -462,24 +463,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               data[1] % 3, rest.size());
 
   EncodeResult result;
-  std::string err;
-  if (of_source) {
-    tarnelo::Source source;
-    if (!tarnelo::ParseSource(rest, tarnelo::SymbolSyntax::kText, true, &source, nullptr, &err)) return 0;
-    if (source.entries.size() > kMaxSymbols) return 0;
-    if (!tarnelo::EncodeSource(source, order, tarnelo::MergedNodePlace::kBelowEqual, &result, &err)) return 0;
-  } else {
-    bool seen[256] = {};
-    std::size_t distinct = 0, end = 0;
-    for (; end < rest.size(); ++end) {
-      const auto b = static_cast<unsigned char>(rest[end]);
-      if (!seen[b] && distinct == kMaxSymbols) break;
-      distinct += !seen[b];
-      seen[b] = true;
-    }
-    REQUIRE(tarnelo::EncodeText(std::string(rest.substr(0, end)), order, &result, &err), "order refused: %s",
-            err.c_str());
-  }
+  if (!tarnelo::fuzz::EncodeInput(rest, of_source, order, kMaxSymbols, &result)) return 0;
 
   const ReductionTable table(result, unit);
   switch (handout) {

@@ -24,6 +24,7 @@
 #include "command/orders_comparison.h"
 #include "command/reduction_table.h"
 #include "command/source.h"
+#include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -289,25 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               data[1] % 3, view, rest.size());
 
   EncodeResult result;
-  std::string err;
-  if (of_source) {
-    tarnelo::Source source;
-    if (!tarnelo::ParseSource(rest, tarnelo::SymbolSyntax::kText, true, &source, nullptr, &err)) return 0;
-    if (source.entries.size() > kMaxSymbols) return 0;
-    if (!tarnelo::EncodeSource(source, order, tarnelo::MergedNodePlace::kBelowEqual, &result, &err)) return 0;
-  } else {
-    bool seen[256] = {};
-    std::size_t distinct = 0, end = 0;
-    for (; end < rest.size(); ++end) {
-      const auto b = static_cast<unsigned char>(rest[end]);
-      if (!seen[b] && distinct == kMaxSymbols) break;
-      distinct += !seen[b];
-      seen[b] = true;
-    }
-    rest = rest.substr(0, end);
-    REQUIRE(tarnelo::EncodeText(std::string(rest), order, &result, &err), "order refused: %s", err.c_str());
-    if (result.SymbolCount() == 0) return 0;
-  }
+  if (!tarnelo::fuzz::EncodeInput(rest, of_source, order, kMaxSymbols, &result)) return 0;
+  if (!of_source && result.SymbolCount() == 0) return 0;
   const bool of_text = !of_source;
 
   // One view an input: each costs about what the others do together.
