@@ -29,6 +29,7 @@
 #include "command/encode_request.h"
 #include "command/source.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/gmp_memory.h"
 
 namespace {
 
@@ -174,6 +175,11 @@ void CheckHuffman(CodeBook code, const EncodeResult& optimal, std::string_view s
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tarnelo::fuzz::UseLibcForGmp();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

@@ -29,6 +29,7 @@
 #include "command/symbol_label.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/gmp_memory.h"
 
 namespace {
 
@@ -451,6 +452,11 @@ void CheckTikz(const EncodeResult& result, const tarnelo::CodeTree& tree, tarnel
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tarnelo::fuzz::UseLibcForGmp();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

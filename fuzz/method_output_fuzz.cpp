@@ -26,6 +26,7 @@
 #include "command/source.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/gmp_memory.h"
 
 namespace {
 
@@ -276,6 +277,11 @@ void CheckWrite(const EncodeResult& result, int mode, bool of_text) {
 constexpr std::size_t kMaxSymbols = 32;
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tarnelo::fuzz::UseLibcForGmp();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
