@@ -2,7 +2,7 @@
 // byte: the encoded text streamed, then decoded back piece by piece into a
 // fixed block, as tarnelo-cli --decode does; spaced words and bare digits,
 // at order 2 and, for 100 MiB, at orders 3 and 10 (2 and 4 bits a packed
-// digit).
+// digit); and the building of a decoder alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -105,6 +105,23 @@ void Decode(benchmark::State& state, std::size_t bytes, int order, bool bare) {
   Counters(state, input.size(), output);
 }
 
+// Building the decoder of a code: what a short text's decoding costs. 255
+// symbols, weights 1 to 255, give words of up to 14 binary digits, nearly
+// all of them in the hash of short words, which then takes a table of 2^14
+// slots or more.
+void SetUp(benchmark::State& state, int symbols, int order) {
+  std::string text;
+  for (int s = 1; s <= symbols; ++s) text.append(static_cast<std::size_t>(s), static_cast<char>(s));
+  tarnelo::EncodeResult result;
+  std::string err;
+  if (!tarnelo::EncodeText(text, order, &result, &err)) std::abort();
+  const tarnelo::CodeBook code = tarnelo::CodeBookOf(result);
+  for (auto _ : state) {
+    tarnelo::Decoder decoder(code);
+    benchmark::DoNotOptimize(&decoder);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +134,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("DecodeSpaced" + suffix).c_str(), Decode, bytes, order, false)->Unit(kMillisecond);
     benchmark::RegisterBenchmark(("DecodeBare" + suffix).c_str(), Decode, bytes, order, true)->Unit(kMillisecond);
   }
+  for (const auto& [symbols, order] : {std::pair{255, 2}, std::pair{255, 10}, std::pair{20, 2}})
+    benchmark::RegisterBenchmark(
+        ("DecoderSetUp/symbols:" + std::to_string(symbols) + "/order:" + std::to_string(order)).c_str(), SetUp,
+        symbols, order)
+        ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

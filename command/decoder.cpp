@@ -274,20 +274,21 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables(code.order)), m_ord
   // A multiply-shift hash without collisions: at most 255 keys, so a table
   // of 2^14 slots is usually found within a few tries (fixed seed: the same
   // code always gets the same table).
+  // A failed try empties only the slots it filled: clearing the whole table
+  // each time cost megabytes of zeroing for a code of 200 words or more.
   std::mt19937_64 rng(1);
   for (int bits = 10; bits <= 20 && t.shift == 64; ++bits) {
-    const std::size_t slots = std::size_t{1} << bits;
+    t.fast.assign(std::size_t{1} << bits, Key{0, 0});
     for (int attempt = 0; attempt < 64; ++attempt) {
       t.multiplier = rng() | 1;
       t.shift = 64 - bits;
-      t.fast.assign(slots, Key{0, 0});
-      bool clash = false;
-      for (std::size_t i = 0; i < keys.size() && !clash; ++i) {
-        Key& slot = t.fast[t.Slot(keys[i])];
-        clash = slot.hi != 0;
-        slot = {keys[i].lo, keys[i].hi | std::uint64_t{key_symbols[i]} << 56};
+      std::size_t filled = 0;
+      while (filled < keys.size() && t.fast[t.Slot(keys[filled])].hi == 0) {
+        t.fast[t.Slot(keys[filled])] = {keys[filled].lo, keys[filled].hi | std::uint64_t{key_symbols[filled]} << 56};
+        ++filled;
       }
-      if (!clash) break;
+      if (filled == keys.size()) break;
+      for (std::size_t i = 0; i < filled; ++i) t.fast[t.Slot(keys[i])] = Key{0, 0};
       t.shift = 64;
     }
   }
