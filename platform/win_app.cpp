@@ -34,6 +34,10 @@ void PrepareLanguage() {
 }
 
 bool g_noDisplay = false;
+// Start-up ended before the window showed (the file it was given could not
+// be opened, which it has said): a failure, where the toolkit's -1 would
+// reach the shell as 255.
+bool g_startUpEnded = false;
 
 std::vector<std::string>& MainArguments() {
   static std::vector<std::string> arguments;
@@ -64,7 +68,8 @@ bool CWinApp::Initialize(int& arg_count, wxChar** args) {
 }
 
 bool CWinApp::OnInit() {
-  return StartUp();
+  g_startUpEnded = !StartUp();
+  return !g_startUpEnded;
 }
 
 int CWinApp::OnExit() {
@@ -212,7 +217,7 @@ int AfxWinMain(int argc, char** argv) {
   // wxEntry, takes them.
   MainArguments().assign(argv, argv + argc);
   const int status = wxEntry(argc, argv);
-  return g_noDisplay ? 1 : status;
+  return g_noDisplay || g_startUpEnded ? 1 : status;
 }
 
 }  // namespace tarnelo

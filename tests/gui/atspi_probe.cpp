@@ -2,7 +2,8 @@
 // accessibility bus of its own (the test runs under dbus-run-session and
 // Xvfb), read by an AT-SPI client in this process as Orca reads it. The
 // form is driven through AT-SPI too: the text typed into its box, the
-// button pressed, a view opened from its menu. Exits 0 when all of it reads
+// button pressed, a view opened from its menu; the message of a file that
+// cannot be opened at start-up read and answered. Exits 0 when all of it reads
 // back as shown, 1 with the faults listed.
 #include <atspi/atspi.h>
 #include <signal.h>
@@ -72,6 +73,65 @@ bool Within(const std::function<bool()>& done) {
   return false;
 }
 
+// The program started with HOME in `home`, and `file` to open unless empty.
+pid_t Start(const char* program, const char* home, const std::string& file = {}) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("HOME", home, 1);
+    setenv("XDG_CONFIG_HOME", home, 1);
+    if (file.empty())
+      execl(program, program, static_cast<char*>(nullptr));
+    else
+      execl(program, program, file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The application of process `pid` once it holds what `ready` finds; null
+// if it never does. The caller unrefs it.
+AtspiAccessible* AppOf(AtspiAccessible* desktop, pid_t pid, const std::function<bool(AtspiAccessible*)>& ready) {
+  AtspiAccessible* app = nullptr;
+  Within([&] {
+    if (app != nullptr) g_object_unref(app);
+    app = Find(desktop, [pid](AtspiAccessible* a) {
+      return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_APPLICATION &&
+             static_cast<pid_t>(atspi_accessible_get_process_id(a, nullptr)) == pid;
+    });
+    AtspiAccessible* found = app != nullptr ? Find(app, ready) : nullptr;
+    if (found != nullptr) g_object_unref(found);
+    return found != nullptr;
+  });
+  return app;
+}
+
+// A file named at start-up that cannot be opened: the message is read and
+// its button pressed as a screen reader's user would, and the program ends
+// with status 1.
+void StartUpFileThatCannotBeOpened(AtspiAccessible* desktop, const char* program, const char* home) {
+  const std::string missing = std::string(home) + "/no-existe.txt";
+  const pid_t pid = Start(program, home, missing);
+  const auto text_naming = [&](AtspiAccessible* a) {
+    return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_LABEL &&
+           NameOf(a).find("«" + missing + "»") != std::string::npos;
+  };
+  AtspiAccessible* app = AppOf(desktop, pid, text_naming);
+  Expect(app != nullptr, "no aparece el mensaje que dice que «" + missing + "» no se abre");
+  AtspiAccessible* button = app != nullptr ? Find(app, RoleNamed(ATSPI_ROLE_PUSH_BUTTON, "", true)) : nullptr;
+  Expect(button != nullptr, "el mensaje no tiene botón");
+  if (button != nullptr) atspi_action_do_action(atspi_accessible_get_action_iface(button), 0, nullptr);
+  int status = -1;
+  const bool ended = Within([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  if (!ended) {
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
+  Expect(ended && WIFEXITED(status) && WEXITSTATUS(status) == 1,
+         "tras el mensaje el programa no termina con el estado 1 (estado " + std::to_string(status) + ")");
+  if (button != nullptr) g_object_unref(button);
+  if (app != nullptr) g_object_unref(app);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,23 +141,10 @@ int main(int argc, char** argv) {
   }
   char home[] = "/tmp/tarnelo-atspi-XXXXXX";
   if (mkdtemp(home) == nullptr) return 1;
-  const pid_t program = fork();
-  if (program == 0) {
-    setenv("HOME", home, 1);
-    setenv("XDG_CONFIG_HOME", home, 1);
-    execl(argv[1], argv[1], static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t program = Start(argv[1], home);
   atspi_init();
   AtspiAccessible* desktop = atspi_get_desktop(0);
-  AtspiAccessible* app = nullptr;
-  Within([&] {
-    if (app != nullptr) g_object_unref(app);
-    app = Find(desktop, [](AtspiAccessible* a) { return NameOf(a).find("tarnelo") != std::string::npos; });
-    AtspiAccessible* button = app != nullptr ? Find(app, RoleNamed(ATSPI_ROLE_PUSH_BUTTON, "Codificar")) : nullptr;
-    if (button != nullptr) g_object_unref(button);
-    return button != nullptr;
-  });
+  AtspiAccessible* app = AppOf(desktop, program, RoleNamed(ATSPI_ROLE_PUSH_BUTTON, "Codificar"));
   Expect(app != nullptr, "el programa no aparece en el bus de accesibilidad");
   if (app != nullptr) {
     AtspiAccessible* box = Find(app, RoleNamed(ATSPI_ROLE_TEXT, "PASOS A SEGUIR"));
@@ -140,6 +187,7 @@ int main(int argc, char** argv) {
   }
   kill(program, SIGTERM);
   waitpid(program, nullptr, 0);
+  StartUpFileThatCannotBeOpened(desktop, argv[1], home);
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
   if (g_faults == 0) std::printf("AT-SPI: todo leído como se muestra\n");
