@@ -16,6 +16,10 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
+#include "app/resource.h"
+#include "command/encode_request.h"
+#include "command/extension.h"
+#include "command/source.h"
 #include "platform/command_ids.h"
 #include "platform/edit_box.h"
 #include "platform/file_dialog.h"
@@ -468,6 +472,54 @@ std::string TarneloWindow::ReadFile(const std::string& path) {
 void TarneloWindow::WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
+}
+
+wxButton* ButtonOf(wxWindow* window, const std::string& label) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* button = dynamic_cast<wxButton*>(child);
+        button != nullptr && ToUtf8(button->GetLabel()).rfind(label, 0) == 0)
+      return button;
+    if (wxButton* found = ButtonOf(child, label)) return found;
+  }
+  return nullptr;
+}
+
+void TarneloWindow::Encode(const std::string& text, int order) {
+  Frame().Raise();
+  Settle();
+  SetBox(IDC_TEXT, text);
+  SetBox(IDC_ORDER, std::to_string(order));
+  ClickEncode();
+}
+
+void TarneloWindow::ShowSource(const std::string& text, int order, int extension) {
+  Source source;
+  std::string err;
+  std::size_t line = 0;
+  ASSERT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &line, &err)) << err;
+  if (extension > 1) {
+    Source extended;
+    ASSERT_TRUE(ExtendSource(source, extension, &extended, &err)) << err;
+    source = std::move(extended);
+  }
+  EncodeResult result;
+  ASSERT_TRUE(EncodeSource(source, order, MergedNodePlace::kBelowEqual, &result, &err)) << err;
+  View().LastResult().Set(std::make_shared<const EncodeResult>(std::move(result)));
+  Settle();
+}
+
+void TarneloWindow::ChooseUnitByKeys(wxTopLevelWindow& window, wxChoice* choice, int steps) {
+  const auto focused = [choice] {
+    for (wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent())
+      if (w == choice) return true;
+    return false;
+  };
+  GiveKeyboard(window);
+  PressKey('V', wxMOD_ALT);
+  ASSERT_TRUE(WaitUntil(focused, "the focus on «Valores:»"));
+  const int wanted = choice->GetSelection() + steps;
+  for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) PressKey(steps < 0 ? WXK_UP : WXK_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return choice->GetSelection() == wanted; }, "the unit chosen"));
 }
 
 }  // namespace tarnelo::testing

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -68,6 +70,9 @@ struct TestCannotGoOn : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The button under `window` whose label starts with `label`, or nullptr.
+wxButton* ButtonOf(wxWindow* window, const std::string& label);
+
 class TarneloWindow : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -123,6 +128,15 @@ class TarneloWindow : public ::testing::Test {
   // items as it showed them: a label, in brackets when disabled.
   std::vector<std::string> ChooseInContextMenu(wxWindow* window, int downs, bool by_key = false);
   void ClickEncode() { ClickButton(1001); }
+  // Types `text` and `order` into the form and clicks "Codificar", the form
+  // brought to the front first: the windows beside it may cover it.
+  void Encode(const std::string& text, int order);
+  // The code of a source given by its weights (text syntax), extended to
+  // blocks of `extension` symbols, as the form's last result.
+  void ShowSource(const std::string& text, int order, int extension = 1);
+  // Alt+V takes the keyboard to `window`'s "Valores:", and the arrow keys
+  // move it `steps` units down (up when negative).
+  void ChooseUnitByKeys(wxTopLevelWindow& window, wxChoice* choice, int steps);
   int FocusedId();
   // Sends a menu command as choosing it in the menu does.
   void ChooseCommand(unsigned command);

@@ -104,16 +104,6 @@ bool HasColour(const wxImage& image) {
   return false;
 }
 
-wxButton* ButtonOf(wxWindow* window, const std::string& label) {
-  for (wxWindow* child : window->GetChildren()) {
-    if (auto* button = dynamic_cast<wxButton*>(child);
-        button != nullptr && ToUtf8(button->GetLabel()).rfind(label, 0) == 0)
-      return button;
-    if (wxButton* found = ButtonOf(child, label)) return found;
-  }
-  return nullptr;
-}
-
 // 158 symbols, each a different number of times: at order 2 a table of 157
 // stages, far wider and longer than a page, and a tree drawn left to right.
 std::string BigAlphabet() {
@@ -130,38 +120,6 @@ class Printing : public TarneloWindow {
   void SetUp() override {
     TarneloWindow::SetUp();
     ASSERT_TRUE(Start());
-  }
-
-  void Encode(const std::string& text, int order) {
-    Frame().Raise();
-    Settle();
-    SetBox(IDC_TEXT, text);
-    SetBox(IDC_ORDER, std::to_string(order));
-    ClickEncode();
-  }
-
-  // The code of a source given by its weights, as the form's last result.
-  void ShowSource(const std::string& text, int order, int extension) {
-    Source source;
-    std::string err;
-    std::size_t line = 0;
-    ASSERT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &line, &err)) << err;
-    Source extended;
-    ASSERT_TRUE(ExtendSource(source, extension, &extended, &err)) << err;
-    EncodeResult result;
-    ASSERT_TRUE(EncodeSource(extended, order, MergedNodePlace::kBelowEqual, &result, &err)) << err;
-    View().LastResult().Set(std::make_shared<const EncodeResult>(std::move(result)));
-    Settle();
-  }
-
-  // Alt+V and the arrow keys, as the user changes "Valores:".
-  void ChooseUnitByKeys(wxTopLevelWindow& window, wxChoice* choice, int steps) {
-    GiveKeyboard(window);
-    PressKey('V', wxMOD_ALT);
-    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == choice; }, "the focus on «Valores:»"));
-    const int wanted = choice->GetSelection() + steps;
-    for (int i = 0; i < steps; ++i) PressKey(WXK_DOWN);
-    ASSERT_TRUE(WaitUntil([&] { return choice->GetSelection() == wanted; }, "the unit chosen"));
   }
 
   static wxPreviewFrame* ShownPreview() {

@@ -35,14 +35,6 @@ class Stages : public TarneloWindow {
     ASSERT_TRUE(Start());
   }
 
-  void Encode(const std::string& text, int order) {
-    Frame().Raise();
-    Settle();
-    SetBox(IDC_TEXT, text);
-    SetBox(IDC_ORDER, std::to_string(order));
-    ClickEncode();
-  }
-
   // Clicks the cell's middle, in the grid window that shows it.
   void ClickCell(wxGrid* grid, int row, int col) {
     grid->MakeCellVisible(row, col);

@@ -235,14 +235,6 @@ class ThemedViews : public TarneloWindow {
     }
   }
 
-  void Encode(const std::string& text, int order) {
-    Frame().Raise();
-    Settle();
-    SetBox(IDC_TEXT, text);
-    SetBox(IDC_ORDER, std::to_string(order));
-    ClickEncode();
-  }
-
   // The window in front and drawn, and what the screen shows of `area`.
   wxImage Shot(wxTopLevelWindow* window, wxWindow* area) {
     window->Raise();

@@ -40,62 +40,12 @@ class Views : public TarneloWindow {
     ASSERT_TRUE(Start());
   }
 
-  // The click goes to the form's button, so the form comes to the front
-  // first: the windows beside it may cover it.
-  void Encode(const std::string& text, int order) {
-    Frame().Raise();
-    Settle();
-    SetBox(IDC_TEXT, text);
-    SetBox(IDC_ORDER, std::to_string(order));
-    ClickEncode();
-  }
-
-  // The code of a source given by its weights, as the form's last result.
-  void ShowSource(const std::string& text, int order, int extension = 1) {
-    Source source;
-    std::string err;
-    std::size_t line = 0;
-    ASSERT_TRUE(ParseSource(text, SymbolSyntax::kText, &source, &line, &err)) << err;
-    if (extension > 1) {
-      Source extended;
-      ASSERT_TRUE(ExtendSource(source, extension, &extended, &err)) << err;
-      source = std::move(extended);
-    }
-    EncodeResult result;
-    ASSERT_TRUE(EncodeSource(source, order, MergedNodePlace::kBelowEqual, &result, &err)) << err;
-    View().LastResult().Set(std::make_shared<const EncodeResult>(std::move(result)));
-    Settle();
-  }
-
-  // Alt+V takes the keyboard to the window's "Valores:", and the arrow
-  // keys move it to the next (or previous) unit.
-  void ChooseUnitByKeys(wxTopLevelWindow& window, wxChoice* choice, int steps) {
-    GiveKeyboard(window);
-    PressKey('V', wxMOD_ALT);
-    ASSERT_TRUE(WaitUntil([&] { return HasFocus(choice); }, "the focus on «Valores:»"));
-    const int wanted = choice->GetSelection() + steps;
-    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) PressKey(steps < 0 ? WXK_UP : WXK_DOWN);
-    ASSERT_TRUE(WaitUntil([&] { return choice->GetSelection() == wanted; }, "the unit chosen"));
-  }
-
   static bool HasFocus(wxWindow* window) {
     for (wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent())
       if (w == window) return true;
     return false;
   }
 };
-
-// Every symbol once, as the UTF-8 the text box holds.
-// The button of `window` whose label starts with `label`.
-wxButton* ButtonOf(wxWindow* window, const std::string& label) {
-  for (wxWindow* child : window->GetChildren()) {
-    if (auto* button = dynamic_cast<wxButton*>(child);
-        button != nullptr && ToUtf8(button->GetLabel()).rfind(label, 0) == 0)
-      return button;
-    if (wxButton* found = ButtonOf(child, label)) return found;
-  }
-  return nullptr;
-}
 
 std::string ClipboardText() {
   wxClipboardLocker lock;
@@ -104,6 +54,7 @@ std::string ClipboardText() {
   return ToUtf8(data.GetText());
 }
 
+// Every symbol once, as the UTF-8 the text box holds.
 std::string AllSymbolsOnce() {
   std::string text;
   for (int b = 1; b < 256; ++b) AppendWindows1252AsUtf8(static_cast<unsigned char>(b), text);
