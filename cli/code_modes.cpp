@@ -572,11 +572,21 @@ int RunCheck(const std::string& code_path, const std::string& path, const std::v
   // Huffman's code of the same symbols at the code's order: the optimum.
   EncodeResult optimal;
   if (sources.empty()) {
-    std::string text;
-    if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
-    if (!(bytes ? EncodeBytes(std::move(text), code.order, MergedNodePlace::kBelowEqual, &optimal, &err)
-                : EncodeText(std::move(text), code.order, &optimal, &err)))
-      return Complain(err);
+    // The check needs the counts alone: a regular file's text is never held.
+    if (const std::unique_ptr<TwoPassFile> file = TwoPassFile::Open(path, bytes)) {
+      Source tally;
+      if (!file->Tally(&tally, &err) ||
+          !EncodeSource(tally, code.order, MergedNodePlace::kBelowEqual, &optimal, &err))
+        return Complain(err);
+      optimal.from_source = false;  // a text's counts
+      file->LeaveAtEnd();
+    } else {
+      std::string text;
+      if (!ReadSymbols(path, bytes, text, &err)) return Complain(err);
+      if (!(bytes ? EncodeBytes(std::move(text), code.order, MergedNodePlace::kBelowEqual, &optimal, &err)
+                  : EncodeText(std::move(text), code.order, &optimal, &err)))
+        return Complain(err);
+    }
   } else {
     Source merged;
     if (!ReadSources(sources, bytes, normalize, &merged, &err)) return Complain(err);

@@ -50,7 +50,8 @@ MergedNodePlace PlaceOf(const CliOptions& o) {
 }
 
 // The code of a regular file's text, in two passes over it: its tally
-// first, then its encoded text, each piece read again.
+// first, then its encoded text, each piece read again; the views of the
+// method need only the tally.
 int RunEncodeInTwoPasses(TwoPassFile& file, const CliOptions& o) {
   Source tally;
   std::string error;
@@ -71,8 +72,13 @@ int RunEncodeInTwoPasses(TwoPassFile& file, const CliOptions& o) {
     return file.Encode(table, fd, &length, err);
   };
   EnlargePipe(STDOUT_FILENO);
-  if (!(o.json ? WriteJson(result, encoded, stdout, "", &error) : WriteResults(result, encoded, stdout, &error)) ||
-      !FinishOutput(stdout, &error)) {
+  const MethodOptions& method = o.method;
+  bool written = true;
+  if (WritesUsualResults(method)) {
+    written = o.json ? WriteJson(result, encoded, stdout, method.reduction ? ReductionJsonMembers(result) : "", &error)
+                     : WriteResults(result, encoded, stdout, &error);
+  }
+  if (!written || !WriteMethodOutput(result, method, o.json, stdout, true, &error) || !FinishOutput(stdout, &error)) {
     Complain(error);
     return kExitBadInput;
   }
@@ -82,8 +88,8 @@ int RunEncodeInTwoPasses(TwoPassFile& file, const CliOptions& o) {
 
 // The code of a text, and the views of the method on it.
 int RunEncode(const CliOptions& o) {
-  // A regular file's text is never held for the plain code.
-  if (o.mode == Mode::kEncode && o.extension <= 1) {
+  // A regular file's text is never held, but cut into an extension's blocks.
+  if (o.extension <= 1) {
     if (const std::unique_ptr<TwoPassFile> file = TwoPassFile::Open(o.path, o.bytes))
       return RunEncodeInTwoPasses(*file, o);
   }

@@ -504,7 +504,11 @@ TEST_F(CliTest, TheLimitFollowsTheAddressSpace) {
   ASSERT_EQ(Shell("yes 'año' | head -c " + std::to_string(size) + " > '" + file + "'").status, 0);
   // The output's digest, in a file of its own: Shell keeps only errors.
   const std::string sum = (dir_ / "sum").string();
-  for (const char* mode : {"", "--bytes "}) {
+  // The views of the method and the check of a code need the tally alone.
+  const std::string code = (dir_ / "code.json").string();
+  ASSERT_EQ(Shell("printf 'año\\n' | {cli} --json > '" + code + "'").status, 0);
+  for (const std::string& mode : {std::string(), std::string("--bytes "), std::string("--reduction "),
+                                  "--check '" + code + "' "}) {
     SCOPED_TRACE(mode);
     const CliRun expected = Shell("cat '" + file + "' | {cli} --threads 4 " + mode + "| md5sum > '" + sum + "'");
     ASSERT_EQ(expected.status, 0) << expected.err;
@@ -512,8 +516,8 @@ TEST_F(CliTest, TheLimitFollowsTheAddressSpace) {
     ASSERT_EQ(expected_sum.size(), 36u);
     for (const char* threads : {"1", "15"}) {
       SCOPED_TRACE(threads);
-      const std::string run =
-          "(ulimit -v 200000; {cli} --threads " + std::string(threads) + " " + mode + "'" + file + "')";
+      const std::string run = "(ulimit -v 200000; {cli} --threads " + std::string(threads) + " " + mode + "'" +
+                              file + "')";
       std::filesystem::remove(sum);
       const CliRun piped = Shell(run + " | md5sum > '" + sum + "'");
       EXPECT_EQ(piped.err, "");

@@ -49,7 +49,11 @@ TEST_F(CliTwoPassTest, AFileGivesWhatAPipeOfItGives) {
   const std::vector<std::string> modes = {
       "",       "--bytes", "--json -n 3", "--bytes --json -n 10", "--min-variance -n 4", "--tally",
       "--tally --json --bytes", "--tally --bytes", "--code '" + code + "'",
-      "--json --code '" + code + "'", "--bytes --code '" + bytes_code + "'"};
+      "--json --code '" + code + "'", "--bytes --code '" + bytes_code + "'",
+      // The views of the method and the check, from the first pass alone
+      // or with the second's encoded text.
+      "--reduction", "--reduction --json --bytes -n 7", "--tree dot -n 3", "--table csv", "--all-orders --json",
+      "--compare-codes -n 4", "--check '" + code + "'", "--check '" + bytes_code + "' --bytes --json"};
   for (const std::string& mode : modes) {
     SCOPED_TRACE(mode);
     const tarnelo::testing::CliRun expected = Run("cat '" + path + "' | " + cli_ + " --threads 4 " + mode);
