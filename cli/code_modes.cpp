@@ -17,6 +17,7 @@
 #include <utility>
 #include <nlohmann/json.hpp>
 
+#include "cli/code_file_stream.h"
 #include "cli/input.h"
 #include "cli/output.h"
 #include "cli/output_guard.h"
@@ -259,8 +260,9 @@ bool ParseCodeFrom(Input&& input, const std::function<std::string(std::size_t)>&
 
 // The code of a regular file, parsed as it is read: a file --json wrote
 // holds the encoded text too, gigabytes for a big text, and only the code
-// is kept of it, so that memory stays that of the code. nullopt when `path`
-// is no regular file, for the reader that names what it is.
+// is kept of it, so that memory stays that of the code (the encoded text's
+// digits never reach the parser). nullopt when `path` is no regular file,
+// for the reader that names what it is.
 std::optional<bool> ParseCodeInFile(const std::string& path, CodeBook* code, std::string* err) {
   if (path == "-") return std::nullopt;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -275,20 +277,30 @@ std::optional<bool> ParseCodeInFile(const std::string& path, CodeBook* code, std
     return std::nullopt;
   }
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(file, &std::fclose);
-  const auto place = [file](std::size_t byte_count) {
+  return ParseCodeFile(file, code, err);
+}
+
+}  // namespace
+
+bool ParseCodeFile(std::FILE* file, CodeBook* code, std::string* err) {
+  const CodeFileStream stream(file);
+  const auto place = [file, &stream](std::size_t byte_count) {
+    byte_count = stream.FileBytes(byte_count);
     std::rewind(file);
     std::string block(64 << 10, '\0');
     return JsonFaultPlace(byte_count, [&] {
       return std::string_view(block.data(), std::fread(block.data(), 1, block.size(), file));
     });
   };
-  const bool parsed = ParseCodeFrom(file, place, code, err);
+  const bool parsed = ParseCodeFrom(stream, place, code, err);
   if (std::ferror(file)) {
     *err = "no se puede leer: " + SystemErrorText(errno);
     return false;
   }
   return parsed;
 }
+
+namespace {
 
 // A code or source file's bytes: any byte but 0, which no such file holds
 // (a source names byte 0 as \x00).

@@ -3,6 +3,7 @@
 // a code file. Each returns the exit status and prints its own messages.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ namespace tarnelo::cli {
 // its place. Nothing else is read. *err says what is wrong, without naming
 // the file.
 [[nodiscard]] bool ParseCodeFile(std::string_view text, CodeBook* code, std::string* err);
+// The same, read from `file` as it is parsed, which leaves out its encoded
+// text and keeps only the code: memory stays that of the code however big
+// the file. The messages are those of the text read whole; one of a read
+// that fails ends with the system's reason.
+[[nodiscard]] bool ParseCodeFile(std::FILE* file, CodeBook* code, std::string* err);
 
 // --tally: the counts of the text, one "SYMBOL COUNT" line a symbol; with
 // `json` one object, {"symbols":[{"byte","symbol","count"}...]}. With an

@@ -1,6 +1,6 @@
 // libFuzzer target for the code file that tarnelo-cli --code reads
-// (ParseCodeFile, codes of blocks too) and the check every code passes
-// (CheckCodeBook).
+// (ParseCodeFile, codes of blocks too, from memory and as a file is read)
+// and the check every code passes (CheckCodeBook).
 //
 // Input: one that starts with '{' or a blank is the file itself: a code it
 // takes is sound, written again as tarnelo-cli --json writes it reads back
@@ -9,6 +9,7 @@
 // wrong), then entries split by ',' (the byte 0x2C), each a symbol byte and
 // its word as written; held against the rules of reference_code.h.
 #include <cstdint>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -36,10 +37,22 @@ void FuzzFile(std::string_view text) {
   // As tarnelo-cli --code loads it: read, then checked.
   CodeBook code;
   std::string err;
-  if (!tarnelo::cli::ParseCodeFile(text, &code, &err)) {
+  const bool parsed = tarnelo::cli::ParseCodeFile(text, &code, &err);
+  // Read as a regular file is, the encoded text left out on the way: the
+  // same code, or the same message with the same place.
+  std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  REQUIRE(file != nullptr, "fmemopen failed");
+  CodeBook streamed;
+  std::string streamed_err;
+  const bool streamed_parsed = tarnelo::cli::ParseCodeFile(file, &streamed, &streamed_err);
+  std::fclose(file);
+  REQUIRE(streamed_parsed == parsed && streamed_err == err, "read as a file: %s «%s», whole: %s «%s»",
+          streamed_parsed ? "taken" : "refused", streamed_err.c_str(), parsed ? "taken" : "refused", err.c_str());
+  if (!parsed) {
     REQUIRE(!err.empty() && tarnelo::fuzz::IsUtf8(err), "a refusal without a UTF-8 message");
     return;
   }
+  REQUIRE(SameCode(streamed, code), "read as a file, the code differs");
   const bool sound = tarnelo::fuzz::SoundCode(code);
   if (!tarnelo::CheckCodeBook(code, &err)) {
     REQUIRE(!sound, "CheckCodeBook refuses a sound code: %s", err.c_str());

@@ -55,6 +55,17 @@ TEST_F(CliMessages, ACodeFileKeepsOnlyItsCode) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Slurp(out), " 0 1 1 0");
     std::filesystem::remove(huge);
+    // And 200 MB of encoded text, as --json writes it for a big text.
+    ASSERT_EQ(Shell("{ printf '{\"order\":2,\"encoded\":\"'; yes '0110 1' | head -c 200000000 | tr -d '\\n'; "
+                    "printf '\",\"symbols\":[{\"byte\":97,\"code\":\"0\"},{\"byte\":98,\"code\":\"1\"}]}'; } > '" +
+                    huge + "'")
+                  .status,
+              0);
+    const CliRun with_text =
+        Shell("printf abba | (ulimit -v 150000; {cli} --threads 1 --code '" + huge + "') > '" + out + "'");
+    EXPECT_EQ(with_text.status, 0) << with_text.err;
+    EXPECT_EQ(Slurp(out), " 0 1 1 0");
+    std::filesystem::remove(huge);
   }
 
   const struct {
@@ -92,6 +103,13 @@ TEST_F(CliMessages, ACodeFilesSyntaxErrorSaysItsLineAndCharacter) {
       {"", "en la línea 1, carácter 1"},
       {"no es json", "en la línea 1, carácter 2"},  // "n" starts null: "o" is the fault
       {"{\"order\":2}\n\n  x", "en la línea 3, carácter 3"},
+      // The encoded text's digits and spaces never reach the parser; the
+      // place is still the file's.
+      {"{\"order\":2,\"encoded\":\"0101 01x1 \\u0041 \\\" 1\",\n \"symbols\": [1,,]}", "en la línea 2, carácter 16"},
+      {"{\"order\":2,\"encoded\":\"01 10\x01 1\"}", "en la línea 1, carácter 28"},  // a raw control character
+      {"{\"order\":2,\"encoded\":\"01 \\u00g1 1\"}", "en la línea 1, carácter 30"},   // a \u escape's digits
+      {"{\"order\":2,\"encoded\":\"01 10 1", "en la línea 1, carácter 30"},           // cut inside it
+      {"{\"order\":2,\"encoded\":\"\xC3\xB1 10\xFF\"}", "en la línea 1, carácter 27"}, // not UTF-8
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
