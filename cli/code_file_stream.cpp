@@ -41,7 +41,13 @@ void CodeFileStream::Load() {
     // Left out before the character the parser gets next: a run goes on
     // while none has been given since.
     if (m_runs.empty() || m_runs.back().first != m_given) m_runs.emplace_back(m_given, m_leftOut);
-    m_runs.back().second = ++m_leftOut;
+    // The digits and spaces after a left-out one are left out too: skipped
+    // at once, the encoded text being nearly all of a big file.
+    std::size_t end = m_at;
+    while (end < m_size && ((m_buffer[end] >= '0' && m_buffer[end] <= '9') || m_buffer[end] == ' ')) ++end;
+    m_leftOut += 1 + (end - m_at);
+    m_at = end;
+    m_runs.back().second = m_leftOut;
   }
 }
 
