@@ -10,6 +10,10 @@ namespace {
 constexpr std::size_t kBlock = std::size_t{64} << 10;
 // Longer keys are not "encoded", and are not kept.
 constexpr std::size_t kLongestKey = 16;
+// Runs left out past this many reach the parser after all: an encoded text
+// of digits broken by other characters at every step would otherwise cost
+// more in runs than the text itself.
+constexpr std::size_t kMaxRuns = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -34,13 +38,14 @@ void CodeFileStream::Load() {
       }
     }
     const char c = m_buffer[m_at++];
-    if (!LeftOut(c)) {
+    // Left out before the character the parser gets next: a run goes on
+    // while none has been given since.
+    const bool new_run = m_runs.empty() || m_runs.back().first != m_given;
+    if (!LeftOut(c) || (new_run && m_runs.size() == kMaxRuns)) {
       m_current = c;
       return;
     }
-    // Left out before the character the parser gets next: a run goes on
-    // while none has been given since.
-    if (m_runs.empty() || m_runs.back().first != m_given) m_runs.emplace_back(m_given, m_leftOut);
+    if (new_run) m_runs.emplace_back(m_given, m_leftOut);
     // The digits and spaces after a left-out one are left out too: skipped
     // at once, the encoded text being nearly all of a big file.
     std::size_t end = m_at;

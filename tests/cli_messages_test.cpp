@@ -110,6 +110,14 @@ TEST_F(CliMessages, ACodeFilesSyntaxErrorSaysItsLineAndCharacter) {
       {"{\"order\":2,\"encoded\":\"01 \\u00g1 1\"}", "en la línea 1, carácter 30"},   // a \u escape's digits
       {"{\"order\":2,\"encoded\":\"01 10 1", "en la línea 1, carácter 30"},           // cut inside it
       {"{\"order\":2,\"encoded\":\"\xC3\xB1 10\xFF\"}", "en la línea 1, carácter 27"}, // not UTF-8
+      // Digits broken by a letter at every step, past the runs the reader
+      // leaves out: the rest reaches the parser.
+      {"{\"order\":2,\"encoded\":\"" + [] {
+         std::string broken;
+         for (int i = 0; i < 100'000; ++i) broken += "01a";
+         return broken;
+       }() + "\",\n x}",
+       "en la línea 2, carácter 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
