@@ -26,6 +26,7 @@
 #include "platform/frame_wnd.h"
 #include "platform/recent_file_list.h"
 #include "platform/wx_text.h"
+#include "text/cp1252.h"
 
 // Last: X11's headers define macros (None, True, Status) other headers use.
 #include <X11/XKBlib.h>
@@ -472,6 +473,15 @@ std::string TarneloWindow::ReadFile(const std::string& path) {
 void TarneloWindow::WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
+}
+
+std::string BigAlphabet() {
+  std::string text;
+  for (int i = 0; i < 158; ++i) {
+    const int byte = i < 94 ? 0x21 + i : 0xA1 + (i - 94);
+    for (int k = 0; k <= i; ++k) AppendWindows1252AsUtf8(static_cast<unsigned char>(byte), text);
+  }
+  return text;
 }
 
 wxButton* ButtonOf(wxWindow* window, const std::string& label) {

@@ -70,6 +70,12 @@ struct TestCannotGoOn : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// 158 symbols, each a different number of times, as the text box holds
+// them: every printable Windows-1252 character from '!' on (past '~', from
+// '¡'). At order 2 a table of 157 stages, far wider and longer than a page
+// or a window, and a tree drawn left to right.
+std::string BigAlphabet();
+
 // The button under `window` whose label starts with `label`, or nullptr.
 wxButton* ButtonOf(wxWindow* window, const std::string& label);
 

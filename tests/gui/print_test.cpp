@@ -27,7 +27,6 @@
 #include "platform/frame_wnd.h"
 #include "platform/wx_text.h"
 #include "tests/gui/gui_fixture.h"
-#include "text/cp1252.h"
 
 namespace tarnelo::testing {
 namespace {
@@ -102,17 +101,6 @@ bool HasColour(const wxImage& image) {
   for (long i = 0; i < n; ++i, p += 3)
     if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 8) return true;
   return false;
-}
-
-// 158 symbols, each a different number of times: at order 2 a table of 157
-// stages, far wider and longer than a page, and a tree drawn left to right.
-std::string BigAlphabet() {
-  std::string text;
-  for (int i = 0; i < 158; ++i) {
-    const int byte = i < 94 ? 0x21 + i : 0xA1 + (i - 94);
-    for (int k = 0; k <= i; ++k) AppendWindows1252AsUtf8(static_cast<unsigned char>(byte), text);
-  }
-  return text;
 }
 
 class Printing : public TarneloWindow {

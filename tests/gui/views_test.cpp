@@ -245,17 +245,6 @@ TEST_F(Views, TheTreeZoomsWithTheKeysAsSoonAsItOpens) {
   EXPECT_DOUBLE_EQ(view->Zoom(), fitted);
 }
 
-// 158 symbols, each a different number of times: every printable
-// Windows-1252 character from '!' on (past '~', from '¡'), as the box holds it.
-std::string BigAlphabet() {
-  std::string text;
-  for (int i = 0; i < 158; ++i) {
-    const int byte = i < 94 ? 0x21 + i : 0xA1 + (i - 94);
-    for (int k = 0; k <= i; ++k) AppendWindows1252AsUtf8(static_cast<unsigned char>(byte), text);
-  }
-  return text;
-}
-
 // A big alphabet goes left to right, as wide as the window at a zoom whose
 // text can be read, and scrolls down; a small one stays top-down, whole.
 TEST_F(Views, ABigAlphabetsTreeGoesLeftToRightReadableAndScrollsDown) {
