@@ -273,9 +273,9 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables(code.order)), m_ord
   }
   // A multiply-shift hash without collisions: at most 255 keys, so a table
   // of 2^14 slots is usually found within a few tries (fixed seed: the same
-  // code always gets the same table).
-  // A failed try empties only the slots it filled: clearing the whole table
-  // each time cost megabytes of zeroing for a code of 200 words or more.
+  // code always gets the same table). A failed try empties only the slots
+  // it filled: clearing the whole table each time cost megabytes of zeroing
+  // for a code of 200 words or more.
   std::mt19937_64 rng(1);
   for (int bits = 10; bits <= 20 && t.shift == 64; ++bits) {
     t.fast.assign(std::size_t{1} << bits, Key{0, 0});
@@ -283,9 +283,10 @@ Decoder::Decoder(const CodeBook& code) : m_tables(new Tables(code.order)), m_ord
       t.multiplier = rng() | 1;
       t.shift = 64 - bits;
       std::size_t filled = 0;
-      while (filled < keys.size() && t.fast[t.Slot(keys[filled])].hi == 0) {
-        t.fast[t.Slot(keys[filled])] = {keys[filled].lo, keys[filled].hi | std::uint64_t{key_symbols[filled]} << 56};
-        ++filled;
+      for (; filled < keys.size(); ++filled) {
+        Key& slot = t.fast[t.Slot(keys[filled])];
+        if (slot.hi != 0) break;
+        slot = {keys[filled].lo, keys[filled].hi | std::uint64_t{key_symbols[filled]} << 56};
       }
       if (filled == keys.size()) break;
       for (std::size_t i = 0; i < filled; ++i) t.fast[t.Slot(keys[i])] = Key{0, 0};
